@@ -1,0 +1,10 @@
+#include "platform/core/error.h"
+
+namespace platform {
+
+Error::Error(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message) {}
+
+void raise(const QString &message) { throw Error(message); }
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/core/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+
+QString driveC()
+{
+    QString prefix = qEnvironmentVariable("WINEPREFIX");
+    if (prefix.isEmpty())
+        prefix = QDir::homePath() + QStringLiteral("/.wine");
+    while (prefix.size() > 1 && prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    return prefix + QStringLiteral("/drive_c");
+}
+
+QString nativePath(const QString &windowsPath)
+{
+    QString path = windowsPath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].toLower() == QLatin1Char('c'))
+        path = driveC() + path.mid(2);
+    return path;
+}
+
+QString programFolder()
+{
+    QString file = QCoreApplication::applicationFilePath();
+    if (file.isEmpty())
+        return QString();
+    // The folder part keeps its closing separator; drop that one character.
+    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+    return file.left(slash + 1).chopped(1);
+}
+
+} // namespace platform
