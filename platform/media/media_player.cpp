@@ -1,0 +1,204 @@
+// The media player on QMediaPlayer + QAudioOutput. open() waits for the load
+// result in a nested event loop so that a missing or unplayable file raises at
+// once, as the window expects.
+#include "platform/media/media_player.h"
+
+#include "platform/core/error.h"
+#include "platform/core/paths.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QMetaObject>
+#include <QTimer>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+std::optional<int> &deviceCountOverride()
+{
+    static std::optional<int> count;
+    return count;
+}
+} // namespace
+
+MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent) {}
+
+MediaPlayer::~MediaPlayer()
+{
+    close();
+}
+
+void MediaPlayer::setFileName(const QString &windowsPath)
+{
+    m_fileName = windowsPath;
+}
+
+void MediaPlayer::open()
+{
+    close();
+    const bool report = m_notify;
+    m_notify = false;
+
+    const QString path = nativePath(m_fileName);
+    const QFileInfo info(path);
+    if (m_fileName.isEmpty() || !info.exists() || !info.isFile())
+        raise(QStringLiteral("找不到指定的文件“%1”。请确认路径和文件名是否正确。").arg(m_fileName));
+
+    auto *player = new QMediaPlayer(this);
+    auto *output = new QAudioOutput(player);
+    player->setAudioOutput(output);
+
+    QEventLoop loop;
+    bool loaded = false;
+    bool failed = false;
+    auto settle = [&] {
+        switch (player->mediaStatus()) {
+        case QMediaPlayer::LoadedMedia:
+        case QMediaPlayer::BufferedMedia:
+            loaded = true;
+            loop.quit();
+            break;
+        case QMediaPlayer::InvalidMedia:
+            failed = true;
+            loop.quit();
+            break;
+        default:
+            break;
+        }
+    };
+    connect(player, &QMediaPlayer::mediaStatusChanged, &loop, settle);
+    connect(player, &QMediaPlayer::errorOccurred, &loop, [&] {
+        failed = true;
+        loop.quit();
+    });
+    QTimer::singleShot(loadTimeoutMs, &loop, &QEventLoop::quit);
+    player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    settle();
+    if (!loaded && !failed)
+        loop.exec();
+
+    if (!loaded || failed) {
+        delete player;
+        raise(QStringLiteral("指定的文件“%1”无法播放。文件可能已损坏，或者格式不正确。")
+                  .arg(m_fileName));
+    }
+
+    m_player = player;
+    m_output = output;
+    m_atEnd = false;
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onMediaStatus);
+    if (report)
+        reportIfRequested();
+}
+
+void MediaPlayer::close()
+{
+    const bool report = m_notify && m_player;
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->stop();
+        delete m_player;
+        m_player = nullptr;
+        m_output = nullptr;
+    }
+    m_atEnd = false;
+    if (report) {
+        m_notify = false;
+        reportIfRequested();
+    }
+}
+
+void MediaPlayer::requireOpen(const char *command) const
+{
+    if (!m_player)
+        raise(QStringLiteral("媒体设备尚未打开，无法执行“%1”。").arg(QLatin1String(command)));
+}
+
+void MediaPlayer::play()
+{
+    requireOpen("play");
+    // A play completes when the piece ends; that report is sent from
+    // onMediaStatus(), so the request is only taken away here.
+    m_notify = false;
+    if (m_atEnd) {
+        m_player->setPosition(0);
+        m_atEnd = false;
+    }
+    m_player->play();
+}
+
+void MediaPlayer::pause()
+{
+    requireOpen("pause");
+    const bool report = m_notify;
+    m_notify = false;
+    m_player->pause();
+    if (report)
+        reportIfRequested();
+}
+
+void MediaPlayer::rewind()
+{
+    requireOpen("rewind");
+    const bool report = m_notify;
+    m_notify = false;
+    // Seeking to the start stops a playing piece; the caller plays again.
+    if (playing())
+        m_player->pause();
+    m_atEnd = false;
+    m_player->setPosition(0);
+    if (report)
+        reportIfRequested();
+}
+
+bool MediaPlayer::playing() const
+{
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+qint64 MediaPlayer::position() const
+{
+    if (!m_player)
+        return 0;
+    if (m_atEnd)
+        return length();
+    return m_player->position();
+}
+
+qint64 MediaPlayer::length() const
+{
+    return m_player ? m_player->duration() : 0;
+}
+
+void MediaPlayer::reportIfRequested()
+{
+    // Reported after the command has returned, as the device would.
+    QMetaObject::invokeMethod(this, &MediaPlayer::notified, Qt::QueuedConnection);
+}
+
+void MediaPlayer::onMediaStatus()
+{
+    if (m_player && m_player->mediaStatus() == QMediaPlayer::EndOfMedia && !m_atEnd) {
+        m_atEnd = true;
+        emit notified();
+    }
+}
+
+int MediaPlayer::waveOutDeviceCount()
+{
+    if (deviceCountOverride())
+        return *deviceCountOverride();
+    return int(QMediaDevices::audioOutputs().size());
+}
+
+void MediaPlayer::setWaveOutDeviceCountOverride(std::optional<int> count)
+{
+    deviceCountOverride() = count;
+}
+
+} // namespace platform

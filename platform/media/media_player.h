@@ -1,0 +1,70 @@
+// The invisible media player of the main windows (background music), on Qt
+// Multimedia. Commands are synchronous as far as the window sees them; a
+// requested completion report arrives later through notified().
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class QMediaPlayer;
+class QAudioOutput;
+
+namespace platform {
+
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit MediaPlayer(QObject *parent = nullptr);
+    ~MediaPlayer() override;
+
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &windowsPath);
+
+    // Loads fileName(); raises platform::Error when the file is missing or
+    // cannot be played. An open player is closed first.
+    void open();
+    void close();
+
+    void play();
+    void pause();
+    void rewind(); // back to position 0, without starting
+
+    bool isOpen() const { return m_player != nullptr; }
+    bool playing() const;
+
+    // Milliseconds. At the end of the piece the position equals the length.
+    qint64 position() const;
+    qint64 length() const;
+
+    // Asks for the completion report of the next command only; each command
+    // takes the request away. A play reports when the piece has ended.
+    void setNotify(bool on) { m_notify = on; }
+    bool notifyRequested() const { return m_notify; }
+
+    // Number of wave output devices of the computer (audio outputs), unless
+    // a test has set an override.
+    static int waveOutDeviceCount();
+    static void setWaveOutDeviceCountOverride(std::optional<int> count);
+
+    // How long open() waits for the media to load before giving up.
+    static constexpr int loadTimeoutMs = 10000;
+
+signals:
+    // The completion report: after a command that was asked to report, and
+    // whenever the piece reaches its end.
+    void notified();
+
+private:
+    void requireOpen(const char *command) const;
+    void reportIfRequested();
+    void onMediaStatus();
+
+    QString m_fileName;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_output = nullptr;
+    bool m_notify = true;
+    bool m_atEnd = false;
+};
+
+} // namespace platform
