@@ -1,0 +1,154 @@
+// The written-test sheet: the paper on the left, the answer sheet on the right,
+// the scores along the top, the buttons and the countdown along the bottom.
+// One instance, Form_bs, is created hidden at start and reused for every paper:
+// starting and resuming an attempt, laying out its paper, storing each answer
+// the moment it is given, the countdown, the hand-in and the result list.
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QCloseEvent;
+
+class TFrame_Choice;
+class TFrame_Blank;
+
+namespace platform {
+class Image;
+class RadioGroup;
+class ScrollBox;
+class DBRichView;
+class RVStyle;
+namespace db {
+class DataSource;
+}
+} // namespace platform
+
+class TForm_bs : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_bs(QWidget *parent = nullptr);
+    ~TForm_bs() override;
+
+    // ---- Components -------------------------------------------------------
+    // Top bar: fixed labels and the three score labels.
+    QWidget *Panel1 = nullptr;
+    platform::Image *Image1 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QLabel *Label_TotalScore = nullptr;
+    QLabel *Label_ChoiceScore = nullptr;
+    QLabel *Label1_BlankScore = nullptr;
+
+    // Bottom bar: the buttons, the time text and the hint shown after hand-in.
+    QWidget *Panel_info = nullptr;
+    platform::Image *Image3 = nullptr;
+    QToolButton *SpeedButton_Score = nullptr; // "交    卷"
+    QToolButton *SpeedButton_Analy = nullptr; // "答案分析"
+    QToolButton *SpeedButton3 = nullptr;      // "返    回"
+    QToolButton *SpeedButton_Time = nullptr;  // the remaining time, no click handler
+    QLabel *lbl_AnalyHint = nullptr;
+
+    // The paper on the left.
+    QWidget *Panel3 = nullptr;
+    platform::ScrollBox *ScrollBox_back = nullptr;
+    QWidget *pnl_Title = nullptr;
+    QLabel *lbl_Title = nullptr;
+    QLabel *Label11 = nullptr;
+    QLabel *pnl_Choice = nullptr;
+    QLabel *pnl_Blank = nullptr;
+
+    // The movable border between the paper and the answer box.
+    QWidget *Splitter1 = nullptr;
+
+    // The answer box on the right: the answer sheet, then the result list.
+    platform::ScrollBox *scBox_answer = nullptr;
+    QLabel *Label1 = nullptr; // "答 题 纸"
+    QTreeWidget *ListView_Answer = nullptr;
+    QList<QIcon> ImageList_small; // 16x16: 0 red cross (wrong), 1 green tick (right)
+
+    QTimer *Timer = nullptr; // 1000 ms, disabled until a paper starts
+
+    // Hidden document views and their data sources and styles.
+    platform::db::DataSource *ds_Choice = nullptr;
+    platform::db::DataSource *ds_Blank = nullptr;
+    platform::RVStyle *RVS_Choice = nullptr;
+    platform::RVStyle *RVS_Blank = nullptr;
+    platform::RVStyle *RVS_A = nullptr;
+    platform::RVStyle *RVS_B = nullptr;
+    platform::RVStyle *RVS_C = nullptr;
+    platform::RVStyle *RVS_D = nullptr;
+    platform::DBRichView *dbrv_Choice = nullptr;
+    platform::DBRichView *DBRV_A = nullptr;
+    platform::DBRichView *DBRV_B = nullptr;
+    platform::DBRichView *DBRV_C = nullptr;
+    platform::DBRichView *DBRV_D = nullptr;
+    platform::DBRichView *DBRV_Blank = nullptr;
+    platform::DBRichView *DBRV_Analy = nullptr;
+
+    // ---- The attempt on the sheet -----------------------------------------
+    bool FAnalyDrawn = false;                     // whole-paper commentary drawn
+    QVector<platform::RadioGroup *> FChoiceGroups; // 35, item i = question i + 1
+    QVector<QLineEdit *> FBlankEdits;              // 15, item i = blank i + 1
+    QVector<QString> FChoiceStd;                   // 35 standard letters
+    QVector<QString> FBlankStd;                    // 15 standard blank answers ("@" kept)
+    QVector<QString> FChoiceUser;                  // 35 candidate letters, "" unanswered
+    QVector<QString> FBlankUser;                   // 15 candidate blank texts
+    QVector<int> FBlankQNo;                        // 15 question numbers of the blanks
+    QVector<bool> FChoiceRight;                    // 35 verdicts of the last scoring
+    QVector<bool> FBlankRight;                     // 15 verdicts of the last scoring
+    bool FHandOff = false;                         // the paper has been handed in
+
+    // ---- Creation, start and resume, layout, answer sheet (pas_form_bs.cpp)
+    void FormCreate();
+    void BuildAnswerSheet();
+    void StartPaper(const QString &Code, const QString &Execise);
+    bool RestorePaper();
+    void LoadPaper();
+    int RenderRichView(platform::DBRichView *View, platform::Image *Image);
+    void ShowAnswerSheet(bool Value);
+    void ChoiceGroupClick(platform::RadioGroup *Sender);
+    void BlankEditEnter(QLineEdit *Sender);
+    void BlankEditExit(QLineEdit *Sender);
+    // MousePos in the form's coordinates; Handled in and out.
+    void FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Handled);
+
+    // scBox_answer.Width := Value (the answer box is right-aligned beside the
+    // splitter; the paper takes the rest).
+    void SetAnswerBoxWidth(int Value);
+
+    // ---- Countdown, hand-in, scoring, leaving (pas_form_bs_score.cpp) -----
+    void SetAnswering(bool On);
+    void ScorePaper();
+    void SpeedButton_ScoreClick();
+    void TimerTimer();
+    void SpeedButton3Click();
+    void FormCloseQuery(bool &CanClose);
+    void FormClose();
+
+protected:
+    // Runs FormCloseQuery and, when allowed, FormClose (pas_form_bs_score.cpp).
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void LayoutClient();   // places the bars, the paper, the splitter, the answer box
+    void LayoutPaperTop(); // keeps the top-aligned panels of the paper at full width
+    int m_answerBoxWidth = 224;
+};
+
+extern TForm_bs *Form_bs;
+
+// The attempt's frames and countdown, one of each for the program.
+extern QVector<TFrame_Choice *> gChoiceFrames; // 35, item i = choice question i + 1
+extern QVector<TFrame_Blank *> gBlankFrames;   // 15, item i = fill-in question i + 1
+extern int gMinuteLeft;
+extern int gSecondLeft;
