@@ -1,18 +1,19 @@
-// The one clock of the written test: the start and end times of an attempt and
-// the paper draw read it. Tests set it to a fixed moment; by default it is the
-// system's local time.
+// The one clock of the written test. The start and the hand-in of an attempt and
+// the paper draw read the local date and time here, once per action, so that
+// tests can set it; DateTimeText is the form in which times are stored.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
 
-// The current local date and time as the clock gives it.
-QDateTime Now();
+// Returns the current local date and time; tests replace it to set the clock.
+inline std::function<QDateTime()> gClock = [] { return QDateTime::currentDateTime(); };
 
-// Replaces the clock; an empty function restores the system clock.
-void SetClock(std::function<QDateTime()> clock);
+inline QDateTime Now() { return gClock(); }
 
-// A date and time as the attempt rows store it: our short date format, a blank,
-// our long time format ("yyyy-MM-dd hh:mm:ss").
-QString DateTimeToStr(const QDateTime &moment);
+// The short date, a blank and the long time, as the attempt rows store them.
+inline QString DateTimeText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
