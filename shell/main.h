@@ -1,0 +1,106 @@
+// The program's main window: a borderless, skinned 800 by 600 window with the
+// module images on the left, the right-hand area they switch (paper launchers,
+// exam start, help pages), and the background music. Closing it ends the program.
+// The launchers (the action images' and the start image's clicks) are defined by
+// each program in its own launcher unit.
+#pragma once
+
+#include "shell/MyImage.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace platform {
+class MediaPlayer;
+class WebBrowser;
+}
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Components, placed as the window shows them.
+    platform::Image *RgnImage = nullptr; // background; gives the window its size
+    platform::Image *Image1 = nullptr;   // banner
+    QLabel *lblModule = nullptr;
+    TMyImage *Mimg_Excise = nullptr;
+    TMyImage *Mimg_Exam = nullptr; // Selected exactly while the exam module is active
+#ifndef ORAVIK_OPEXAM
+    TMyImage *mimg_History = nullptr;
+#endif
+    TMyImage *Mimg_manual = nullptr;
+    TMyImage *mimg_Contact = nullptr;
+    TMyImage *mimg_Exit = nullptr;
+    TMyImage *mimgFixed = nullptr;
+    TMyImage *mimgRandom = nullptr;
+    TMyImage *mimgRepeat = nullptr;
+    QLabel *lblFixed = nullptr;
+    QLabel *lblRandom = nullptr;
+    QLabel *lblRepeat = nullptr;
+    TMyImage *mimgStartBishi = nullptr;
+    platform::WebBrowser *WebBrowser_Main = nullptr;
+    platform::MediaPlayer *mpbj = nullptr;
+    QToolButton *sbtnMusic = nullptr;
+    QToolButton *ssbtnBjFile = nullptr;
+
+    // The music file dialog: returns the chosen file, empty when cancelled.
+    // Tests replace it.
+    std::function<QString()> dlgOpen;
+    static const QString dlgOpenFilter;
+
+    void SelectModule(int Module);
+    void Mimg_ExciseClick(TMyImage *Sender);
+    void Mimg_ExciseMouseEnter(QObject *Sender);
+    void Mimg_ExciseMouseLeave(QObject *Sender);
+
+    void sbtnMusicClick();
+    void mpbjNotify();
+    void ssbtnBjFileClick();
+
+    // The launchers, defined by the program (penexam: written/main_launchers.cpp).
+    void mimgFixedClick();
+    void mimgRandomClick();
+    void mimgRepeatClick();
+    void mimgStartBishiClick();
+
+    // The module image of a module number (1 to 6); null for any other value.
+    TMyImage *ModuleImage(int Module) const;
+
+signals:
+    // The window was closed: the program block ends the program on it.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    TMyImage *makeImage(int imgIndex, int left, int top, int width, int height);
+    QLabel *makeActionLabel(int left, int top);
+    void showActionImage(TMyImage *image, int imgIndex);
+    void hideBrowser();
+    void showBrowser(const QString &page);
+
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+extern TMainForm *MainForm;
+extern int gCurrentModule; // 0 until the first selection; then 1 to 5
+extern bool gMusicOn;
+
+// The drag strip of a borderless window: the pointer's screen y minus the
+// window's top at most maxOffset.
+bool InDragStrip(const QWidget *window, const QPoint &globalPos, int maxOffset);
