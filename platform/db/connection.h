@@ -34,9 +34,17 @@ public:
 
     bool loginPrompt() const { return false; }
 
+    // The native path of the Data Source.
+    QString databaseFile() const;
+
+    // How long a statement waits for another program's lock before it fails.
+    int busyTimeout() const { return m_busyTimeout; }
+    void setBusyTimeout(int milliseconds);
+
 private:
     QString m_connectionString;
     sqlite3 *m_db = nullptr;
+    int m_busyTimeout = 5000;
 };
 
 } // namespace platform::db

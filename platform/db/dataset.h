@@ -89,6 +89,14 @@ public:
     QVariant valueAt(int index) const;
     void setValueAt(int index, const QVariant &value);
 
+    // Declared (persistent) fields: when set, the dataset shows exactly these
+    // columns in this order, and opening fails when the result lacks one.
+    QStringList declaredFields() const { return m_declaredFields; }
+    void setDeclaredFields(const QStringList &names);
+
+    // Whether edit() is possible on the open result.
+    bool canModify() const { return m_active && !m_table.isEmpty(); }
+
 signals:
     void opened();
     void closed();
@@ -116,6 +124,8 @@ private:
     QList<qint64> m_rowIds; // rowid of each row when the result is editable
     QString m_table;
     QVariantList m_edited;
+    QStringList m_declaredFields;
+    QStringList m_columns; // the table columns behind m_names when editable
 };
 
 // A query holding SQL text.

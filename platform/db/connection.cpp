@@ -1,0 +1,166 @@
+// The question bank's connection on SQLite: parses the provider-style connection
+// string, opens the named file read-write without ever creating it, and checks at
+// once that it is a database, so that a bad file fails at open and not later.
+#include "platform/db/connection.h"
+
+#include "platform/core/error.h"
+#include "platform/core/paths.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace platform::db {
+
+namespace {
+
+// Splits "key=value;key=value" into pairs. A value may be enclosed in double
+// quotes (which may then hold ";"); `""` is the empty value.
+QList<QPair<QString, QString>> parsePairs(const QString &text)
+{
+    QList<QPair<QString, QString>> pairs;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = text.mid(i, eq - i).trimmed();
+        qsizetype j = eq + 1;
+        while (j < n && text[j] == QLatin1Char(' '))
+            ++j;
+        QString value;
+        if (j < n && text[j] == QLatin1Char('"')) {
+            ++j;
+            while (j < n) {
+                if (text[j] == QLatin1Char('"')) {
+                    if (j + 1 < n && text[j + 1] == QLatin1Char('"')) {
+                        value += QLatin1Char('"');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text[j++];
+            }
+            const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
+            i = semi < 0 ? n : semi + 1;
+        } else {
+            const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
+            const qsizetype end = semi < 0 ? n : semi;
+            value = text.mid(j, end - j).trimmed();
+            i = end + 1;
+        }
+        if (!key.isEmpty())
+            pairs.append({key, value});
+    }
+    return pairs;
+}
+
+} // namespace
+
+Connection::Connection(QObject *parent) : QObject(parent) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::setConnectionString(const QString &text)
+{
+    close();
+    m_connectionString = text;
+}
+
+QString Connection::property(const QString &keyword) const
+{
+    for (const auto &pair : parsePairs(m_connectionString)) {
+        if (pair.first.compare(keyword.trimmed(), Qt::CaseInsensitive) == 0)
+            return pair.second;
+    }
+    return QString();
+}
+
+QString Connection::databaseFile() const
+{
+    return platform::nativePath(property(QStringLiteral("Data Source")));
+}
+
+void Connection::open()
+{
+    if (m_db)
+        return;
+    const QString source = property(QStringLiteral("Data Source"));
+    if (source.isEmpty())
+        raise(QStringLiteral("无法打开数据库：连接字符串中没有指定数据源（Data Source）。"));
+    const QString file = databaseFile();
+    const QFileInfo info(file);
+    if (!info.exists())
+        raise(QStringLiteral("找不到数据库文件“%1”。").arg(source));
+    if (info.isDir())
+        raise(QStringLiteral("无法打开数据库文件“%1”：这是一个文件夹。").arg(source));
+    if (!info.isReadable())
+        raise(QStringLiteral("无法打开数据库文件“%1”：没有读取权限。").arg(source));
+
+    sqlite3 *db = nullptr;
+    // Read-write only: the bank is delivered with the programs and never created.
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString cause = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                 : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        raise(QStringLiteral("无法打开数据库文件“%1”：%2").arg(source, cause));
+    }
+    sqlite3_busy_timeout(db, m_busyTimeout);
+
+    // Reading the catalogue makes a non-database or a locked file fail here.
+    sqlite3_stmt *stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "select count(*) from sqlite_master", -1, &stmt, nullptr);
+    int tables = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            tables = sqlite3_column_int(stmt, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    QString cause;
+    if (rc != SQLITE_OK) {
+        cause = QString::fromUtf8(sqlite3_errmsg(db));
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            cause = QStringLiteral("文件已被其他程序锁定（%1）。").arg(cause);
+        else if ((rc & 0xff) == SQLITE_NOTADB)
+            cause = QStringLiteral("文件不是数据库或已损坏（%1）。").arg(cause);
+    } else if (tables == 0) {
+        // An empty file reads as a database without tables: it is no question bank.
+        cause = QStringLiteral("文件中没有任何数据表，不是题库数据库。");
+    }
+    sqlite3_finalize(stmt);
+    if (!cause.isEmpty()) {
+        sqlite3_close_v2(db);
+        raise(QStringLiteral("无法打开数据库文件“%1”：%2").arg(source, cause));
+    }
+    m_db = db;
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3 *Connection::handle()
+{
+    if (!m_db)
+        open();
+    return m_db;
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyTimeout);
+}
+
+} // namespace platform::db
