@@ -1,0 +1,111 @@
+#include "platform/grid/db_grid.h"
+
+#include "platform/db/dataset.h"
+
+#include <QHeaderView>
+
+namespace platform {
+
+DBGrid::DBGrid(QWidget *parent) : QTableWidget(parent)
+{
+    horizontalHeader()->setVisible(false);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(true);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    connect(this, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { onCurrentRowChanged(row); });
+}
+
+void DBGrid::setDataSource(db::DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (m_source)
+        connect(m_source, &db::DataSource::dataChanged, this, &DBGrid::onDataChanged);
+    refresh();
+}
+
+void DBGrid::setColumns(const QList<Column> &columns)
+{
+    m_columns = columns;
+    refresh();
+}
+
+void DBGrid::refresh()
+{
+    m_reading = true;
+    db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    m_shown = ds;
+    clear();
+    setColumnCount(int(m_columns.size()));
+    for (int c = 0; c < m_columns.size(); ++c)
+        setColumnWidth(c, m_columns[c].width);
+    if (!ds || !ds->active()) {
+        setRowCount(0);
+        m_reading = false;
+        return;
+    }
+    // The dataset shows one record at a time: walk it and come back.
+    const int count = ds->recordCount();
+    const int current = ds->recNo();
+    setRowCount(count);
+    for (int r = 0; r < count; ++r) {
+        ds->setRecNo(r + 1);
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QString text = ds->hasField(m_columns[c].fieldName)
+                                     ? ds->fieldByName(m_columns[c].fieldName).asString()
+                                     : QString();
+            auto *item = new QTableWidgetItem(text);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            setItem(r, c, item);
+        }
+    }
+    if (count > 0)
+        ds->setRecNo(current > 0 ? current : 1);
+    m_reading = false;
+    syncCurrentRow();
+}
+
+void DBGrid::onDataChanged()
+{
+    if (m_reading)
+        return;
+    db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    const int count = ds && ds->active() ? ds->recordCount() : 0;
+    if (ds != m_shown || count != rowCount() || !ds || !ds->active() || ds->editing())
+        refresh();
+    else
+        syncCurrentRow();
+}
+
+void DBGrid::syncCurrentRow()
+{
+    db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    const int row = ds && ds->active() ? ds->recNo() - 1 : -1;
+    m_reading = true;
+    if (row >= 0 && row < rowCount())
+        setCurrentCell(row, qMax(0, currentColumn()));
+    else
+        setCurrentCell(-1, -1);
+    m_reading = false;
+}
+
+void DBGrid::onCurrentRowChanged(int row)
+{
+    if (m_reading || row < 0)
+        return;
+    db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    if (ds && ds->active() && ds->recNo() != row + 1) {
+        m_reading = true;
+        ds->setRecNo(row + 1);
+        m_reading = false;
+    }
+}
+
+} // namespace platform

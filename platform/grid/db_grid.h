@@ -1,0 +1,45 @@
+// A read-only data grid bound to a data source: one row per record of the
+// dataset, the given columns, no title row and no indicator column. The grid's
+// current row and the dataset's record number follow each other both ways.
+#pragma once
+
+#include "platform/db/dataset.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTableWidget>
+
+namespace platform {
+
+class DBGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    struct Column {
+        QString fieldName;
+        int width = 64;
+    };
+
+    explicit DBGrid(QWidget *parent = nullptr);
+
+    db::DataSource *dataSource() const { return m_source; }
+    void setDataSource(db::DataSource *source);
+
+    QList<Column> columns() const { return m_columns; }
+    void setColumns(const QList<Column> &columns);
+
+    // Reads the dataset again (all records, then the current one).
+    void refresh();
+
+private:
+    void onDataChanged();
+    void onCurrentRowChanged(int row);
+    void syncCurrentRow();
+
+    QPointer<db::DataSource> m_source;
+    QPointer<db::DataSet> m_shown; // the dataset the rows were read from
+    QList<Column> m_columns;
+    bool m_reading = false;
+};
+
+} // namespace platform

@@ -1,0 +1,449 @@
+#include "shell/main.h"
+
+#include "bank/pub_head.h"
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/core/paths.h"
+#include "platform/media/media_player.h"
+#include "platform/web/web_browser.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+TMainForm *MainForm = nullptr;
+int gCurrentModule = 0;
+bool gMusicOn = false;
+
+const QString TMainForm::dlgOpenFilter = QStringLiteral("MP3 文件(*.mp3)");
+
+namespace {
+
+// Pictures the window carries from its design: a missing file leaves the
+// control empty rather than failing the window's creation.
+void loadCarried(platform::Image *image, const QString &windowsPath)
+{
+    if (QFileInfo::exists(platform::nativePath(windowsPath))) {
+        try {
+            image->loadFromFile(windowsPath);
+        } catch (const platform::Error &) {
+        }
+    }
+}
+
+QIcon glyph(const QString &windowsPath)
+{
+    return QIcon(QPixmap(platform::nativePath(windowsPath)));
+}
+
+#ifdef ORAVIK_OPEXAM
+const QString kHelpFolder = QStringLiteral("\\help\\sj\\");
+const QString kBanner = QStringLiteral("banner_sj.bmp");
+const QString kExamText = QStringLiteral("用鼠标左键单击“登录”按钮即可进行上机模拟考试！");
+#else
+const QString kHelpFolder = QStringLiteral("\\help\\bs\\");
+const QString kBanner = QStringLiteral("banner_bs.bmp");
+const QString kExamText = QStringLiteral("用鼠标左键单击“开始笔试”按钮即可进行笔试模拟考试！");
+#endif
+
+} // namespace
+
+bool InDragStrip(const QWidget *window, const QPoint &globalPos, int maxOffset)
+{
+    return globalPos.y() - window->frameGeometry().top() <= maxOffset;
+}
+
+TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(platform::applicationTitle());
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+
+    RgnImage = new platform::Image(this);
+    RgnImage->setObjectName(QStringLiteral("RgnImage"));
+    RgnImage->setAutoSize(true);
+    RgnImage->resize(800, 600);
+    loadCarried(RgnImage, gPicturePath + QStringLiteral("main_back.bmp"));
+    // Pictures without a click action: a press on them belongs to the window.
+    RgnImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Image1 = new platform::Image(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(4, 26, 790, 68);
+    loadCarried(Image1, gPicturePath + kBanner);
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    lblModule = new QLabel(this);
+    lblModule->setObjectName(QStringLiteral("lblModule"));
+    QFont moduleFont = font;
+    moduleFont.setPixelSize(13);
+    moduleFont.setBold(true);
+    lblModule->setFont(moduleFont);
+    lblModule->move(33, 111);
+    lblModule->resize(200, 16);
+
+    Mimg_Excise = makeImage(1, 27, 147, 153, 45);
+    Mimg_Excise->setObjectName(QStringLiteral("Mimg_Excise"));
+    Mimg_Excise->setTag(1);
+    Mimg_Exam = makeImage(2, 27, 201, 153, 45);
+    Mimg_Exam->setObjectName(QStringLiteral("Mimg_Exam"));
+#ifdef ORAVIK_OPEXAM
+    Mimg_manual = makeImage(4, 27, 255, 153, 45);
+    mimg_Contact = makeImage(5, 27, 310, 153, 45);
+    mimg_Exit = makeImage(6, 27, 365, 153, 45);
+#else
+    mimg_History = makeImage(3, 27, 255, 153, 45);
+    mimg_History->setObjectName(QStringLiteral("mimg_History"));
+    Mimg_manual = makeImage(4, 27, 309, 153, 45);
+    mimg_Contact = makeImage(5, 27, 364, 153, 45);
+    mimg_Exit = makeImage(6, 27, 419, 153, 45);
+#endif
+    Mimg_manual->setObjectName(QStringLiteral("Mimg_manual"));
+    mimg_Contact->setObjectName(QStringLiteral("mimg_Contact"));
+    mimg_Exit->setObjectName(QStringLiteral("mimg_Exit"));
+    for (int module = 1; module <= 6; ++module) {
+        if (TMyImage *image = ModuleImage(module))
+            connect(image, &platform::Image::clicked, this, [this, image] { Mimg_ExciseClick(image); });
+    }
+
+    mimgFixed = makeImage(7, 251, 130, 203, 32);
+    mimgFixed->setObjectName(QStringLiteral("mimgFixed"));
+    mimgRandom = makeImage(8, 251, 250, 203, 32);
+    mimgRandom->setObjectName(QStringLiteral("mimgRandom"));
+    mimgRepeat = makeImage(9, 251, 370, 203, 32);
+    mimgRepeat->setObjectName(QStringLiteral("mimgRepeat"));
+    lblFixed = makeActionLabel(260, 180);
+    lblFixed->setObjectName(QStringLiteral("lblFixed"));
+    lblRandom = makeActionLabel(260, 300);
+    lblRandom->setObjectName(QStringLiteral("lblRandom"));
+    lblRepeat = makeActionLabel(260, 420);
+    lblRepeat->setObjectName(QStringLiteral("lblRepeat"));
+    mimgStartBishi = makeImage(10, 579, 447, 203, 32);
+    mimgStartBishi->setObjectName(QStringLiteral("mimgStartBishi"));
+    connect(mimgFixed, &platform::Image::clicked, this, &TMainForm::mimgFixedClick);
+    connect(mimgRandom, &platform::Image::clicked, this, &TMainForm::mimgRandomClick);
+    connect(mimgRepeat, &platform::Image::clicked, this, &TMainForm::mimgRepeatClick);
+    connect(mimgStartBishi, &platform::Image::clicked, this, &TMainForm::mimgStartBishiClick);
+
+    // The browser lies in front of the whole action area when shown.
+    WebBrowser_Main = new platform::WebBrowser(this);
+    WebBrowser_Main->setObjectName(QStringLiteral("WebBrowser_Main"));
+    WebBrowser_Main->setGeometry(199, 106, 0, 0);
+    WebBrowser_Main->hide();
+
+    mpbj = new platform::MediaPlayer(this);
+    mpbj->setObjectName(QStringLiteral("mpbj"));
+    connect(mpbj, &platform::MediaPlayer::notified, this, &TMainForm::mpbjNotify);
+
+    sbtnMusic = new QToolButton(this);
+    sbtnMusic->setObjectName(QStringLiteral("sbtnMusic"));
+    sbtnMusic->setAutoRaise(true);
+    sbtnMusic->setGeometry(745, 520, 30, 30);
+    sbtnMusic->setIconSize(QSize(24, 24));
+    sbtnMusic->setToolTip(QStringLiteral("暂停背景音乐"));
+    sbtnMusic->setIcon(glyph(gPicturePath + QStringLiteral("音乐关闭.bmp")));
+    connect(sbtnMusic, &QToolButton::clicked, this, &TMainForm::sbtnMusicClick);
+
+    ssbtnBjFile = new QToolButton(this);
+    ssbtnBjFile->setObjectName(QStringLiteral("ssbtnBjFile"));
+    ssbtnBjFile->setAutoRaise(true);
+    ssbtnBjFile->setGeometry(706, 520, 30, 30);
+    ssbtnBjFile->setToolTip(QStringLiteral("更换背景音乐文件"));
+    connect(ssbtnBjFile, &QToolButton::clicked, this, &TMainForm::ssbtnBjFileClick);
+
+    dlgOpen = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), dlgOpenFilter);
+    };
+
+    // An error while the window is being created is shown, and the window stays.
+    platform::guard([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+TMyImage *TMainForm::makeImage(int imgIndex, int left, int top, int width, int height)
+{
+    auto *image = new TMyImage(this);
+    image->ImgIndex = imgIndex;
+    image->setGeometry(left, top, width, height);
+    image->setAutoSize(true);
+    loadCarried(image, SkinFile(image, QStringLiteral("-1.bmp")));
+    image->OnMouseEnter = [this](QObject *sender) { Mimg_ExciseMouseEnter(sender); };
+    image->OnMouseLeave = [this](QObject *sender) { Mimg_ExciseMouseLeave(sender); };
+    return image;
+}
+
+QLabel *TMainForm::makeActionLabel(int left, int top)
+{
+    auto *label = new QLabel(this);
+    QFont labelFont = font();
+    labelFont.setPixelSize(14);
+    label->setFont(labelFont);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(palette);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(left, top, 400, 17);
+    return label;
+}
+
+TMyImage *TMainForm::ModuleImage(int Module) const
+{
+    switch (Module) {
+    case 1: return Mimg_Excise;
+    case 2: return Mimg_Exam;
+#ifndef ORAVIK_OPEXAM
+    case 3: return mimg_History;
+#endif
+    case 4: return Mimg_manual;
+    case 5: return mimg_Contact;
+    case 6: return mimg_Exit;
+    default: return nullptr;
+    }
+}
+
+void TMainForm::FormCreate()
+{
+#ifdef ORAVIK_OPEXAM
+    InitGlobals();
+#endif
+    // 1-3: the background's size, no border, centred on the screen.
+    resize(RgnImage->size());
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+    // 4: the practice module.
+    Mimg_ExciseClick(Mimg_Excise);
+    // 5-6: the music, when there is a sound device.
+    if (platform::MediaPlayer::waveOutDeviceCount() >= 1) {
+        mpbj->setFileName(gPicturePath + QStringLiteral("bj.mp3"));
+        mpbj->open();
+        mpbj->setNotify(true);
+        mpbj->play();
+        gMusicOn = true;
+    } else {
+        sbtnMusic->setEnabled(false);
+        ssbtnBjFile->setEnabled(false);
+    }
+}
+
+void TMainForm::Mimg_ExciseClick(TMyImage *Sender)
+{
+    if (Sender->ImgIndex == 6) {
+        close();
+        return;
+    }
+    if (!Sender->Selected) {
+        SkinSelect(Sender);
+        SelectModule(Sender->ImgIndex);
+    }
+}
+
+void TMainForm::Mimg_ExciseMouseEnter(QObject *Sender)
+{
+    SkinEnter(static_cast<TMyImage *>(Sender));
+}
+
+void TMainForm::Mimg_ExciseMouseLeave(QObject *Sender)
+{
+    SkinLeave(static_cast<TMyImage *>(Sender));
+}
+
+void TMainForm::showActionImage(TMyImage *image, int imgIndex)
+{
+    image->ImgIndex = imgIndex;
+    SkinShowNormal(image);
+}
+
+void TMainForm::hideBrowser()
+{
+    WebBrowser_Main->hide();
+    WebBrowser_Main->resize(0, 0);
+}
+
+void TMainForm::showBrowser(const QString &page)
+{
+    WebBrowser_Main->navigate(gAppPath + kHelpFolder + page);
+    WebBrowser_Main->resize(590, 400);
+    WebBrowser_Main->raise();
+    WebBrowser_Main->show();
+}
+
+void TMainForm::SelectModule(int Module)
+{
+    if (TMyImage *current = ModuleImage(gCurrentModule))
+        SkinUnselect(current);
+    if (Module == gCurrentModule)
+        return;
+
+    switch (Module) {
+    case 1:
+        hideBrowser();
+        lblModule->setText(QStringLiteral("当前模块：练习模式"));
+        mimgStartBishi->hide();
+        showActionImage(mimgFixed, 7);
+        showActionImage(mimgRandom, 8);
+        showActionImage(mimgRepeat, 9);
+        mimgFixed->show();
+        mimgRandom->show();
+        mimgRepeat->show();
+        lblFixed->setText(QStringLiteral(
+            "固定抽题：用户在系统提供的试题库内自主选择试题，系统将根据用户的选择提取出该套试题供用户练习!"));
+        lblRandom->setText(QStringLiteral("随机抽题：系统在试题库内部随机选择一套试卷供用户练习！"));
+        lblRepeat->setText(QStringLiteral("重复抽题：抽出上次用户所做的试题，供用户练习使用！"));
+        lblFixed->show();
+        lblRandom->show();
+        lblRepeat->show();
+        break;
+    case 2:
+        hideBrowser();
+        lblModule->setText(QStringLiteral("当前模块：考试模式"));
+        mimgStartBishi->show();
+        mimgFixed->hide();
+        mimgRandom->hide();
+        mimgRepeat->hide();
+        lblFixed->hide();
+        lblRepeat->hide();
+        lblRandom->show();
+        lblRandom->setText(kExamText);
+        lblFixed->setText(QString());
+        break;
+#ifndef ORAVIK_OPEXAM
+    case 3:
+        hideBrowser();
+        lblModule->setText(QStringLiteral("当前模块：温故知新"));
+        mimgStartBishi->hide();
+        showActionImage(mimgFixed, 14);
+        showActionImage(mimgRandom, 15);
+        showActionImage(mimgRepeat, 16);
+        mimgFixed->show();
+        mimgRandom->show();
+        mimgRepeat->show();
+        lblFixed->setText(
+            QStringLiteral("练习日志：用户可以使用此功能查看以前所作的练习记录及每次练习所作题目的记录!"));
+        lblRandom->setText(QStringLiteral(
+            "恢复现场：如果用户上次练习或考试没有交卷，则用户可以利用此功能继续完成上次未完成的考试或练习！"));
+        lblRepeat->setText(QStringLiteral("错题回顾：用户可以使用此功能来查看以前练习过程中做错的题目！"));
+        lblFixed->show();
+        lblRandom->show();
+        lblRepeat->show();
+        break;
+#endif
+    case 4:
+        showBrowser(QStringLiteral("使用说明.mht"));
+        lblModule->setText(QStringLiteral("当前模块：使用手册"));
+        break;
+    case 5:
+        showBrowser(QStringLiteral("读者服务.mht"));
+        lblModule->setText(QStringLiteral("当前模块：联系我们"));
+        break;
+    default:
+        break;
+    }
+    // Word-wrapped labels grow downwards to hold their text.
+    for (QLabel *label : {lblFixed, lblRandom, lblRepeat})
+        label->resize(400, qMax(17, label->heightForWidth(400)));
+    gCurrentModule = Module;
+}
+
+void TMainForm::FormShow()
+{
+    QDir::setCurrent(platform::nativePath(gAppPath));
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void TMainForm::sbtnMusicClick()
+{
+    if (gMusicOn) {
+        gMusicOn = false;
+        mpbj->pause();
+        sbtnMusic->setToolTip(QStringLiteral("播放背景音乐"));
+        sbtnMusic->setIcon(glyph(gPicturePath + QStringLiteral("音乐开启.bmp")));
+    } else {
+        gMusicOn = true;
+        mpbj->play();
+        sbtnMusic->setToolTip(QStringLiteral("暂停背景音乐"));
+        sbtnMusic->setIcon(glyph(gPicturePath + QStringLiteral("音乐关闭.bmp")));
+    }
+}
+
+void TMainForm::mpbjNotify()
+{
+    if (mpbj->isOpen() && mpbj->position() >= mpbj->length()) {
+        mpbj->setNotify(true);
+        mpbj->rewind();
+        mpbj->play();
+    }
+    mpbj->setNotify(true);
+}
+
+void TMainForm::ssbtnBjFileClick()
+{
+    const bool wasPlaying = mpbj->isOpen() && mpbj->playing();
+    const QString chosen = dlgOpen ? dlgOpen() : QString();
+    if (!chosen.isEmpty()) {
+        mpbj->close();
+        mpbj->setFileName(chosen);
+        mpbj->open();
+    }
+    if (wasPlaying)
+        mpbj->play();
+}
+
+void TMainForm::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && InDragStrip(this, event->globalPosition().toPoint(), 50)) {
+        QWindow *window = windowHandle();
+        if (!(window && window->startSystemMove())) {
+            m_dragging = true;
+            m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TMainForm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TMainForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,40 @@
+// Fixtures of the shell tests: a temporary program folder whose picture folder
+// holds a small bitmap for every skin file (each state its own colour, so a test
+// can tell from a pixel which file a button shows) and whose help folders hold
+// both pages; and a question bank made from the schema with a few papers.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace shell_testing {
+
+// The colour of a skin state's bitmap: "-1.bmp", "-2.bmp" or "-3.bmp".
+QColor stateColour(const QString &suffix);
+
+class ProgramFolder {
+public:
+    ProgramFolder();
+    QString path() const { return m_dir.path(); }
+    // gAppPath / gPicturePath point here while the fixture lives.
+    void apply() const;
+    // Native path of a file under the picture folder.
+    QString picture(const QString &name) const;
+    void removePicture(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A bank file from the schema with the papers given as (code, name, type).
+struct Paper {
+    QString code;
+    QString name;
+    QString type;
+};
+QString makeBank(const QString &folder, const QList<Paper> &papers);
+QString connectionStringFor(const QString &bankFile);
+
+} // namespace shell_testing
