@@ -17,6 +17,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QCloseEvent;
+class QWheelEvent;
 
 class TFrame_Choice;
 class TFrame_Blank;
@@ -142,6 +143,7 @@ protected:
 private:
     void LayoutClient();   // places the bars, the paper, the splitter, the answer box
     void LayoutPaperTop(); // keeps the top-aligned panels of the paper at full width
+    bool routeWheel(QObject *watched, QWheelEvent *wheel); // true when the form took it
     int m_answerBoxWidth = 224;
 };
 

@@ -1,0 +1,926 @@
+// The written-test sheet's window, the start and resume of an attempt, the
+// layout of its paper and the answer sheet that stores each answer the moment it
+// is given. The countdown, hand-in and leaving are in pas_form_bs_score.cpp.
+#include "written/pas_form_bs.h"
+
+#include "bank/DM.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "platform/controls/radio_group.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/guard.h"
+#include "platform/core/image.h"
+#include "platform/core/messages.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/dbrichview.h"
+#include "platform/doc/render.h"
+#include "platform/doc/rvstyle.h"
+#include "shell/pas_frame_blank.h"
+#include "shell/pas_frame_choice.h"
+#include "written/clock.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <cstdlib>
+#include <functional>
+
+TForm_bs *Form_bs = nullptr;
+
+QVector<TFrame_Choice *> gChoiceFrames;
+QVector<TFrame_Blank *> gBlankFrames;
+int gMinuteLeft = 0;
+int gSecondLeft = 0;
+
+namespace {
+
+constexpr int kChoiceCount = 35;
+constexpr int kBlankCount = 15;
+
+// The window colours the sheet was designed with.
+const QColor clCream(255, 251, 240);
+const QColor clSkyBlue(166, 202, 240);
+const QColor clGradientActiveCaption(185, 209, 234);
+const QColor clInfoBk(255, 255, 225);
+const QColor clTeal(0, 128, 128);
+
+QFont songti(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+QLabel *fixedLabel(QWidget *parent, const QString &text, int left, int top,
+                   bool underline = false)
+{
+    auto *label = new QLabel(text, parent);
+    if (underline) {
+        QFont font = label->font();
+        font.setUnderline(true);
+        label->setFont(font);
+    }
+    label->adjustSize();
+    label->move(left, top);
+    return label;
+}
+
+QToolButton *speedButton(QWidget *parent, const QString &name, const QString &text, int left,
+                         int width)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setAutoRaise(true);
+    button->setFont(songti(14));
+    button->setGeometry(left, 5, width, 25);
+    return button;
+}
+
+// The two 16x16 verdict pictures of the result lists.
+QIcon crossIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(220, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    painter.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    return QIcon(pixmap);
+}
+
+QIcon tickIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 160, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tick[] = {{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}};
+    painter.drawPolyline(tick, 3);
+    return QIcon(pixmap);
+}
+
+// Removes leading and trailing characters with codes up to 32.
+QString trimControls(const QString &text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+platform::DBRichView *documentView(QWidget *form, const QString &name, int width, int height,
+                                   platform::db::DataSource *source, const QString &field,
+                                   platform::RVStyle *style)
+{
+    auto *view = new platform::DBRichView(form);
+    view->setObjectName(name);
+    view->hide();
+    view->resize(width, height);
+    view->setStyle(style);
+    view->setDataField(field);
+    view->setDataSource(source);
+    return view;
+}
+
+// Lets a function watch the events of other objects.
+class EventFilter : public QObject {
+public:
+    EventFilter(QObject *parent, std::function<bool(QObject *, QEvent *)> filter)
+        : QObject(parent), m_filter(std::move(filter))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_filter(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_filter;
+};
+
+// The splitter between the paper and the answer box: dragging it moves the
+// border, the answer box keeping at least 30 pixels.
+class Splitter : public QWidget {
+public:
+    Splitter(TForm_bs *form, QWidget *parent) : QWidget(parent), m_form(form)
+    {
+        setCursor(Qt::SplitHCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_dragging = true;
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_dragging)
+            return;
+        const int x = mapTo(m_form, event->position().toPoint()).x();
+        m_form->SetAnswerBoxWidth(qMax(30, m_form->width() - x - width() / 2));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_dragging = false; }
+
+private:
+    TForm_bs *m_form;
+    bool m_dragging = false;
+};
+
+} // namespace
+
+TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form_bs"));
+    setFont(songti(12));
+    setWindowState(Qt::WindowMaximized);
+
+    // Top bar: who and what, and the three scores.
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    setBackground(Panel1, clCream);
+    Image1 = new platform::Image(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    fixedLabel(Panel1, QStringLiteral("姓名："), 16, 10);
+    fixedLabel(Panel1, QStringLiteral("模拟"), 56, 10, true);
+    fixedLabel(Panel1, QStringLiteral("考号："), 120, 10);
+    fixedLabel(Panel1, QStringLiteral("模拟"), 160, 10, true);
+    fixedLabel(Panel1, QStringLiteral("试题编号："), 224, 10);
+    fixedLabel(Panel1, QStringLiteral("模拟"), 288, 10, true);
+    Panel2 = new QWidget(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    fixedLabel(Panel2, QStringLiteral("总得分："), 4, 10);
+    fixedLabel(Panel2, QStringLiteral("选择题得分："), 96, 10);
+    fixedLabel(Panel2, QStringLiteral("填空题得分："), 212, 10);
+    auto scoreLabel = [this](const QString &name, int left) {
+        auto *label = new QLabel(QStringLiteral("    "), Panel2);
+        label->setObjectName(name);
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(16);
+        font.setBold(true);
+        font.setUnderline(true);
+        label->setFont(font);
+        setTextColour(label, Qt::red);
+        label->setGeometry(left, 7, 36, 20);
+        return label;
+    };
+    Label_TotalScore = scoreLabel(QStringLiteral("Label_TotalScore"), 52);
+    Label_ChoiceScore = scoreLabel(QStringLiteral("Label_ChoiceScore"), 168);
+    Label1_BlankScore = scoreLabel(QStringLiteral("Label1_BlankScore"), 284);
+
+    // Bottom bar: hand-in, commentary, return, the time and the hint.
+    Panel_info = new QWidget(this);
+    Panel_info->setObjectName(QStringLiteral("Panel_info"));
+    setBackground(Panel_info, clSkyBlue);
+    Image3 = new platform::Image(Panel_info);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    SpeedButton_Score = speedButton(Panel_info, QStringLiteral("SpeedButton_Score"),
+                                    QStringLiteral("交    卷"), 16, 100);
+    SpeedButton_Analy = speedButton(Panel_info, QStringLiteral("SpeedButton_Analy"),
+                                    QStringLiteral("答案分析"), 136, 100);
+    SpeedButton3 = speedButton(Panel_info, QStringLiteral("SpeedButton3"),
+                               QStringLiteral("返    回"), 256, 100);
+    SpeedButton_Time = speedButton(Panel_info, QStringLiteral("SpeedButton_Time"), QString(), 448, 201);
+    SpeedButton_Time->setFont(songti(14, true));
+    setTextColour(SpeedButton_Time, Qt::blue);
+    lbl_AnalyHint = new QLabel(QStringLiteral("提示：双击右边列表框中相应的题目编号，可以查看\n"
+                                              "该题目的答案分析，并且左边的试卷部分也会跳到相应试题！"),
+                               Panel_info);
+    lbl_AnalyHint->setObjectName(QStringLiteral("lbl_AnalyHint"));
+    setTextColour(lbl_AnalyHint, Qt::red);
+    lbl_AnalyHint->adjustSize();
+    lbl_AnalyHint->move(664, qMax(0, (35 - lbl_AnalyHint->height()) / 2));
+    lbl_AnalyHint->hide();
+
+    // The paper on the left.
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    ScrollBox_back = new platform::ScrollBox(Panel3);
+    ScrollBox_back->setObjectName(QStringLiteral("ScrollBox_back"));
+    ScrollBox_back->setColor(Qt::white);
+    // The paper is always taller than the box, and a bar that comes and goes
+    // would change the client width the frames are laid out by.
+    ScrollBox_back->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QWidget *page = ScrollBox_back->contents();
+    pnl_Title = new QWidget(page);
+    pnl_Title->setObjectName(QStringLiteral("pnl_Title"));
+    setBackground(pnl_Title, Qt::white);
+    lbl_Title = new QLabel(pnl_Title);
+    lbl_Title->setObjectName(QStringLiteral("lbl_Title"));
+    lbl_Title->setFont(songti(20, true));
+    lbl_Title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label11 = new QLabel(QStringLiteral("（考试时间90分钟，满分100分）"), pnl_Title);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11->setFont(songti(16));
+    Label11->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    auto sectionPanel = [page](const QString &name) {
+        auto *panel = new QLabel(page);
+        panel->setObjectName(name);
+        panel->setFont(songti(16, true));
+        panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setBackground(panel, Qt::white);
+        panel->resize(panel->width(), 41);
+        return panel;
+    };
+    pnl_Choice = sectionPanel(QStringLiteral("pnl_Choice"));
+    pnl_Blank = sectionPanel(QStringLiteral("pnl_Blank"));
+    pnl_Blank->move(0, 121);
+
+    Splitter1 = new Splitter(this, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+
+    // The answer box on the right.
+    scBox_answer = new platform::ScrollBox(this);
+    scBox_answer->setObjectName(QStringLiteral("scBox_answer"));
+    scBox_answer->setColor(clGradientActiveCaption);
+    Label1 = new QLabel(QStringLiteral("答 题 纸"), scBox_answer->contents());
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont sheetFont(QStringLiteral("华文行楷"));
+    sheetFont.setPixelSize(21);
+    sheetFont.setBold(true);
+    Label1->setFont(sheetFont);
+    Label1->adjustSize();
+    Label1->move(48, 16);
+    ListView_Answer = new QTreeWidget(scBox_answer->contents());
+    ListView_Answer->setObjectName(QStringLiteral("ListView_Answer"));
+    ListView_Answer->setColumnCount(4);
+    ListView_Answer->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("标准答案"),
+                                      QStringLiteral("考生答案"), QStringLiteral("对错")});
+    ListView_Answer->setRootIsDecorated(false);
+    ListView_Answer->setItemsExpandable(false);
+    ListView_Answer->setUniformRowHeights(true);
+    ListView_Answer->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView_Answer->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView_Answer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView_Answer->setIconSize(QSize(16, 16));
+    ListView_Answer->header()->setStretchLastSection(false);
+    ListView_Answer->header()->setSectionsMovable(false);
+    ListView_Answer->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: #ffffe1; }"
+        "QTreeWidget::item { border-right: 1px solid #c0c0c0; border-bottom: 1px solid #c0c0c0; }"));
+    QPalette listPalette = ListView_Answer->palette();
+    listPalette.setColor(QPalette::Base, clInfoBk);
+    ListView_Answer->setPalette(listPalette);
+    ListView_Answer->hide();
+    scBox_answer->setClientAligned(ListView_Answer);
+    ImageList_small = {crossIcon(), tickIcon()};
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(1000);
+
+    // The hidden document views of the paper and of the commentary.
+    ds_Choice = new platform::db::DataSource(this);
+    ds_Choice->setObjectName(QStringLiteral("ds_Choice"));
+    ds_Blank = new platform::db::DataSource(this);
+    ds_Blank->setObjectName(QStringLiteral("ds_Blank"));
+    if (DM_Exam) {
+        ds_Choice->setDataSet(DM_Exam->tbl_choice);
+        ds_Blank->setDataSet(DM_Exam->tbl_blank);
+    }
+    RVS_Choice = new platform::RVStyle(this);
+    RVS_Blank = new platform::RVStyle(this);
+    RVS_A = new platform::RVStyle(this);
+    RVS_B = new platform::RVStyle(this);
+    RVS_C = new platform::RVStyle(this);
+    RVS_D = new platform::RVStyle(this);
+    dbrv_Choice = documentView(this, QStringLiteral("dbrv_Choice"), 553, 57, ds_Choice,
+                               QStringLiteral("Rec_Title"), RVS_Choice);
+    DBRV_A = documentView(this, QStringLiteral("DBRV_A"), 553, 20, ds_Choice,
+                          QStringLiteral("Answer_A"), RVS_Choice);
+    DBRV_B = documentView(this, QStringLiteral("DBRV_B"), 553, 20, ds_Choice,
+                          QStringLiteral("Answer_B"), RVS_Choice);
+    DBRV_C = documentView(this, QStringLiteral("DBRV_C"), 553, 20, ds_Choice,
+                          QStringLiteral("Answer_C"), RVS_Choice);
+    DBRV_D = documentView(this, QStringLiteral("DBRV_D"), 553, 20, ds_Choice,
+                          QStringLiteral("Answer_D"), RVS_Choice);
+    DBRV_Blank = documentView(this, QStringLiteral("DBRV_Blank"), 553, 57, ds_Blank,
+                              QStringLiteral("Rec_Title"), RVS_Blank);
+    DBRV_Analy = documentView(this, QStringLiteral("DBRV_Analy"), 553, 25, ds_Blank,
+                              QStringLiteral("Rec_Analy"), RVS_Blank);
+
+    connect(SpeedButton_Score, &QToolButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton_ScoreClick(); }));
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton3Click(); }));
+    connect(Timer, &QTimer::timeout, this, [this] { platform::guard([this] { TimerTimer(); }); });
+    connect(ScrollBox_back, &platform::ScrollBox::clientResized, this, [this] { LayoutPaperTop(); });
+    // The wheel turned anywhere on the sheet is the form's to handle.
+    qApp->installEventFilter(new EventFilter(this, [this](QObject *watched, QEvent *event) {
+        return event->type() == QEvent::Wheel && routeWheel(watched, static_cast<QWheelEvent *>(event));
+    }));
+
+    FormCreate();
+}
+
+TForm_bs::~TForm_bs()
+{
+    if (Form_bs == this)
+        Form_bs = nullptr;
+    // The frames go with the form; the arrays must not keep pointers to them.
+    gChoiceFrames.clear();
+    gBlankFrames.clear();
+}
+
+// ---- Creating the window --------------------------------------------------
+
+void TForm_bs::FormCreate()
+{
+    FAnalyDrawn = false;
+    const QRect workArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    setGeometry(0, 0, workArea.width(), workArea.height());
+    setWindowTitle(cAppTitle);
+    BuildAnswerSheet();
+    FHandOff = false;
+
+    // The attempt's arrays exist from the start, so that nothing on the sheet
+    // can index past them before the first paper.
+    FChoiceStd.resize(kChoiceCount);
+    FChoiceUser.resize(kChoiceCount);
+    FChoiceRight.resize(kChoiceCount);
+    FBlankStd.resize(kBlankCount);
+    FBlankUser.resize(kBlankCount);
+    FBlankQNo.resize(kBlankCount);
+    FBlankRight.resize(kBlankCount);
+    LayoutClient();
+}
+
+void TForm_bs::BuildAnswerSheet()
+{
+    QWidget *sheet = scBox_answer->contents();
+    QFont headingFont(QStringLiteral("宋体"));
+    headingFont.setPointSize(12);
+
+    auto *choiceHeading = new QLabel(QStringLiteral("选择题（共") + QString::number(kChoiceCount)
+                                         + QStringLiteral("题)"),
+                                     sheet);
+    choiceHeading->setObjectName(QStringLiteral("lbl_ChoiceHeading"));
+    choiceHeading->setFont(headingFont);
+    choiceHeading->adjustSize();
+    choiceHeading->move(5, 55);
+
+    FChoiceGroups.resize(kChoiceCount);
+    for (int i = 0; i < kChoiceCount; ++i) {
+        auto *group = new platform::RadioGroup(sheet);
+        FChoiceGroups[i] = group;
+        group->setObjectName(QStringLiteral("ChoiceGroup") + QString::number(i));
+        group->setGeometry(5, 80 + 50 * i, 150, 40);
+        group->setFocusPolicy(Qt::TabFocus);
+        group->setTitle(QStringLiteral("试题") + QString::number(i + 1));
+        group->setColumns(4);
+        for (const char *letter : {"A", "B", "C", "D"})
+            group->addItem(QString::fromLatin1(letter));
+        group->setTag(i);
+        connect(group, &platform::RadioGroup::clicked, this,
+                platform::guarded([this, group] { ChoiceGroupClick(group); }));
+    }
+
+    auto *blankHeading = new QLabel(QStringLiteral("填空题（共") + QString::number(kBlankCount)
+                                        + QStringLiteral("空)"),
+                                    sheet);
+    blankHeading->setObjectName(QStringLiteral("lbl_BlankHeading"));
+    blankHeading->setFont(headingFont);
+    blankHeading->adjustSize();
+    blankHeading->move(5, 1850);
+
+    FBlankEdits.resize(kBlankCount);
+    for (int i = 0; i < kBlankCount; ++i) {
+        auto *number = new QLabel(QString::number(i + 1), sheet);
+        number->setObjectName(QStringLiteral("lbl_BlankNo") + QString::number(i));
+        number->adjustSize();
+        number->move(5, 1880 + 40 * i);
+        auto *edit = new QLineEdit(sheet);
+        FBlankEdits[i] = edit;
+        edit->setObjectName(QStringLiteral("BlankEdit") + QString::number(i));
+        edit->setGeometry(20, 1876 + 40 * i, 135, edit->sizeHint().height());
+        edit->setProperty("Tag", i);
+        edit->installEventFilter(this);
+    }
+
+    auto *spacer = new QLabel(QStringLiteral("   "), sheet);
+    spacer->setObjectName(QStringLiteral("lbl_Spacer"));
+    spacer->adjustSize();
+    spacer->move(0, 2520);
+}
+
+// ---- Starting and resuming an attempt -------------------------------------
+
+void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
+{
+    using platform::db::Query;
+    Query *qryRead = DM_Exam->qryRead;
+    Query *qryExec = DM_Exam->qryExec;
+
+    ExecQuery(qryExec,
+              "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) values('"
+                  + Code + "','01','" + Execise + "','" + DateTimeText(Now()) + "')");
+
+    OpenQuery(qryRead, "select max(Exam_ID) As Exam_ID from tbl_ExamMain");
+    gExamID = int(qryRead->field(0).asInteger());
+
+    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Choice where Rec_ExamID='"
+                           + Code + "' order by Rec_QNo");
+
+    FChoiceStd.resize(kChoiceCount);
+    FChoiceUser.resize(kChoiceCount);
+    FBlankStd.resize(kBlankCount);
+    FBlankUser.resize(kBlankCount);
+    FBlankQNo.resize(kBlankCount);
+    FChoiceStd.fill(QString());
+    FChoiceUser.fill(QString());
+    FBlankStd.fill(QString());
+    FBlankUser.fill(QString());
+
+    // The choice rows are inserted with qryExec while qryRead holds the list.
+    while (!qryRead->eof()) {
+        const qint64 recId = qryRead->fieldByName("Rec_ID").asInteger();
+        const qint64 qNo = qryRead->fieldByName("Rec_QNo").asInteger();
+        const QString answer = qryRead->fieldByName("Rec_Answer").asString();
+        // A question numbered outside 1..35 has no place on the sheet.
+        if (qNo >= 1 && qNo <= kChoiceCount) {
+            ExecQuery(qryExec, "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,"
+                               "Exam_tblID,Exam_qNo,Exam_qStdAnswer) values("
+                                   + QString::number(gExamID) + ",'01','tbl_Choice',"
+                                   + QString::number(recId) + "," + QString::number(qNo) + ",'"
+                                   + answer + "')");
+            FChoiceStd[qNo - 1] = answer;
+        }
+        qryRead->next();
+    }
+
+    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where Rec_ExamID='"
+                           + Code + "' order by Rec_QNo");
+    int k = 0;
+    auto addBlank = [&](qint64 recId, qint64 qNo, const QString &part) {
+        // Blanks beyond the sheet's 15 fields are left out.
+        if (k >= kBlankCount)
+            return;
+        FBlankStd[k] = part;
+        FBlankQNo[k] = int(qNo);
+        ExecQuery(qryExec, "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,"
+                           "Exam_qNo,Exam_blIndex) values("
+                               + QString::number(gExamID) + ",'02','tbl_Blank',"
+                               + QString::number(recId) + "," + QString::number(qNo) + ","
+                               + QString::number(k + 1) + ")");
+        ++k;
+    };
+    while (!qryRead->eof()) {
+        const qint64 recId = qryRead->fieldByName("Rec_ID").asInteger();
+        const qint64 qNo = qryRead->fieldByName("Rec_QNo").asInteger();
+        QString s = qryRead->fieldByName("Rec_Answer").asString();
+        int separator;
+        while ((separator = s.indexOf(cBlankSeparator)) >= 0) {
+            addBlank(recId, qNo, s.left(separator));
+            s = s.mid(separator + cBlankSeparator.size());
+        }
+        addBlank(recId, qNo, s);
+        qryRead->next();
+    }
+
+    // The standard answers are free text: they go in by row edits, never
+    // through statement text. The query stays open for the answer sheet.
+    platform::db::Query *qry_question = DM_Exam->qry_question;
+    OpenQuery(qry_question, "select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from "
+                            "tbl_ExamQuestion where Exam_ID="
+                                + QString::number(gExamID) + " and Exam_qtable='tbl_Blank'");
+    qry_question->first();
+    while (!qry_question->eof()) {
+        const qint64 index = qry_question->fieldByName("Exam_blIndex").asInteger();
+        if (index >= 1 && index <= kBlankCount) {
+            qry_question->edit();
+            qry_question->fieldByName("Exam_qStdAnswer").setAsString(FBlankStd[index - 1]);
+            qry_question->post();
+        }
+        qry_question->next();
+    }
+}
+
+bool TForm_bs::RestorePaper()
+{
+    using platform::db::Query;
+    Query *qryRead = DM_Exam->qryRead;
+
+    OpenQuery(qryRead, "select * from tbl_ExamMain where Exam_Type='01' order by Exam_ID Desc");
+    if (qryRead->isEmpty()) {
+        platform::messageBox(QStringLiteral("你还没有进行过笔试练习，不能进行恢复现场操作！"),
+                             platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return false;
+    }
+    if (qryRead->fieldByName("Exam_HandOFF").asBoolean()) {
+        platform::messageBox(QStringLiteral("抱歉，你上次笔试练习已经交卷，不能进行恢复现场操作！"),
+                             platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return false;
+    }
+
+    gExamID = int(qryRead->fieldByName("Exam_ID").asInteger());
+    gExamCode = qryRead->fieldByName("Exam_Code").asString();
+    gMinuteLeft = int(qryRead->fieldByName("Minute_Left").asInteger());
+    gSecondLeft = int(qryRead->fieldByName("Second_Left").asInteger());
+
+    FChoiceStd.resize(kChoiceCount);
+    FChoiceUser.resize(kChoiceCount);
+    FBlankStd.resize(kBlankCount);
+    FBlankUser.resize(kBlankCount);
+    FBlankQNo.resize(kBlankCount);
+
+    OpenQuery(qryRead, "select * from tbl_ExamQuestion where Exam_Qtype='01' and Exam_ID="
+                           + QString::number(gExamID) + " order by Exam_qNo");
+    while (!qryRead->eof()) {
+        const qint64 q = qryRead->fieldByName("Exam_qNo").asInteger();
+        if (q >= 1 && q <= kChoiceCount) {
+            FChoiceStd[q - 1] = qryRead->fieldByName("Exam_qStdAnswer").asString();
+            FChoiceUser[q - 1] = qryRead->fieldByName("Exam_UserAnswer").asString();
+        }
+        qryRead->next();
+    }
+
+    OpenQuery(qryRead, "select * from tbl_ExamQuestion where Exam_Qtype='02' and Exam_ID="
+                           + QString::number(gExamID) + " order by Exam_qNo");
+    while (!qryRead->eof()) {
+        const qint64 b = qryRead->fieldByName("Exam_blIndex").asInteger();
+        if (b >= 1 && b <= kBlankCount) {
+            FBlankStd[b - 1] = qryRead->fieldByName("Exam_qStdAnswer").asString();
+            FBlankUser[b - 1] = qryRead->fieldByName("Exam_UserAnswer").asString();
+            FBlankQNo[b - 1] = int(qryRead->fieldByName("Exam_qNo").asInteger());
+        }
+        qryRead->next();
+    }
+
+    OpenQuery(DM_Exam->qry_question,
+              "select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from tbl_ExamQuestion "
+              "where Exam_ID="
+                  + QString::number(gExamID) + " and Exam_qtable='tbl_Blank'");
+
+    // Selecting a letter runs the group's click: colour, store, scroll.
+    for (int i = 0; i < kChoiceCount; ++i) {
+        const QString &answer = FChoiceUser[i];
+        const int index = answer.isEmpty() ? -1 : answer.at(0).unicode() - 'A';
+        // Only the sheet's own letters select a button; anything else none.
+        FChoiceGroups[i]->setItemIndex(index >= 0 && index < 4 ? index : -1);
+    }
+    for (int j = 0; j < kBlankCount; ++j)
+        FBlankEdits[j]->setText(FBlankUser[j]);
+    return true;
+}
+
+// ---- Laying out the paper ------------------------------------------------
+
+int TForm_bs::RenderRichView(platform::DBRichView *View, platform::Image *Image)
+{
+    return platform::renderRichView(View, Image);
+}
+
+void TForm_bs::LoadPaper()
+{
+    using platform::db::Table;
+    Table *tbl_choice = DM_Exam->tbl_choice;
+    Table *tbl_blank = DM_Exam->tbl_blank;
+
+    ListView_Answer->clear();
+    ListView_Answer->setColumnWidth(0, 40);
+    ListView_Answer->setColumnWidth(1, 67);
+    ListView_Answer->setColumnWidth(2, 67);
+    ListView_Answer->setColumnWidth(3, 40);
+    SetAnswerBoxWidth(225);
+
+    if (!tbl_choice->active())
+        tbl_choice->open();
+    if (!tbl_blank->active())
+        tbl_blank->open();
+
+    OpenQuery(DM_Exam->qryRead,
+              "select Exam_Code From tbl_ExamMain where Exam_ID=" + QString::number(gExamID));
+    gExamCode = DM_Exam->qryRead->field(0).asString();
+
+    gChoiceFrames.resize(kChoiceCount);
+    gBlankFrames.resize(kBlankCount);
+
+    const QString filter = "Rec_ExamID='" + gExamCode + "'";
+    tbl_choice->close();
+    tbl_choice->setFilter(filter);
+    tbl_choice->open();
+    tbl_choice->first();
+    tbl_blank->setFilter(filter);
+    tbl_blank->first();
+
+    ScrollBox_back->syncLayout();
+    const int B = ScrollBox_back->width();
+    const int C = ScrollBox_back->clientWidth();
+    QWidget *page = ScrollBox_back->contents();
+
+    for (platform::DBRichView *view : {dbrv_Choice, DBRV_A, DBRV_B, DBRV_C, DBRV_D})
+        view->resize(B - 100, view->height());
+
+    pnl_Choice->setText(cChoiceCaption);
+    int y = pnl_Choice->y() + pnl_Choice->height();
+
+    for (int i = 0; i < kChoiceCount; ++i) {
+        TFrame_Choice *frame = gChoiceFrames[i];
+        if (!frame) {
+            frame = new TFrame_Choice(page);
+            frame->setObjectName(QStringLiteral("Frame_Choice") + QString::number(i));
+            frame->show();
+            gChoiceFrames[i] = frame;
+        }
+        frame->move(0, y);
+        frame->resize(C - 40, frame->height());
+        frame->lbl_test->setText(tbl_choice->fieldByName("Rec_QNo").asString() + ".");
+        const struct {
+            QWidget *panel;
+            platform::DBRichView *view;
+            platform::Image *image;
+        } parts[] = {{frame->Panel_Test, dbrv_Choice, frame->img_Choice},
+                     {frame->Panel_A, DBRV_A, frame->img_A},
+                     {frame->Panel_B, DBRV_B, frame->img_B},
+                     {frame->Panel_C, DBRV_C, frame->img_C},
+                     {frame->Panel_D, DBRV_D, frame->img_D}};
+        int height = 0;
+        for (const auto &part : parts) {
+            part.panel->resize(part.panel->width(), RenderRichView(part.view, part.image));
+            height += part.panel->height();
+        }
+        frame->resize(frame->width(), height);
+        y += height;
+        tbl_choice->next();
+    }
+
+    pnl_Blank->setText(cBlankCaption);
+    pnl_Blank->setGeometry(0, y, C, pnl_Blank->height());
+    y += pnl_Blank->height();
+
+    DBRV_Blank->resize(B - 100, DBRV_Blank->height());
+
+    for (int i = 0; i < kBlankCount; ++i) {
+        if (tbl_blank->eof()) {
+            if (gBlankFrames[i])
+                gBlankFrames[i]->hide();
+            continue;
+        }
+        TFrame_Blank *frame = gBlankFrames[i];
+        if (!frame) {
+            frame = new TFrame_Blank(page);
+            frame->setObjectName(QStringLiteral("Frame_blank") + QString::number(i));
+            gBlankFrames[i] = frame;
+        }
+        frame->show();
+        frame->move(0, y);
+        frame->resize(C - 40, frame->height());
+        frame->lbl_test->setText(tbl_blank->fieldByName("Rec_QNo").asString() + ".");
+        frame->Panel_Test->resize(frame->Panel_Test->width(),
+                                  RenderRichView(DBRV_Blank, frame->img_Blank));
+        frame->resize(frame->width(), frame->Panel_Test->height());
+        y += frame->height();
+        tbl_blank->next();
+    }
+
+    ScrollBox_back->updateRange();
+    ScrollBox_back->scrollInView(lbl_Title);
+    scBox_answer->scrollInView(Label1);
+}
+
+// ---- The answer sheet ----------------------------------------------------
+
+void TForm_bs::ShowAnswerSheet(bool Value)
+{
+    for (QObject *child : scBox_answer->contents()->children()) {
+        if (qobject_cast<QLabel *>(child) || qobject_cast<platform::RadioGroup *>(child)
+            || qobject_cast<QLineEdit *>(child))
+            static_cast<QWidget *>(child)->setVisible(Value);
+    }
+}
+
+void TForm_bs::ChoiceGroupClick(platform::RadioGroup *Sender)
+{
+    const int n = Sender->tag();
+    Sender->setColor(clTeal);
+    const QString letter = Sender->itemText(Sender->itemIndex());
+    FChoiceUser[n] = letter;
+    ExecQuery(DM_Exam->qryRead, "update tbl_ExamQuestion set Exam_userAnswer='" + letter
+                                    + "' where Exam_ID=" + QString::number(gExamID)
+                                    + " and Exam_qNo=" + QString::number(n + 1)
+                                    + " and Exam_Qtype='01'");
+    // Before the first paper is laid out there is no frame to scroll to.
+    if (n < kChoiceCount - 1 && n + 1 < gChoiceFrames.size() && gChoiceFrames[n + 1])
+        ScrollBox_back->scrollInView(gChoiceFrames[n + 1]);
+}
+
+void TForm_bs::BlankEditEnter(QLineEdit *Sender)
+{
+    const int k = Sender->property("Tag").toInt();
+    const int q = FBlankQNo.value(k);
+    // A field beyond the paper's blanks has no frame of this paper to show.
+    if (q < 1 || q > gBlankFrames.size())
+        return;
+    TFrame_Blank *frame = gBlankFrames[q - 1];
+    if (frame && !frame->isHidden())
+        ScrollBox_back->scrollInView(frame);
+}
+
+void TForm_bs::BlankEditExit(QLineEdit *Sender)
+{
+    const int k = Sender->property("Tag").toInt();
+    const QString text = Sender->text();
+    FBlankUser[k] = text;
+
+    // Nothing is stored for a field whose blank has no row in this attempt.
+    platform::db::Query *qry_question = DM_Exam->qry_question;
+    if (!qry_question->active()
+        || !qry_question->locate(QStringLiteral("Exam_ID;Exam_blIndex"), {gExamID, k + 1}))
+        return;
+    qry_question->edit();
+    platform::db::Field answer = qry_question->fieldByName(QStringLiteral("Exam_userAnswer"));
+    const QString trimmed = trimControls(text);
+    if (trimmed.isEmpty()) {
+        if (!answer.isNull())
+            answer.setAsString(QString(""));
+    } else if (answer.asString() != trimmed) {
+        answer.setAsString(text);
+    }
+    qry_question->post();
+}
+
+void TForm_bs::FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Handled)
+{
+    const int x = MousePos.x();
+    const int paperLeft = ScrollBox_back->mapTo(this, QPoint(0, 0)).x();
+    if (x < paperLeft + ScrollBox_back->width()) {
+        const int lines = std::abs(WheelDelta / 10) + 1;
+        for (int i = 0; i < lines; ++i) {
+            if (WheelDelta >= 0)
+                ScrollBox_back->lineUp();
+            else
+                ScrollBox_back->lineDown();
+        }
+        Handled = true;
+    } else if (x > scBox_answer->x() && ListView_Answer->isHidden()) {
+        if (WheelDelta < 0)
+            scBox_answer->lineDown();
+        else
+            scBox_answer->lineUp();
+    }
+}
+
+void TForm_bs::SetAnswerBoxWidth(int Value)
+{
+    m_answerBoxWidth = Value;
+    LayoutClient();
+}
+
+// ---- Window layout and event routing ----------------------------------------
+
+void TForm_bs::LayoutClient()
+{
+    const int w = width();
+    const int h = height();
+    const int oldInfoWidth = Panel_info->width();
+    Panel1->setGeometry(0, 0, w, 33);
+    Image1->setGeometry(0, 0, w, 33);
+    Panel2->setGeometry(w - 327, 0, 327, 33);
+    Panel_info->setGeometry(0, h - 35, w, 35);
+    Image3->setGeometry(0, 0, w, 35);
+    // The hint keeps its distance to the right edge.
+    if (oldInfoWidth > 0 && oldInfoWidth != w && Panel_info->width() == w)
+        lbl_AnalyHint->move(lbl_AnalyHint->x() + w - oldInfoWidth, lbl_AnalyHint->y());
+
+    const int top = 33;
+    const int middle = qMax(0, h - 33 - 35);
+    const int answerLeft = w - m_answerBoxWidth;
+    scBox_answer->setGeometry(answerLeft, top, m_answerBoxWidth, middle);
+    Splitter1->setGeometry(answerLeft - 3, top, 3, middle);
+    Panel3->setGeometry(0, top, qMax(0, answerLeft - 3), middle);
+    ScrollBox_back->setGeometry(0, 0, Panel3->width(), middle);
+    ScrollBox_back->syncLayout();
+    scBox_answer->syncLayout();
+    LayoutPaperTop();
+}
+
+void TForm_bs::LayoutPaperTop()
+{
+    const int C = ScrollBox_back->clientWidth();
+    pnl_Title->setGeometry(0, 0, C, 80);
+    lbl_Title->setGeometry(0, 0, C, 40);
+    const int noteHeight = Label11->sizeHint().height();
+    Label11->setGeometry(0, 80 - noteHeight, C, noteHeight);
+    pnl_Choice->setGeometry(0, 80, C, 41);
+}
+
+void TForm_bs::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayoutClient();
+}
+
+bool TForm_bs::routeWheel(QObject *watched, QWheelEvent *wheel)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this || !isVisible())
+        return false;
+    // The result list scrolls itself; everything else goes by the form.
+    if (widget == ListView_Answer || ListView_Answer->isAncestorOf(widget))
+        return false;
+    if (wheel->angleDelta().y() == 0)
+        return false;
+    bool handled = false;
+    const QPoint pos = mapFromGlobal(wheel->globalPosition().toPoint());
+    platform::guard([&] { FormMouseWheel(wheel->angleDelta().y(), pos, handled); });
+    return true;
+}
+
+bool TForm_bs::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (!edit || !FBlankEdits.contains(edit))
+            break;
+        // Only a focus move within the window enters or leaves a field; the
+        // window losing or regaining activation (a message box) does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (event->type() == QEvent::FocusIn)
+            platform::guard([&] { BlankEditEnter(edit); });
+        else
+            platform::guard([&] { BlankEditExit(edit); });
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
