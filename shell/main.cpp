@@ -3,6 +3,7 @@
 #include "bank/pub_head.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
+#include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "platform/media/media_player.h"
 #include "platform/web/web_browser.h"
