@@ -1,0 +1,242 @@
+// The document view: reads its column lazily (when its layout is first needed
+// after the dataset moved), converts it into one QTextDocument and lays that out
+// at the view's current width.
+
+#include "platform/doc/dbrichview.h"
+
+#include "platform/db/dataset.h"
+#include "platform/doc/rtfreader.h"
+#include "platform/doc/rvstyle.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QPalette>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// A document that never reaches outside itself for resources: a stored
+// document must not make the program read local files or the network. Only
+// inline "data:" pictures are accepted, within the reader's picture limits.
+class ContainedDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type != QTextDocument::ImageResource || name.scheme() != QLatin1String("data"))
+            return {};
+        const QByteArray url = name.toEncoded();
+        const int comma = url.indexOf(',');
+        if (comma < 0 || !url.left(comma).endsWith(";base64"))
+            return {};
+        const QImage image = RtfReader::decodePicture(QByteArray::fromBase64(url.mid(comma + 1)));
+        if (image.isNull())
+            return {};
+        return image;
+    }
+};
+
+bool isNativeDocument(const QString &text)
+{
+    // Only a document that opens with a tag counts as rich text: C++ code such
+    // as "if (a<b && c>d)" would otherwise pass for HTML and lose its text.
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        return c == QLatin1Char('<') && Qt::mightBeRichText(text);
+    }
+    return false;
+}
+
+bool isRtf(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t'))
+        ++i;
+    return bytes.sliced(i).startsWith("{\\rtf");
+}
+
+} // namespace
+
+DBRichView::DBRichView(QWidget *parent) : QWidget(parent), m_doc(std::make_unique<ContainedDocument>())
+{
+    setAttribute(Qt::WA_DontShowOnScreen);
+    hide();
+}
+
+DBRichView::~DBRichView() = default;
+
+void DBRichView::setDataSource(db::DataSource *source)
+{
+    if (m_source == source)
+        return;
+    disconnect(m_link);
+    m_source = source;
+    if (source)
+        m_link = connect(source, &db::DataSource::dataChanged, this, &DBRichView::dataChanged);
+    dataChanged();
+}
+
+void DBRichView::setDataField(const QString &field)
+{
+    if (m_field == field)
+        return;
+    m_field = field;
+    dataChanged();
+}
+
+void DBRichView::setStyle(RVStyle *style)
+{
+    m_style = style;
+    dataChanged();
+}
+
+void DBRichView::dataChanged()
+{
+    m_loadPending = true;
+    update();
+}
+
+QString DBRichView::columnContent() const
+{
+    // No source, no dataset, a closed or empty dataset, no field or a column the
+    // dataset does not have: the view shows an empty document.
+    if (!m_source || m_field.isEmpty())
+        return {};
+    db::DataSet *ds = m_source->dataSet();
+    if (!ds || !ds->active() || ds->isEmpty() || !ds->hasField(m_field))
+        return {};
+    const QVariant value = ds->fieldByName(m_field).value();
+    if (value.typeId() == QMetaType::QByteArray) {
+        // A blob column keeps RTF in its own code page; other bytes are text.
+        const QByteArray bytes = value.toByteArray();
+        if (isRtf(bytes))
+            return QString::fromLatin1(bytes); // byte-for-byte; the reader takes it back
+        return QString::fromUtf8(bytes);
+    }
+    return value.toString();
+}
+
+void DBRichView::loadContent(const QString &content)
+{
+    m_loadPending = false;
+    m_layoutPending = true;
+    m_hScroll = m_vScroll = 0;
+    m_selStart = m_selEnd = 0;
+
+    RVStyle fallback;
+    const RVStyle *style = m_style ? m_style.data() : &fallback;
+    m_doc->clear();
+    m_doc->setDocumentMargin(LeftMargin);
+    m_doc->setDefaultFont(style->defaultFont());
+    if (content.isEmpty())
+        return;
+    if (isNativeDocument(content)) {
+        m_doc->setHtml(content);
+    } else if (isRtf(content.toLatin1())) {
+        // RTF is 7-bit by design; a column that came as text may still carry
+        // raw UTF-8 for its non-ASCII characters, which the reader accepts.
+        const bool latin1 = std::all_of(content.begin(), content.end(), [](QChar c) { return c.unicode() < 256; });
+        RtfReader reader;
+        reader.read(latin1 ? content.toLatin1() : content.toUtf8(), m_doc.get());
+    } else {
+        m_doc->setPlainText(content);
+    }
+    m_doc->setDocumentMargin(LeftMargin);
+}
+
+QTextDocument *DBRichView::document()
+{
+    ensureLoaded();
+    return m_doc.get();
+}
+
+void DBRichView::ensureLoaded()
+{
+    if (m_loadPending)
+        loadContent(columnContent());
+}
+
+void DBRichView::ensureLaidOut()
+{
+    ensureLoaded();
+    if (!m_layoutPending && qFuzzyCompare(m_doc->textWidth() + 1, qreal(width()) + 1))
+        return;
+    m_doc->setTextWidth(qMax(0, width()));
+    m_doc->documentLayout(); // forces the layout
+    m_layoutPending = false;
+}
+
+int DBRichView::documentWidth()
+{
+    ensureLaidOut();
+    return qMax(width(), qCeil(m_doc->size().width()));
+}
+
+int DBRichView::documentHeight()
+{
+    ensureLaidOut();
+    return qCeil(m_doc->size().height());
+}
+
+void DBRichView::paintDocument(QPainter *painter)
+{
+    ensureLaidOut();
+    painter->save();
+    painter->translate(-m_hScroll, -m_vScroll);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = QGuiApplication::palette();
+    context.palette.setColor(QPalette::Text, Qt::black);
+    if (hasSelection()) {
+        QTextCursor cursor(m_doc.get());
+        cursor.setPosition(qMin(m_selStart, m_selEnd));
+        cursor.setPosition(qMax(m_selStart, m_selEnd), QTextCursor::KeepAnchor);
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = cursor;
+        selection.format.setBackground(context.palette.color(QPalette::Highlight));
+        selection.format.setForeground(context.palette.color(QPalette::HighlightedText));
+        context.selections.append(selection);
+    }
+    m_doc->documentLayout()->draw(painter, context);
+    painter->restore();
+}
+
+void DBRichView::setHScrollPos(int pos)
+{
+    ensureLaidOut();
+    m_hScroll = qBound(0, pos, qMax(0, documentWidth() - width()));
+}
+
+void DBRichView::setVScrollPos(int pos)
+{
+    ensureLaidOut();
+    m_vScroll = qBound(0, pos, qMax(0, documentHeight() - height()));
+}
+
+void DBRichView::selectAll()
+{
+    ensureLoaded();
+    m_selStart = 0;
+    m_selEnd = qMax(0, m_doc->characterCount() - 1);
+}
+
+void DBRichView::deselect() { m_selStart = m_selEnd = 0; }
+
+void DBRichView::resizeEvent(QResizeEvent *event)
+{
+    m_layoutPending = true;
+    QWidget::resizeEvent(event);
+}
+
+} // namespace platform

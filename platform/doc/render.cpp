@@ -1,0 +1,56 @@
+// The one rendering routine of both programs' document pictures.
+
+#include "platform/doc/render.h"
+
+#include "platform/core/image.h"
+#include "platform/doc/dbrichview.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QPicture>
+
+namespace platform {
+
+int renderRichView(DBRichView *view, Image *image)
+{
+    // 1-3. Painting draws relative to the scroll position: start at the
+    // document's top-left corner, with nothing marked.
+    view->setHScrollPos(0);
+    view->setVScrollPos(0);
+    view->deselect();
+    view->invalidate();
+
+    // 4. The view's own layout, margins included.
+    const int w = view->documentWidth();
+    const int h = view->documentHeight();
+
+    // 5. The picture, sized exactly; the strips right and below stay unpainted.
+    QPicture picture;
+    const QRect bounds(0, 0, w + 10, h + 10);
+    picture.setBoundingRect(bounds);
+    const int r = picture.boundingRect().height();
+
+    {
+        // 6. The window colour behind the document only.
+        QPainter canvas(&picture);
+        canvas.fillRect(QRect(0, 0, w, h), QGuiApplication::palette().color(QPalette::Base));
+        // 7. The document 3 pixels higher than laid out, unclipped, text
+        // without background.
+        canvas.translate(0, -3);
+        canvas.setBrush(Qt::NoBrush);
+        view->paintDocument(&canvas);
+        // 8. Ending the painter ends the recording.
+    }
+    // Recording recomputes the bounds from what was drawn; keep the exact size.
+    picture.setBoundingRect(bounds);
+
+    // 9. The image keeps its own copy and takes the picture's height.
+    image->resize(image->width(), picture.boundingRect().height());
+    image->setPicture(picture);
+
+    // 10.
+    return r;
+}
+
+} // namespace platform

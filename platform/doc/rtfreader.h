@@ -1,0 +1,42 @@
+// Our RTF reader: RTF bytes in, one QTextDocument out, without widgets. Reads
+// text in the document's code pages and Unicode, character and paragraph
+// formatting, tables as rows of tab-separated cells, and JPEG and PNG pictures.
+// Malformed or hostile input gives a best-effort document within fixed limits
+// on nesting, numbers and pictures.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+class QTextDocument;
+
+namespace platform {
+
+// Limits that bound the reader's work and memory on any input.
+struct RtfLimits {
+    int maxDepth = 128;                          // the content of deeper groups is dropped
+    qsizetype maxPictureBytes = 8 * 1024 * 1024; // encoded bytes of one picture
+    int maxPictureSide = 4096;                   // decoded and displayed, in pixels
+    qint64 maxPicturePixels = 8 * 1024 * 1024;   // decoded pixels of one picture
+    qint64 maxTotalPixels = 32 * 1024 * 1024;    // decoded pixels of one document
+};
+
+class RtfReader {
+public:
+    using Limits = RtfLimits;
+
+    RtfReader() = default;
+    explicit RtfReader(const Limits &limits) : m_limits(limits) {}
+
+    // Replaces the document's content; its default font stays.
+    void read(const QByteArray &rtf, QTextDocument *document) const;
+
+    // Decodes a JPEG (through decodeJpeg) or another picture format Qt reads,
+    // refusing pictures beyond the limits.
+    static QImage decodePicture(const QByteArray &bytes, const Limits &limits = Limits());
+
+private:
+    Limits m_limits;
+};
+
+} // namespace platform
