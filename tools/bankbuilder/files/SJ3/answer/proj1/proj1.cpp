@@ -1,0 +1,31 @@
+// proj1.cpp
+#include <iostream>
+using namespace std;
+
+class Complex {
+public:
+    Complex(double r = 0, double i = 0) : re(r), im(i) {}
+    Complex operator+(const Complex &c) const;
+    friend ostream &operator<<(ostream &os, const Complex &c);
+private:
+    double re, im;
+};
+
+Complex Complex::operator+(const Complex &c) const
+{
+    return Complex(re + c.re, im + c.im);
+}
+
+ostream &operator<<(ostream &os, const Complex &c)
+{
+    os << c.re << '+' << c.im << 'i';
+    return os;
+}
+
+int main()
+{
+    Complex c1(1.5, 2.5), c2(3, 1);
+    Complex c3 = c1 + c2;
+    cout << c3 << endl;
+    return 0;
+}

@@ -1,0 +1,37 @@
+// Shape.h
+#ifndef SHAPE_H
+#define SHAPE_H
+
+#include <iostream>
+using namespace std;
+
+class Shape {
+public:
+    Shape(const char *n) : name(n) {}
+    virtual ~Shape() {}
+    //**********found**********
+    ____________ double area() const = 0;
+    void show() const { cout << name << ": " << area() << endl; }
+private:
+    const char *name;
+};
+
+class Circle : public Shape {
+public:
+    Circle(double r) : Shape("Circle"), radius(r) {}
+    //**********found**********
+    double area() const { return ____________; }
+private:
+    double radius;
+};
+
+class Rect : public Shape {
+public:
+    //**********found**********
+    Rect(double w, double h) : ____________, width(w), height(h) {}
+    double area() const { return width * height; }
+private:
+    double width, height;
+};
+
+#endif
