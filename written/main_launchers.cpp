@@ -1,9 +1,212 @@
-// PLACEHOLDER owned by the penexam launcher engineer ("scoring"), who replaces this
-// file with the real launchers of the main window's action and start images.
-// Until then the four handlers do nothing.
-#include "shell/main.h"
+// penexam's launchers: the main window's three action images in the practice
+// module (a paper from the chooser, by the clock, or the last one again) and in
+// the review module (practice log, resume, wrong-answer review), and the exam
+// module's start image. Each draw announces the paper, then starts the attempt.
+#include "written/main_launchers.h"
 
-void TMainForm::mimgFixedClick() {}
-void TMainForm::mimgRandomClick() {}
-void TMainForm::mimgRepeatClick() {}
-void TMainForm::mimgStartBishiClick() {}
+#include "bank/DM.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "platform/core/error.h"
+#include "platform/core/messages.h"
+#include "shell/main.h"
+#include "shell/paper_choice.h"
+#include "written/clock.h"
+#include "written/pas_form_Log.h"
+#include "written/pas_form_bs.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kWrittenPapers = QStringLiteral("select * from tbl_ExamInfo where Exam_Type='01'");
+
+void announce(const QString &text)
+{
+    platform::messageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
+}
+
+// Ends a local event loop when the watched window is hidden.
+class HideWatcher : public QObject {
+public:
+    explicit HideWatcher(QEventLoop *loop) : m_loop(loop) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop->quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+
+// The practice log in one of its two roles, modally over the main window.
+void openPracticeLog(const QString &caption)
+{
+    form_Log->setWindowTitle(caption);
+    form_Log->ShowModal();
+}
+
+// Makes the resumed sheet ready for answering without clearing its answers; the
+// countdown runs on from the restored time.
+void resumeAnswering(bool practice)
+{
+    Form_bs->SpeedButton_Score->setEnabled(true);
+    Form_bs->SpeedButton_Analy->setEnabled(practice);
+    Form_bs->ListView_Answer->hide();
+    Form_bs->ShowAnswerSheet(true);
+    Form_bs->lbl_AnalyHint->hide();
+    // The scores of a paper handed in earlier in this run belong to another attempt.
+    Form_bs->Label_TotalScore->setText(QStringLiteral("    "));
+    Form_bs->Label_ChoiceScore->setText(QStringLiteral("    "));
+    Form_bs->Label1_BlankScore->setText(QStringLiteral("    "));
+    // A remaining time that was never stored reads 0:00; such a countdown has no
+    // time left, so its first tick is the time-up.
+    if (gMinuteLeft < 0 || (gMinuteLeft == 0 && gSecondLeft <= 0)) {
+        gMinuteLeft = 0;
+        gSecondLeft = 1;
+    }
+    Form_bs->SpeedButton_Time->setText(QStringLiteral("剩余时间：") + QString::number(gMinuteLeft)
+                                       + QStringLiteral("分") + QString::number(gSecondLeft)
+                                       + QStringLiteral("秒"));
+    if (!Form_bs->Timer->isActive())
+        Form_bs->Timer->start();
+}
+
+} // namespace
+
+void DrawPaperByClock(const QString &Type)
+{
+    const QTime time = Now().time();
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select * from tbl_ExamInfo where Exam_Type='") + Type
+                                    + QStringLiteral("'"));
+    const int count = DM_Exam->qryRead->recordCount();
+    if (count == 0)
+        platform::raise(QStringLiteral("试题库中没有可以抽取的试卷！"));
+    // The hour weighs the same as the minute, the second more than either.
+    const qint64 seed = 100 * qint64(time.hour()) + 100 * qint64(time.minute())
+                        + 1000 * qint64(time.second()) + time.msec();
+    const int n = int(seed % count) + 1;
+    gPaperNo = n;
+    DM_Exam->qryRead->setRecNo(n);
+}
+
+void StartWrittenAttempt(const QString &Code, const QString &Name, const QString &Execise)
+{
+    Form_bs->lbl_Title->setText(QChar(13) + Name);
+    Form_bs->StartPaper(Code, Execise);
+    Form_bs->LoadPaper();
+    Form_bs->SetAnswering(true);
+    if (Execise == QStringLiteral("01"))
+        Form_bs->SpeedButton_Analy->setEnabled(true);
+}
+
+void ShowSheet()
+{
+    Form_bs->showMaximized();
+    Form_bs->raise();
+    Form_bs->activateWindow();
+}
+
+void ShowSheetModal()
+{
+    QEventLoop loop;
+    HideWatcher watcher(&loop);
+    Form_bs->setWindowModality(Qt::ApplicationModal);
+    Form_bs->installEventFilter(&watcher);
+    ShowSheet();
+    if (Form_bs->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    Form_bs->removeEventFilter(&watcher);
+    Form_bs->setWindowModality(Qt::NonModal);
+}
+
+void TMainForm::mimgFixedClick()
+{
+    if (gCurrentModule != 1) {
+        openPracticeLog(QStringLiteral("练习日志"));
+        return;
+    }
+    OpenQuery(fmPaperChoice->qry_Paper, kWrittenPapers);
+    if (fmPaperChoice->exec() != 1)
+        return;
+    const QString code = fmPaperChoice->qry_Paper->field(0).asString();
+    const QString name = fmPaperChoice->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    ShowSheet();
+    // Like the other draws: a second paper cannot be started under a running one.
+    hide();
+}
+
+void TMainForm::mimgRandomClick()
+{
+    if (gCurrentModule != 1) {
+        // Resume the latest written attempt when it was not handed in.
+        if (!Form_bs->RestorePaper())
+            return;
+        const int examID = gExamID;
+        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID='")
+                                        + gExamCode + QStringLiteral("' and Exam_Type='01'"));
+        Form_bs->lbl_Title->setText(QChar(13)
+                                    + DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString());
+        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Execise from tbl_ExamMain where Exam_ID=")
+                                        + QString::number(examID));
+        const bool practice = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Execise")).asString()
+                              == QStringLiteral("01");
+        Form_bs->LoadPaper();
+        resumeAnswering(practice);
+        ShowSheetModal();
+        return;
+    }
+    DrawPaperByClock(QStringLiteral("01"));
+    const QString code = DM_Exam->qryRead->field(0).asString();
+    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    ShowSheet();
+    hide();
+}
+
+void TMainForm::mimgRepeatClick()
+{
+    if (gCurrentModule != 1) {
+        openPracticeLog(QStringLiteral("错题回顾"));
+        return;
+    }
+    OpenQuery(DM_Exam->qryRead,
+              QStringLiteral("select * from tbl_ExamMain Where Exam_Type='01' order by Exam_ID Desc"));
+    if (DM_Exam->qryRead->isEmpty()) {
+        announce(QStringLiteral("您以前没有进行过笔试练习或考试，无法抽取上次的试题！"));
+        return;
+    }
+    // The latest written attempt, practice or exam, handed in or not.
+    const QString code = DM_Exam->qryRead->field(1).asString();
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID='") + code
+                                    + QStringLiteral("' and Exam_Type='01'"));
+    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    ShowSheet();
+    hide();
+}
+
+void TMainForm::mimgStartBishiClick()
+{
+    DrawPaperByClock(QStringLiteral("01"));
+    const QString code = DM_Exam->qryRead->field(0).asString();
+    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试模拟考试！"));
+    StartWrittenAttempt(code, name, QStringLiteral("02"));
+    ShowSheet();
+    hide();
+}

@@ -1,0 +1,23 @@
+// The paper launchers of penexam's main window and what they share with the
+// practice log's redo: the draw by the clock, the common start sequence of a
+// written attempt and the modal showing of the sheet.
+#pragma once
+
+#include <QString>
+
+// Opens DM_Exam->qryRead on the papers of the type ("01" written, "02"
+// operation) and leaves it on the paper drawn by the time of day; writes
+// gPaperNo, the drawn record's number. Raises when the bank holds no paper of
+// that type.
+void DrawPaperByClock(const QString &Type);
+
+// Fills Form_bs for a new attempt on a paper and starts it: the title, the
+// attempt's rows, the paper's frames, the cleared answer sheet and the countdown
+// at 90 minutes; a practice attempt ("01") offers the commentary at once.
+void StartWrittenAttempt(const QString &Code, const QString &Name, const QString &Execise);
+
+// Shows Form_bs without a modal run, maximised and in front.
+void ShowSheet();
+
+// Shows Form_bs modally over the main window; returns when the sheet closes.
+void ShowSheetModal();

@@ -1,0 +1,355 @@
+// The written-test sheet's course in time: switching between answering and
+// handed in, the 90-minute countdown with its time-up rules, the hand-in with its
+// scoring, stored result and result list, and the leaving of the sheet.
+// The sheet itself (layout, answer sheet, start and resume) is pas_form_bs.cpp.
+#include "written/pas_form_bs.h"
+
+#include "bank/DM.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "platform/controls/radio_group.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/messages.h"
+#include "shell/main.h"
+#include "written/clock.h"
+#include "written/pas_form_bsAnaly.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextCodec>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <span>
+
+namespace {
+
+constexpr int kChoiceCount = 35;
+constexpr int kBlankCount = 15;
+
+// Leading and trailing characters with codes up to 32 removed (not Unicode's
+// wider idea of white space).
+QString trimControls(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QByteArray gbkBytes(const QString &text)
+{
+    static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
+    return gbk ? gbk->fromUnicode(text) : text.toLocal8Bit();
+}
+
+// Equal ignoring the case of the letters a to z, compared on the stored GBK
+// bytes. Only single-byte characters are folded: the second byte of a
+// double-byte character can lie in a to z, and folding it would make two
+// different characters equal.
+bool sameTextIgnoringCase(const QString &a, const QString &b)
+{
+    const QByteArray x = gbkBytes(a);
+    const QByteArray y = gbkBytes(b);
+    if (x.size() != y.size())
+        return false;
+    auto fold = [](uchar c) { return (c >= 'a' && c <= 'z') ? uchar(c - 'a' + 'A') : c; };
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        const auto cx = uchar(x.at(i));
+        const auto cy = uchar(y.at(i));
+        if (cx >= 0x81 && i + 1 < x.size()) { // lead byte: the pair compares exactly
+            if (cx != cy || x.at(i + 1) != y.at(i + 1))
+                return false;
+            ++i;
+            continue;
+        }
+        if (fold(cx) != fold(cy))
+            return false;
+    }
+    return true;
+}
+
+// A blank is right when the answer equals one of the "@"-separated alternatives
+// of its standard answer, both trimmed, ignoring case.
+bool blankAnswerMatches(const QString &standard, const QString &answer)
+{
+    QString rest = standard;
+    bool found = false;
+    qsizetype at;
+    while (!found && (at = rest.indexOf(cAnswerSeparator)) >= 0) {
+        if (sameTextIgnoringCase(trimControls(rest.left(at)), answer))
+            found = true;
+        else
+            rest = rest.mid(at + cAnswerSeparator.size());
+    }
+    if (sameTextIgnoringCase(trimControls(rest), answer))
+        found = true;
+    return found;
+}
+
+// The width of a result column for texts of at most L bytes.
+int columnWidthFor(int L)
+{
+    if (L <= 8)
+        return 64;
+    return 7 * L <= 100 ? 7 * L : 100;
+}
+
+int widestInBytes(const QVector<QString> &texts)
+{
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, int(gbkBytes(text).size()));
+    return widest;
+}
+
+void showTime(TForm_bs *form)
+{
+    form->SpeedButton_Time->setText(QStringLiteral("剩余时间：") + QString::number(gMinuteLeft)
+                                    + QStringLiteral("分") + QString::number(gSecondLeft)
+                                    + QStringLiteral("秒"));
+}
+
+QLineEdit *focusedBlankField(TForm_bs *form)
+{
+    auto *edit = qobject_cast<QLineEdit *>(form->focusWidget());
+    return edit && form->FBlankEdits.contains(edit) ? edit : nullptr;
+}
+
+QTreeWidgetItem *addResultRow(QTreeWidget *list, const QStringList &texts)
+{
+    auto *row = new QTreeWidgetItem(list, texts);
+    return row;
+}
+
+// The hand-in after the question (or without it, at the exam's time-up).
+void handIn(TForm_bs *form)
+{
+    form->SetAnswering(false);
+    form->ScorePaper();
+
+    QTreeWidget *list = form->ListView_Answer;
+    list->clear();
+    const QIcon &wrong = form->ImageList_small.at(0);
+    const QIcon &right = form->ImageList_small.at(1);
+    addResultRow(list, {QString(), QStringLiteral("选择题部分")});
+    for (int n = 1; n <= kChoiceCount; ++n) {
+        const QString user = form->FChoiceUser.value(n - 1);
+        QTreeWidgetItem *row = addResultRow(
+            list, {QString::number(n), form->FChoiceStd.value(n - 1),
+                   trimControls(user).isEmpty() ? QStringLiteral("空缺") : user, QString()});
+        row->setIcon(3, form->FChoiceRight.value(n - 1) ? right : wrong);
+    }
+    addResultRow(list, {QString(), QStringLiteral("填空题部分")});
+    for (int k = 1; k <= kBlankCount; ++k) {
+        QString standard = form->FBlankStd.value(k - 1);
+        standard.replace(cAnswerSeparator, QStringLiteral(" 或 "));
+        QTreeWidgetItem *row = addResultRow(
+            list, {QString::number(k), standard, form->FBlankUser.value(k - 1), QString()});
+        row->setIcon(3, form->FBlankRight.value(k - 1) ? right : wrong);
+    }
+
+    const int standardWidth = columnWidthFor(widestInBytes(form->FBlankStd));
+    const int answerWidth = columnWidthFor(widestInBytes(form->FBlankUser));
+    list->setColumnWidth(1, standardWidth);
+    list->setColumnWidth(2, answerWidth);
+    int sum = 0;
+    for (int c = 0; c < 4; ++c)
+        sum += list->columnWidth(c);
+    form->SetAnswerBoxWidth(sum + 25);
+
+    QLabel *hint = form->lbl_AnalyHint;
+    hint->move(form->width() - hint->width() - 20, hint->y());
+    hint->show();
+    form->FHandOff = true;
+}
+
+} // namespace
+
+void TForm_bs::SetAnswering(bool On)
+{
+    SpeedButton_Score->setEnabled(On);
+    SpeedButton_Analy->setEnabled(!On);
+    if (On) {
+        for (platform::RadioGroup *group : scBox_answer->findChildren<platform::RadioGroup *>()) {
+            group->setItemIndex(-1);
+            group->setParentColor();
+        }
+        for (QLineEdit *edit : scBox_answer->findChildren<QLineEdit *>())
+            edit->setText(QString());
+        ListView_Answer->hide();
+        ShowAnswerSheet(true);
+        SetAnswerBoxWidth(200);
+        gMinuteLeft = 90;
+        gSecondLeft = 0;
+        showTime(this);
+        // A running countdown keeps its rhythm; a stopped one ticks a second later.
+        if (!Timer->isActive())
+            Timer->start();
+        Label_TotalScore->setText(QStringLiteral("    "));
+        Label_ChoiceScore->setText(QStringLiteral("    "));
+        Label1_BlankScore->setText(QStringLiteral("    "));
+    } else {
+        ShowAnswerSheet(false);
+        ListView_Answer->show();
+        SetAnswerBoxWidth(300);
+        SpeedButton_Time->setText(QStringLiteral("已经交卷"));
+        Timer->stop();
+    }
+}
+
+void TForm_bs::ScorePaper()
+{
+    FChoiceRight = QVector<bool>(kChoiceCount, false);
+    FBlankRight = QVector<bool>(kBlankCount, false);
+    FChoiceStd.resize(std::max<qsizetype>(FChoiceStd.size(), kChoiceCount));
+    FChoiceUser.resize(std::max<qsizetype>(FChoiceUser.size(), kChoiceCount));
+    FBlankStd.resize(std::max<qsizetype>(FBlankStd.size(), kBlankCount));
+    FBlankUser.resize(std::max<qsizetype>(FBlankUser.size(), kBlankCount));
+
+    int choiceScore = 0;
+    for (int n = 1; n <= kChoiceCount; ++n) {
+        if (FChoiceUser[n - 1] == FChoiceStd[n - 1]) {
+            FChoiceRight[n - 1] = true;
+            choiceScore += ScoreOfItem(n, cChoiceScoreBounds, cChoiceScorePoints);
+        }
+    }
+
+    int blankScore = 0;
+    for (int k = 1; k <= kBlankCount; ++k) {
+        FBlankUser[k - 1] = trimControls(FBlankUser[k - 1]);
+        if (blankAnswerMatches(FBlankStd[k - 1], FBlankUser[k - 1])) {
+            FBlankRight[k - 1] = true;
+            blankScore += ScoreOfItem(k, cBlankScoreBounds, cBlankScorePoints);
+        }
+    }
+
+    const int total = choiceScore + blankScore;
+    Label_TotalScore->setText(QString::number(total));
+    Label_ChoiceScore->setText(QString::number(choiceScore));
+    Label1_BlankScore->setText(QString::number(blankScore));
+
+    // The stored flag is the database's own comparison of the two texts: it knows
+    // no alternatives and no trimming.
+    ExecQuery(DM_Exam->qryExec,
+              QStringLiteral("update tbl_ExamQuestion set Exam_qCorrect=(Exam_qStdAnswer=Exam_UserAnswer) "
+                             "Where Exam_ID=")
+                  + QString::number(gExamID));
+    ExecQuery(DM_Exam->qryExec, QStringLiteral("Update tbl_ExamMain set Exam_HandOFF=True,Exam_Score=")
+                                    + QString::number(total) + QStringLiteral(",Exam_EndTime='")
+                                    + DateTimeText(Now()) + QStringLiteral("' where Exam_ID=")
+                                    + QString::number(gExamID));
+}
+
+void TForm_bs::SpeedButton_ScoreClick()
+{
+    if (QLineEdit *field = focusedBlankField(this))
+        BlankEditExit(field);
+    const QChar cr(13);
+    const QString question = QStringLiteral("您是否确定交卷？") + cr + cr
+                             + QStringLiteral("提示：交卷后系统将自动评分，并在窗口右部列出题目的答案") + cr
+                             + QStringLiteral("双击右边列表框中相应的题目编号,可以查看该题目的答案分析") + cr
+                             + QStringLiteral("并且左边的试卷部分也会跳到相应试题！");
+    if (platform::messageBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::None)
+        != platform::MsgResult::Yes)
+        return;
+    // The exam's time-up may have handed the paper in while the question was
+    // open; a second hand-in would only overwrite the end time.
+    if (FHandOff)
+        return;
+    handIn(this);
+}
+
+void TForm_bs::TimerTimer()
+{
+    if (gSecondLeft == 0) {
+        gMinuteLeft = gMinuteLeft - 1;
+        gSecondLeft = 59;
+    } else {
+        gSecondLeft = gSecondLeft - 1;
+        if (gMinuteLeft == 0 && gSecondLeft == 0) {
+            // The rule follows the main window's module now, not the attempt's kind.
+            if (MainForm && MainForm->Mimg_Exam->Selected) {
+                Timer->stop();
+                platform::messageBox(QStringLiteral("考试时间已到，系统将自动进行评分"),
+                                     platform::MsgButtons::Ok, platform::MsgIcon::None);
+                if (QLineEdit *field = focusedBlankField(this))
+                    BlankEditExit(field);
+                handIn(this);
+                SpeedButton_Analy->setEnabled(true);
+                return;
+            }
+            platform::messageBox(QStringLiteral("交卷时间已到，当前处于练习模式下，您可以继续答题"),
+                                 platform::MsgButtons::Ok, platform::MsgIcon::Information);
+            gMinuteLeft = 30;
+        }
+    }
+    showTime(this);
+}
+
+void TForm_bs::SpeedButton3Click()
+{
+    if (QLineEdit *field = focusedBlankField(this))
+        BlankEditExit(field);
+    close();
+}
+
+void TForm_bs::FormCloseQuery(bool &CanClose)
+{
+    if (FHandOff) {
+        CanClose = platform::messageBox(QStringLiteral("确定要退出笔试并返回主界面吗？"),
+                                        platform::MsgButtons::YesNo, platform::MsgIcon::None)
+                   == platform::MsgResult::Yes;
+        return;
+    }
+    if (platform::messageBox(QStringLiteral("你还没有交卷，确定要退出笔试并返回主界面吗？"),
+                             platform::MsgButtons::YesNo, platform::MsgIcon::None)
+        == platform::MsgResult::Yes) {
+        CanClose = true;
+        ExecQuery(DM_Exam->qryExec, QStringLiteral("Update tbl_ExamMain set Minute_left=")
+                                        + QString::number(gMinuteLeft) + QStringLiteral(",Second_Left=")
+                                        + QString::number(gSecondLeft) + QStringLiteral(" where Exam_ID=")
+                                        + QString::number(gExamID));
+    } else {
+        CanClose = false;
+    }
+}
+
+void TForm_bs::FormClose()
+{
+    if (!FHandOff) {
+        // The field being typed in is stored first: moving the focus to the
+        // field that already has it would not leave it.
+        if (QLineEdit *field = focusedBlankField(this))
+            BlankEditExit(field);
+        if (!FBlankEdits.isEmpty())
+            FBlankEdits[0]->setFocus(Qt::OtherFocusReason);
+    }
+    FAnalyDrawn = false;
+    if (Form_bsAnaly && Form_bsAnaly->isVisible())
+        Form_bsAnaly->close();
+    lbl_AnalyHint->hide();
+    FHandOff = false;
+    // The countdown belongs to the sheet on screen: a closed sheet's time stands
+    // still (its remaining time was stored by the leave question).
+    Timer->stop();
+    if (MainForm)
+        MainForm->show();
+}
+
+void TForm_bs::closeEvent(QCloseEvent *event)
+{
+    // An error in the question or the statement leaves the sheet open.
+    event->ignore();
+    bool CanClose = true;
+    FormCloseQuery(CanClose);
+    if (!CanClose)
+        return;
+    FormClose();
+    event->accept();
+}
