@@ -229,6 +229,8 @@ void Parser::run()
     m_doc->clear();
     m_cursor = QTextCursor(m_doc);
     const qsizetype size = m_data.size();
+    while (m_pos < size && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t' || m_data[m_pos] == '\r' || m_data[m_pos] == '\n'))
+        ++m_pos;
     while (m_pos < size) {
         const char c = m_data[m_pos++];
         switch (c) {

@@ -110,7 +110,7 @@ void TestRtfReader::text_data()
     QTest::newRow("fallback count is group-scoped")
         << QByteArray("{\\rtf1{\\uc2\\u20013??}\\u25991?x}") << "中文x";
     QTest::newRow("raw UTF-8 from a text column") << QByteArray("{\\rtf1 中文 cout}") << "中文 cout";
-    QTest::newRow("escaped specials")
+    QTest::newRow("escaped braces and backslash")
         << QByteArray("{\\rtf1 a\\{b\\}c\\\\d}") << "a{b}c\\d";
     QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << "a\tb\nc";
     QTest::newRow("paragraphs, last mark opens no line")

@@ -1,0 +1,515 @@
+// The document view bound to the question bank, its styles and font mapping,
+// and the picture routine: format detection, re-reading on every move, layout
+// at the view's width, and the recorded picture's size, offset and strips.
+
+#include "platform/core/guard.h"
+#include "platform/core/image.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/dbrichview.h"
+#include "platform/doc/render.h"
+#include "platform/doc/rvstyle.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPicture>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using platform::DBRichView;
+using platform::Image;
+using platform::renderRichView;
+namespace db = platform::db;
+
+namespace {
+
+QByteArray jpegHex(int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes.toHex();
+}
+
+QString sqlText(const QString &text) { return QLatin1Char('\'') + QString(text).replace('\'', "''") + QLatin1Char('\''); }
+
+// Question 1: HTML; 2: RTF with Chinese text and a picture; 3: plain text
+// taller than any view; 4: Null; 5: empty. Answer_A holds "A<n>".
+const QString htmlDoc = QStringLiteral("<html><body><p>以下叙述中<b>正确</b>的是</p></body></html>");
+QString rtfDoc()
+{
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+                          "\\f0\\fs20 \\'d6\\'d0\\'ce\\'c4 picture:\\par\\pard\\qc{\\pict\\jpegblip\\picwgoal1200\\pichgoal600 ")
+        + QString::fromLatin1(jpegHex(80, 40, QColor(200, 0, 0))) + QStringLiteral("}\\par}");
+}
+QString tallDoc()
+{
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("cout << \"line %1\" << endl;").arg(i);
+    return lines.join('\n');
+}
+
+class Bank {
+public:
+    Bank()
+    {
+        file = dir.filePath(QStringLiteral("Question.mdb"));
+        QFile schema(QStringLiteral(ORAVIK_SOURCE_DIR "/bank/schema.sql"));
+        schema.open(QIODevice::ReadOnly);
+        QString sql = QString::fromUtf8(schema.readAll());
+        const QStringList titles = {sqlText(htmlDoc), sqlText(rtfDoc()), sqlText(tallDoc()), "NULL", "''"};
+        for (int i = 0; i < titles.size(); ++i)
+            sql += QStringLiteral(";insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Answer_A) values('P1',%1,%2,'A%1')")
+                       .arg(i + 1)
+                       .arg(titles[i]);
+        sql += QStringLiteral(";insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title) values('P1',1,'blank one')");
+        sqlite3 *handle = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &handle);
+        char *message = nullptr;
+        ok = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+        if (!ok)
+            qWarning() << message;
+        sqlite3_free(message);
+        sqlite3_close(handle);
+        conn.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file);
+        choice.setConnection(&conn);
+        choice.setTableName(QStringLiteral("tbl_Choice"));
+        choice.setIndexFieldNames(QStringLiteral("Rec_QNo"));
+        blank.setConnection(&conn);
+        blank.setTableName(QStringLiteral("tbl_Blank"));
+        dsChoice.setDataSet(&choice);
+        dsBlank.setDataSet(&blank);
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    bool ok = false;
+    db::Connection conn;
+    db::Table choice;
+    db::Table blank;
+    db::DataSource dsChoice;
+    db::DataSource dsBlank;
+};
+
+// The recorded picture played onto a bitmap of its own size over a colour
+// that shows which pixels it leaves unpainted.
+QImage played(const QPicture &picture, QColor behind = Qt::magenta)
+{
+    QImage image(picture.boundingRect().size(), QImage::Format_ARGB32);
+    image.fill(behind);
+    QPainter painter(&image);
+    painter.drawPicture(0, 0, picture);
+    return image;
+}
+
+bool rowIsBlank(const QImage &image, int y, int width, QColor colour)
+{
+    for (int x = 0; x < width; ++x)
+        if (image.pixelColor(x, y) != colour)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestDBRichView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void formatDetection_data();
+    void formatDetection();
+    void rereadsOnEveryChange();
+    void missingColumnGivesEmptyDocument();
+    void layoutFollowsWidth();
+    void styles_data();
+    void styles();
+    void chineseFacesAreMapped_data();
+    void chineseFacesAreMapped();
+
+    void renderSizeAndResult();
+    void renderStripsBackgroundAndOffset();
+    void renderIgnoresScrollAndSelection();
+    void renderEmptyColumn_data();
+    void renderEmptyColumn();
+    void renderTallDocumentWhole();
+    void renderTwiceGivesEqualPictures();
+    void renderAtNewWidth();
+    void renderQuestionWithPictureAndChinese();
+
+private:
+    std::unique_ptr<Bank> m_bank;
+    std::unique_ptr<DBRichView> m_view;
+    std::unique_ptr<Image> m_image;
+    platform::RVStyle m_style;
+};
+
+void TestDBRichView::initTestCase() { platform::installFontSubstitutes(); }
+
+void TestDBRichView::init()
+{
+    m_bank = std::make_unique<Bank>();
+    QVERIFY(m_bank->ok);
+    m_bank->choice.open();
+    m_view = std::make_unique<DBRichView>();
+    m_view->resize(553, 57);
+    m_view->setStyle(&m_style);
+    m_view->setDataField(QStringLiteral("Rec_Title"));
+    m_view->setDataSource(&m_bank->dsChoice);
+    m_image = std::make_unique<Image>();
+}
+
+void TestDBRichView::cleanup()
+{
+    m_view.reset();
+    m_image.reset();
+    m_bank.reset();
+}
+
+void TestDBRichView::formatDetection_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("firstWordBold");
+
+    QTextDocument rich;
+    rich.setHtml(QStringLiteral("<b>粗体</b> text"));
+    QTest::newRow("html tag") << htmlDoc << "以下叙述中正确的是" << false;
+    QTest::newRow("html as Qt writes it") << rich.toHtml() << "粗体 text" << true;
+    QTest::newRow("rtf") << "{\\rtf1 {\\b bold} rest}" << "bold rest" << true;
+    QTest::newRow("rtf after white space") << "\r\n {\\rtf1\\b x}" << "x" << true;
+    QTest::newRow("rtf that mentions html") << "{\\rtf1 <b>not bold</b>}" << "<b>not bold</b>" << false;
+    QTest::newRow("plain text") << "int a = 1;\nint b = 2;" << "int a = 1;\nint b = 2;" << false;
+    QTest::newRow("plain C++ with a tag-like comparison") << "if (a<b && c>d) x = 1;" << "if (a<b && c>d) x = 1;" << false;
+    QTest::newRow("plain include of <map>") << "#include <map>\nusing namespace std;" << "#include <map>\nusing namespace std;" << false;
+    QTest::newRow("plain text starting like rtf without the word") << "{\\rt" << "{\\rt" << false;
+    QTest::newRow("empty") << "" << "" << false;
+}
+
+void TestDBRichView::formatDetection()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, text);
+    QFETCH(bool, firstWordBold);
+    m_view->setDataSource(nullptr);
+    m_view->loadContent(content);
+    QTextDocument *doc = m_view->document();
+    QCOMPARE(doc->toPlainText(), text);
+    if (!text.isEmpty()) {
+        QTextCursor at(doc);
+        at.setPosition(1);
+        QCOMPARE(at.charFormat().fontWeight() >= QFont::Bold, firstWordBold);
+    }
+    // Plain text shows as written, in text style 0's face and size.
+    QCOMPARE(doc->defaultFont().family(), QStringLiteral("宋体"));
+    QCOMPARE(doc->defaultFont().pointSize(), 9);
+    QCOMPARE(doc->documentMargin(), 5.0);
+}
+
+void TestDBRichView::rereadsOnEveryChange()
+{
+    auto text = [this] { return m_view->document()->toPlainText(); };
+    QCOMPARE(text(), QStringLiteral("以下叙述中正确的是"));
+    m_bank->choice.next();
+    QVERIFY(text().startsWith(QStringLiteral("中文 picture:")));
+    m_bank->choice.setRecNo(3);
+    QVERIFY(text().startsWith(QStringLiteral("cout << \"line 1\"")));
+    m_bank->choice.next();
+    QCOMPARE(text(), QString()); // Null
+    m_bank->choice.last();
+    QCOMPARE(text(), QString()); // empty
+    m_bank->choice.next(); // past the end: the last row stays current
+    QCOMPARE(text(), QString());
+
+    m_bank->choice.first();
+    m_view->setDataField(QStringLiteral("Answer_A"));
+    QCOMPARE(text(), QStringLiteral("A1"));
+    m_view->setDataSource(&m_bank->dsBlank); // closed dataset
+    QCOMPARE(text(), QString());
+    m_view->setDataField(QStringLiteral("Rec_Title"));
+    m_bank->blank.open();
+    QCOMPARE(text(), QStringLiteral("blank one"));
+    m_bank->dsBlank.setDataSet(&m_bank->choice); // the source's dataset switched
+    QCOMPARE(text(), QStringLiteral("以下叙述中正确的是"));
+    m_bank->choice.close();
+    QCOMPARE(text(), QString());
+    m_bank->choice.open();
+    m_view->setDataSource(nullptr);
+    QCOMPARE(text(), QString());
+}
+
+void TestDBRichView::missingColumnGivesEmptyDocument()
+{
+    // A view whose column the dataset lacks (a general query reused for other
+    // statements) shows nothing rather than failing the dataset's own work.
+    m_view->setDataField(QStringLiteral("Rec_Nothing"));
+    QCOMPARE(m_view->document()->toPlainText(), QString());
+    m_bank->choice.next();
+    QCOMPARE(renderRichView(m_view.get(), m_image.get()), m_view->documentHeight() + 10);
+}
+
+void TestDBRichView::layoutFollowsWidth()
+{
+    m_bank->choice.setRecNo(3);
+    const int h553 = m_view->documentHeight();
+    QCOMPARE(m_view->documentWidth(), 553);
+    m_view->resize(120, 57);
+    QCOMPARE(m_view->documentWidth(), 120);
+    QVERIFY(m_view->documentHeight() > h553); // lines wrap at the new width
+    m_view->resize(553, 57);
+    QCOMPARE(m_view->documentHeight(), h553);
+    // Text starts at the margins.
+    QCOMPARE(m_view->document()->documentLayout()->blockBoundingRect(m_view->document()->begin()).topLeft(),
+             QPointF(5, 5));
+}
+
+void TestDBRichView::styles_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("0") << 0 << "Normal text" << 9 << false << false << false << "#000000";
+    QTest::newRow("1") << 1 << "Heading" << 12 << true << false << false << "#0000ff";
+    QTest::newRow("2") << 2 << "Subheading" << 12 << true << false << false << "#000080";
+    QTest::newRow("3") << 3 << "Keywords" << 12 << false << true << false << "#800000";
+    QTest::newRow("4") << 4 << "Jump 1" << 12 << false << false << true << "#008000";
+    QTest::newRow("5") << 5 << "Jump 2" << 12 << false << false << true << "#008000";
+}
+
+void TestDBRichView::styles()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(int, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, underline);
+    QFETCH(QString, colour);
+    QCOMPARE(m_style.textStyles().size(), 6);
+    QCOMPARE(m_style.paraStyles().size(), 2);
+    QCOMPARE(m_style.textStyles()[index].name, name);
+    const QTextCharFormat f = m_style.charFormat(index);
+    QCOMPARE(f.font().family(), QStringLiteral("宋体"));
+    QCOMPARE(f.font().pointSize(), points);
+    QCOMPARE(f.font().bold(), bold);
+    QCOMPARE(f.font().italic(), italic);
+    QCOMPARE(f.font().underline(), underline);
+    QCOMPARE(f.foreground().color().name(), colour);
+}
+
+void TestDBRichView::chineseFacesAreMapped_data()
+{
+    QTest::addColumn<QString>("face");
+    for (const char *face : {"宋体", "新宋体", "黑体", "楷体_GB2312", "华文行楷", "幼圆", "Times New Roman", "MS Sans Serif"})
+        QTest::newRow(face) << QString::fromUtf8(face);
+}
+
+void TestDBRichView::chineseFacesAreMapped()
+{
+    QFETCH(QString, face);
+    const QStringList installed = {"AR PL UMing CN", "AR PL UKai CN", "WenQuanYi Micro Hei", "DejaVu Serif", "DejaVu Sans"};
+    const QFont font(face, 12);
+    QVERIFY2(installed.contains(QFontInfo(font).family()), qPrintable(QFontInfo(font).family()));
+    const QStringList substitutes = QFont::substitutes(face);
+    QVERIFY(!substitutes.isEmpty());
+    // The first substitute with Chinese characters draws them.
+    for (const QString &family : substitutes) {
+        if (family.startsWith(QLatin1String("DejaVu")))
+            continue;
+        QVERIFY(QFontMetrics(QFont(family, 12)).inFontUcs4(0x4E2D));
+        break;
+    }
+}
+
+void TestDBRichView::renderSizeAndResult()
+{
+    m_bank->choice.next(); // the RTF question with a picture
+    const int w = m_view->documentWidth();
+    const int h = m_view->documentHeight();
+    QCOMPARE(w, 553);
+    QVERIFY(h > 40 + 10); // the picture is 40 pixels high, plus a line and the margins
+    m_image->resize(10, 3);
+    const int result = renderRichView(m_view.get(), m_image.get());
+    QCOMPARE(result, h + 10);
+    QCOMPARE(m_image->height(), h + 10);
+    QCOMPARE(m_image->kind(), Image::Kind::Picture);
+    QCOMPARE(m_image->picture().boundingRect(), QRect(0, 0, w + 10, h + 10));
+    // The dataset has not moved.
+    QCOMPARE(m_bank->choice.recNo(), 2);
+}
+
+void TestDBRichView::renderStripsBackgroundAndOffset()
+{
+    const int w = m_view->documentWidth();
+    const int h = m_view->documentHeight();
+    renderRichView(m_view.get(), m_image.get());
+    const QImage shot = played(m_image->picture());
+    const QColor window = QGuiApplication::palette().color(QPalette::Base);
+    // The right and bottom 10-pixel strips are left unpainted.
+    for (int y = 0; y < h + 10; ++y)
+        for (int x = w; x < w + 10; ++x)
+            QCOMPARE(shot.pixelColor(x, y), QColor(Qt::magenta));
+    for (int y = h; y < h + 10; ++y)
+        QVERIFY(rowIsBlank(shot, y, w + 10, Qt::magenta));
+    // The corners of the document's rectangle show the window colour.
+    QCOMPARE(shot.pixelColor(0, 0), window);
+    QCOMPARE(shot.pixelColor(w - 1, h - 1), window);
+
+    // The document is drawn 3 pixels above its laid-out position: the rows of
+    // the view's own painting appear 3 rows higher, so 2 margin rows stay blank.
+    QImage laidOut(w, h, QImage::Format_ARGB32);
+    laidOut.fill(window);
+    {
+        QPainter painter(&laidOut);
+        m_view->paintDocument(&painter);
+    }
+    int firstInk = -1;
+    for (int y = 0; y < h && firstInk < 0; ++y)
+        if (!rowIsBlank(laidOut, y, w, window))
+            firstInk = y;
+    QVERIFY(firstInk >= 5);
+    QVERIFY(rowIsBlank(shot, 0, w, window) && rowIsBlank(shot, 1, w, window));
+    for (int y = firstInk; y < h; ++y)
+        for (int x = 0; x < w; x += 3)
+            QCOMPARE(shot.pixelColor(x, y - 3), laidOut.pixelColor(x, y));
+}
+
+void TestDBRichView::renderIgnoresScrollAndSelection()
+{
+    m_bank->choice.setRecNo(3);
+    m_view->resize(300, 40);
+    renderRichView(m_view.get(), m_image.get());
+    const QImage clean = played(m_image->picture());
+
+    m_view->setVScrollPos(60);
+    m_view->setHScrollPos(30);
+    m_view->selectAll();
+    QVERIFY(m_view->vScrollPos() > 0 && m_view->hasSelection());
+    QCOMPARE(renderRichView(m_view.get(), m_image.get()), clean.height());
+    QCOMPARE(played(m_image->picture()), clean);
+    QCOMPARE(m_view->vScrollPos(), 0);
+    QCOMPARE(m_view->hScrollPos(), 0);
+    QVERIFY(!m_view->hasSelection());
+}
+
+void TestDBRichView::renderEmptyColumn_data()
+{
+    QTest::addColumn<int>("recNo");
+    QTest::newRow("Null") << 4;
+    QTest::newRow("empty text") << 5;
+}
+
+void TestDBRichView::renderEmptyColumn()
+{
+    QFETCH(int, recNo);
+    QTextDocument empty;
+    empty.setDefaultFont(m_style.defaultFont());
+    empty.setDocumentMargin(5);
+    empty.setTextWidth(553);
+    const int emptyHeight = qCeil(empty.size().height());
+
+    m_bank->choice.setRecNo(recNo);
+    const int result = renderRichView(m_view.get(), m_image.get());
+    QCOMPARE(result, emptyHeight + 10);
+    QCOMPARE(m_image->picture().boundingRect().size(), QSize(553 + 10, emptyHeight + 10));
+    const QImage shot = played(m_image->picture());
+    const QColor window = QGuiApplication::palette().color(QPalette::Base);
+    for (int y = 0; y < emptyHeight; ++y)
+        QVERIFY(rowIsBlank(shot, y, 553, window));
+}
+
+void TestDBRichView::renderTallDocumentWhole()
+{
+    m_bank->choice.setRecNo(3);
+    m_view->resize(553, 20);
+    const int lineHeight = QFontMetrics(m_style.defaultFont()).height();
+    const int result = renderRichView(m_view.get(), m_image.get());
+    QVERIFY2(result >= 40 * lineHeight + 10 + 10, qPrintable(QString::number(result)));
+    // The last line is inked near the bottom of the picture.
+    const QImage shot = played(m_image->picture());
+    const QColor window = QGuiApplication::palette().color(QPalette::Base);
+    bool inked = false;
+    for (int y = result - 10 - 5 - lineHeight; y < result - 10 - 5 && !inked; ++y)
+        inked = !rowIsBlank(shot, y, 553, window);
+    QVERIFY(inked);
+}
+
+void TestDBRichView::renderTwiceGivesEqualPictures()
+{
+    m_bank->choice.next();
+    const int first = renderRichView(m_view.get(), m_image.get());
+    const QImage one = played(m_image->picture());
+    Image other;
+    QCOMPARE(renderRichView(m_view.get(), &other), first);
+    QCOMPARE(played(other.picture()), one);
+    // The first image kept its own copy.
+    QCOMPARE(played(m_image->picture()), one);
+}
+
+void TestDBRichView::renderAtNewWidth()
+{
+    m_bank->choice.setRecNo(3);
+    const int wide = renderRichView(m_view.get(), m_image.get());
+    QCOMPARE(m_image->picture().boundingRect().width(), 563);
+    m_view->resize(150, 57);
+    const int narrow = renderRichView(m_view.get(), m_image.get());
+    QCOMPARE(m_image->picture().boundingRect().width(), 160);
+    QVERIFY(narrow > wide);
+    QCOMPARE(m_image->height(), narrow);
+}
+
+void TestDBRichView::renderQuestionWithPictureAndChinese()
+{
+    m_bank->choice.next();
+    const int h = renderRichView(m_view.get(), m_image.get());
+    const QImage shot = played(m_image->picture(), Qt::white);
+    if (qEnvironmentVariableIsSet("ORAVIK_RENDER_PNG"))
+        shot.save(qEnvironmentVariable("ORAVIK_RENDER_PNG"));
+    // The picture (80 x 40 pixels shown from a 1200 x 600 twips goal) is
+    // centred on its own line below the text, in its own red.
+    const int lineHeight = QFontMetrics(QFont(QStringLiteral("宋体"), 10)).height();
+    int redRows = 0;
+    for (int y = 0; y < h; ++y) {
+        const QColor c = shot.pixelColor(563 / 2 - 5, y);
+        if (c.red() > 150 && c.green() < 60 && c.blue() < 60)
+            ++redRows;
+    }
+    QVERIFY2(redRows >= 38 && redRows <= 42, qPrintable(QString::number(redRows)));
+    QCOMPARE(shot.pixelColor(563 / 2 - 5 - 45, lineHeight + 20), QColor(Qt::white));
+    // The Chinese text is inked in the first line.
+    bool inked = false;
+    for (int y = 2; y < 2 + lineHeight && !inked; ++y)
+        for (int x = 3; x < 40 && !inked; ++x)
+            inked = shot.pixelColor(x, y).lightness() < 128;
+    QVERIFY(inked);
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    TestDBRichView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dbrichview.moc"
