@@ -1,0 +1,722 @@
+// The written-test sheet as a student walks it: starting and resuming an attempt,
+// the paper's layout, choosing letters, typing blanks and the mouse wheel, over a
+// copy of the bank with three small papers of our own added.
+#include "bank/DM.h"
+#include "bank/pub_head.h"
+#include "platform/controls/radio_group.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/guard.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/dbrichview.h"
+#include "platform/doc/rvstyle.h"
+#include "shell/pas_frame_blank.h"
+#include "shell/pas_frame_choice.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+#include "written/clock.h"
+#include "written/pas_form_bs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <memory>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+// Three papers: T01 with three fill-in questions whose answers make five blanks
+// (two, one, and two with an empty last one), T02 with five one-blank questions,
+// T03 without fill-in questions. Question 5 of T01 is several lines high.
+QString fixturePapers()
+{
+    QString sql;
+    const char *codes[] = {"T01", "T02", "T03"};
+    for (const char *code : codes) {
+        sql += QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('%1','Paper %1','01');")
+                   .arg(QLatin1String(code));
+        for (int q = 1; q <= 35; ++q) {
+            const QString title = (q == 5 && QLatin1String(code) == QLatin1String("T01"))
+                                      ? QStringLiteral("Tall question\nline 2\nline 3\nline 4\nline 5\nline 6")
+                                      : QStringLiteral("Question %1 of %2").arg(q).arg(QLatin1String(code));
+            sql += QStringLiteral("insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Answer_A,Answer_B,"
+                                  "Answer_C,Answer_D,Rec_Answer,Rec_Analy) values('%1',%2,'%3','a%2','b%2',"
+                                  "'c%2','d%2','%4','why %2');")
+                       .arg(QLatin1String(code))
+                       .arg(q)
+                       .arg(title)
+                       .arg(QChar('A' + (q - 1) % 4));
+        }
+    }
+    const char *t01[] = {"first@1st#second", "it''s@x", "end#"};
+    for (int q = 1; q <= 3; ++q)
+        sql += QStringLiteral("insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) "
+                              "values('T01',%1,'Blank question %1','%2');")
+                   .arg(q)
+                   .arg(QLatin1String(t01[q - 1]));
+    for (int q = 1; q <= 5; ++q)
+        sql += QStringLiteral("insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) "
+                              "values('T02',%1,'T02 blank %1','w%1');")
+                   .arg(q);
+    return sql;
+}
+
+// One value read back through the program's own connection.
+QVariant dbValue(const QString &sql)
+{
+    platform::db::Query query;
+    query.setConnection(DM_Exam->conn);
+    query.setSql(sql);
+    query.open();
+    return query.isEmpty() ? QVariant() : query.field(0).value();
+}
+
+int dbCount(const QString &where)
+{
+    return dbValue("select count(*) from tbl_ExamQuestion where " + where).toInt();
+}
+
+QVariant userAnswer(const QString &where)
+{
+    return dbValue("select Exam_userAnswer from tbl_ExamQuestion where " + where);
+}
+
+// Whether a control lies wholly within the visible part of its scroll box.
+bool inView(platform::ScrollBox *box, QWidget *control)
+{
+    const QRect rect(control->mapTo(box->viewport(), QPoint(0, 0)), control->size());
+    return rect.top() >= 0 && rect.top() < box->viewport()->height();
+}
+
+} // namespace
+
+class tst_form_bs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void restoreBeforeAnyLayout();
+    void startPaperWritesAttemptAndRows();
+    void startPaperOnDeliveredPaper();
+    void layoutStacksFramesWithoutGaps();
+    void layoutReusesFramesAndHidesSurplus();
+    void layoutScrollsBothSidesToTop();
+    void choiceClickStoresAndScrolls_data();
+    void choiceClickStoresAndScrolls();
+    void blankLeaveStores_data();
+    void blankLeaveStores();
+    void blankEnterScrollsToItsQuestion();
+    void surplusBlankFieldStoresNothing();
+    void restoreRefusals_data();
+    void restoreRefusals();
+    void restoreBringsBackAnswersAndTime();
+    void restoreWithoutSavedTimeGivesZero();
+    void showAnswerSheetHidesSheetOnly();
+    void mouseWheel_data();
+    void mouseWheel();
+
+private:
+    void startAndLoad(const QString &code, const QString &kind = QStringLiteral("01"));
+    void typeIntoBlank(int index, const QString &text);
+    void clearSheet();
+
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<TempProgramFolder> m_folder;
+    TForm_bs *m_form = nullptr;
+};
+
+void tst_form_bs::initTestCase()
+{
+    m_messages = std::make_unique<ScriptedMessages>();
+    platform::installFontSubstitutes();
+    DM_Exam = new TDM_Exam;
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_folder->apply();
+    QString error;
+    QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
+    gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
+
+    Form_bs = m_form = new TForm_bs;
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    m_messages->clear();
+}
+
+void tst_form_bs::cleanupTestCase()
+{
+    delete m_form;
+    m_form = nullptr;
+    m_folder.reset();
+    delete DM_Exam;
+    DM_Exam = nullptr;
+    m_messages.reset();
+}
+
+void tst_form_bs::startAndLoad(const QString &code, const QString &kind)
+{
+    m_form->StartPaper(code, kind);
+    m_form->LoadPaper();
+}
+
+// Types into blank field index and leaves it for another field, as a user would.
+void tst_form_bs::typeIntoBlank(int index, const QString &text)
+{
+    QLineEdit *edit = m_form->FBlankEdits[index];
+    m_form->scBox_answer->scrollInView(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QLineEdit *other = m_form->FBlankEdits[index == 14 ? 13 : 14];
+    m_form->scBox_answer->scrollInView(other);
+    QTest::mouseClick(other, Qt::LeftButton);
+    QTRY_VERIFY(other->hasFocus());
+}
+
+// What a new attempt's answering mode does to the sheet: no letters, no colour,
+// empty fields.
+void tst_form_bs::clearSheet()
+{
+    for (platform::RadioGroup *group : m_form->FChoiceGroups) {
+        group->setItemIndex(-1);
+        group->setParentColor();
+    }
+    for (QLineEdit *edit : m_form->FBlankEdits)
+        edit->clear();
+}
+
+// Resuming first thing in the run: no frame exists yet, and placing the restored
+// letters must neither crash nor scroll to a frame.
+void tst_form_bs::restoreBeforeAnyLayout()
+{
+    QVERIFY(gChoiceFrames.isEmpty());
+    m_form->StartPaper(QStringLiteral("T01"), QStringLiteral("01"));
+    const int attempt = gExamID;
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer='C' where Exam_ID=%1 "
+                                          "and Exam_qNo=4 and Exam_Qtype='01'")
+                               .arg(attempt)));
+    QVERIFY(m_form->RestorePaper());
+    QCOMPARE(m_form->FChoiceGroups[3]->itemIndex(), 2);
+    QCOMPARE(m_form->FChoiceGroups[3]->color(), QColor(0, 128, 128));
+    QVERIFY(gChoiceFrames.isEmpty());
+    m_form->LoadPaper();
+    QCOMPARE(gChoiceFrames.size(), 35);
+    clearSheet();
+}
+
+void tst_form_bs::startPaperWritesAttemptAndRows()
+{
+    const int before = dbValue(QStringLiteral("select max(Exam_ID) from tbl_ExamMain")).toInt();
+    m_form->FChoiceUser[0] = QStringLiteral("stale");
+    m_form->FBlankUser[0] = QStringLiteral("stale");
+    m_form->StartPaper(QStringLiteral("T01"), QStringLiteral("02"));
+
+    QVERIFY(gExamID > before);
+    QCOMPARE(dbValue(QStringLiteral("select Exam_Code||'|'||Exam_Type||'|'||Exam_Execise||'|'||Exam_StartTime "
+                                    "from tbl_ExamMain where Exam_ID=%1")
+                         .arg(gExamID))
+                 .toString(),
+             QStringLiteral("T01|01|02|2026-03-04 09:08:07"));
+    QVERIFY(dbValue(QStringLiteral("select Exam_HandOFF from tbl_ExamMain where Exam_ID=%1").arg(gExamID)).toInt() == 0);
+
+    // 35 choice rows with their letters, nothing answered.
+    const QString attempt = QStringLiteral("Exam_ID=%1").arg(gExamID);
+    QCOMPARE(dbCount(attempt + " and Exam_Qtype='01' and Exam_qTable='tbl_Choice'"), 35);
+    QCOMPARE(dbCount(attempt + " and Exam_userAnswer is not null"), 0);
+    for (int q = 1; q <= 35; ++q) {
+        const QString letter(QChar('A' + (q - 1) % 4));
+        QCOMPARE(m_form->FChoiceStd[q - 1], letter);
+        QCOMPARE(dbValue(QStringLiteral("select Exam_qStdAnswer from tbl_ExamQuestion where %1 and "
+                                        "Exam_Qtype='01' and Exam_qNo=%2")
+                             .arg(attempt)
+                             .arg(q))
+                     .toString(),
+                 letter);
+    }
+    QCOMPARE(dbValue(QStringLiteral("select count(*) from tbl_ExamQuestion q join tbl_Choice c on "
+                                    "c.Rec_ID=q.Exam_tblID where q.%1 and q.Exam_Qtype='01' and "
+                                    "c.Rec_QNo=q.Exam_qNo and c.Rec_ExamID='T01'")
+                         .arg(attempt))
+                 .toInt(),
+             35);
+
+    // One row per "#"-part, empty parts counted; quote and "@" kept as they are.
+    struct Blank {
+        int qNo;
+        const char *std;
+    };
+    const Blank blanks[] = {{1, "first@1st"}, {1, "second"}, {2, "it's@x"}, {3, "end"}, {3, ""}};
+    QCOMPARE(dbCount(attempt + " and Exam_Qtype='02' and Exam_qTable='tbl_Blank'"), 5);
+    for (int k = 1; k <= 5; ++k) {
+        const Blank &blank = blanks[k - 1];
+        QCOMPARE(m_form->FBlankStd[k - 1], QString::fromUtf8(blank.std));
+        QCOMPARE(m_form->FBlankQNo[k - 1], blank.qNo);
+        QCOMPARE(dbValue(QStringLiteral("select Exam_qNo||'|'||Exam_qStdAnswer from tbl_ExamQuestion "
+                                        "where %1 and Exam_blIndex=%2")
+                             .arg(attempt)
+                             .arg(k))
+                     .toString(),
+                 QStringLiteral("%1|%2").arg(blank.qNo).arg(QString::fromUtf8(blank.std)));
+    }
+    QCOMPARE(m_form->FBlankStd[5], QString());
+    QCOMPARE(m_form->FChoiceUser[0], QString());
+    QCOMPARE(m_form->FBlankUser[0], QString());
+
+    // The blank rows are held open for the answer sheet.
+    QVERIFY(DM_Exam->qry_question->active());
+    QCOMPARE(DM_Exam->qry_question->recordCount(), 5);
+}
+
+// A delivered written paper gives 35 choice rows and one row per blank.
+void tst_form_bs::startPaperOnDeliveredPaper()
+{
+    const QString code =
+        dbValue(QStringLiteral("select Exam_ID from tbl_ExamInfo where Exam_Type='01' and Exam_ID not like 'T0%' "
+                               "order by Exam_ID"))
+            .toString();
+    if (code.isEmpty())
+        QSKIP("the bank holds no delivered written paper");
+    platform::db::Query blanks;
+    blanks.setConnection(DM_Exam->conn);
+    blanks.setSql("select Rec_Answer from tbl_Blank where Rec_ExamID='" + code + "'");
+    blanks.open();
+    int expected = 0;
+    for (; !blanks.eof(); blanks.next())
+        expected += blanks.field(0).asString().count(QLatin1Char('#')) + 1;
+    startAndLoad(code);
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_Qtype='01'").arg(gExamID)), 35);
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_Qtype='02'").arg(gExamID)), qMin(expected, 15));
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_qStdAnswer is null").arg(gExamID)), 0);
+    QCOMPARE(gExamCode, code);
+}
+
+void tst_form_bs::layoutStacksFramesWithoutGaps()
+{
+    startAndLoad(QStringLiteral("T01"));
+    QCOMPARE(gExamCode, QStringLiteral("T01"));
+    platform::ScrollBox *box = m_form->ScrollBox_back;
+    const int C = box->clientWidth();
+    const int B = box->width();
+    QVERIFY(C < B);
+    QCOMPARE(m_form->pnl_Choice->text(), cChoiceCaption);
+    QCOMPARE(m_form->pnl_Blank->text(), cBlankCaption);
+
+    int y = m_form->pnl_Choice->y() + m_form->pnl_Choice->height();
+    QCOMPARE(y, 121);
+    for (int i = 0; i < 35; ++i) {
+        TFrame_Choice *frame = gChoiceFrames[i];
+        QVERIFY(frame && frame->isVisible());
+        QCOMPARE(frame->objectName(), QStringLiteral("Frame_Choice%1").arg(i));
+        QCOMPARE(frame->geometry(), QRect(0, y, C - 40, frame->height()));
+        QCOMPARE(frame->lbl_test->text(), QStringLiteral("%1.").arg(i + 1));
+        int sum = 0;
+        for (QWidget *panel : {frame->Panel_Test, frame->Panel_A, frame->Panel_B, frame->Panel_C, frame->Panel_D}) {
+            QCOMPARE(panel->y(), sum);
+            sum += panel->height();
+        }
+        QCOMPARE(frame->height(), sum);
+        QCOMPARE(frame->Panel_Test->height(), frame->img_Choice->height());
+        y += frame->height();
+    }
+    // The tall question pushes everything below it down.
+    QVERIFY(gChoiceFrames[4]->Panel_Test->height() > gChoiceFrames[3]->Panel_Test->height() + 30);
+    QCOMPARE(m_form->dbrv_Choice->width(), B - 100);
+    QCOMPARE(m_form->DBRV_D->width(), B - 100);
+    QCOMPARE(m_form->DBRV_Blank->width(), B - 100);
+
+    QCOMPARE(m_form->pnl_Blank->geometry(), QRect(0, y, C, 41));
+    y += 41;
+    for (int i = 0; i < 3; ++i) {
+        TFrame_Blank *frame = gBlankFrames[i];
+        QVERIFY(frame && frame->isVisible());
+        QCOMPARE(frame->objectName(), QStringLiteral("Frame_blank%1").arg(i));
+        QCOMPARE(frame->geometry(), QRect(0, y, C - 40, frame->Panel_Test->height()));
+        QCOMPARE(frame->lbl_test->text(), QStringLiteral("%1.").arg(i + 1));
+        y += frame->height();
+    }
+    QCOMPARE(gBlankFrames.size(), 15);
+    // The page scrolls to the end of the last frame.
+    QCOMPARE(box->contents()->height(), y);
+}
+
+void tst_form_bs::layoutReusesFramesAndHidesSurplus()
+{
+    startAndLoad(QStringLiteral("T02"));
+    const QVector<TFrame_Choice *> choiceFrames = gChoiceFrames;
+    QVector<TFrame_Blank *> blankFrames = gBlankFrames;
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(blankFrames[i] && blankFrames[i]->isVisible());
+    QCOMPARE(blankFrames[5], nullptr);
+
+    // Three questions after five: frames 4 and 5 hidden, the rest moved up.
+    startAndLoad(QStringLiteral("T01"));
+    QCOMPARE(gChoiceFrames, choiceFrames);
+    QCOMPARE(gBlankFrames, blankFrames);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(gBlankFrames[i]->isVisible());
+    QVERIFY(gBlankFrames[3]->isHidden());
+    QVERIFY(gBlankFrames[4]->isHidden());
+    TFrame_Choice *last = gChoiceFrames[34];
+    QCOMPARE(m_form->pnl_Blank->y(), last->y() + last->height());
+    QCOMPARE(gBlankFrames[0]->y(), m_form->pnl_Blank->y() + 41);
+    QCOMPARE(gBlankFrames[2]->lbl_test->text(), QStringLiteral("3."));
+    TFrame_Blank *third = gBlankFrames[2];
+    QCOMPARE(m_form->ScrollBox_back->contents()->height(), third->y() + third->height());
+
+    // No fill-in questions: every blank frame hidden, the heading still placed.
+    startAndLoad(QStringLiteral("T03"));
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(gBlankFrames[i]->isHidden());
+    QCOMPARE(m_form->pnl_Blank->y(), gChoiceFrames[34]->y() + gChoiceFrames[34]->height());
+
+    // Five again: the hidden frames come back at their new places.
+    startAndLoad(QStringLiteral("T02"));
+    QCOMPARE(gBlankFrames, blankFrames);
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(gBlankFrames[i]->isVisible());
+        QCOMPARE(gBlankFrames[i]->lbl_test->text(), QStringLiteral("%1.").arg(i + 1));
+    }
+    QCOMPARE(gBlankFrames[4]->y(), gBlankFrames[3]->y() + gBlankFrames[3]->height());
+}
+
+void tst_form_bs::layoutScrollsBothSidesToTop()
+{
+    startAndLoad(QStringLiteral("T01"));
+    // A result list left from a handed-in paper, and both sides scrolled down.
+    m_form->ListView_Answer->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("1"), QStringLiteral("A")}));
+    m_form->ListView_Answer->setColumnWidth(1, 100);
+    m_form->SetAnswerBoxWidth(300);
+    m_form->ScrollBox_back->setVertPosition(3000);
+    m_form->scBox_answer->setVertPosition(1500);
+    QVERIFY(m_form->ScrollBox_back->vertPosition() > 0);
+
+    startAndLoad(QStringLiteral("T02"));
+    QCOMPARE(m_form->ScrollBox_back->vertPosition(), 0);
+    QVERIFY(inView(m_form->scBox_answer, m_form->Label1));
+    QCOMPARE(m_form->ListView_Answer->topLevelItemCount(), 0);
+    QCOMPARE(m_form->ListView_Answer->columnWidth(0), 40);
+    QCOMPARE(m_form->ListView_Answer->columnWidth(1), 67);
+    QCOMPARE(m_form->ListView_Answer->columnWidth(2), 67);
+    QCOMPARE(m_form->ListView_Answer->columnWidth(3), 40);
+    QCOMPARE(m_form->scBox_answer->width(), 225);
+    QCOMPARE(m_form->scBox_answer->x() + 225, m_form->width());
+}
+
+void tst_form_bs::choiceClickStoresAndScrolls_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("B in question 7 shows question 8") << 6 << 1 << "B" << true;
+    QTest::newRow("A in question 1 shows question 2") << 0 << 0 << "A" << true;
+    QTest::newRow("D in question 34 shows question 35") << 33 << 3 << "D" << true;
+    QTest::newRow("C in question 35 scrolls nothing") << 34 << 2 << "C" << false;
+}
+
+void tst_form_bs::choiceClickStoresAndScrolls()
+{
+    QFETCH(int, group);
+    QFETCH(int, button);
+    QFETCH(QString, letter);
+    QFETCH(bool, scrolls);
+    startAndLoad(QStringLiteral("T01"));
+    clearSheet();
+    platform::RadioGroup *radio = m_form->FChoiceGroups[group];
+    QCOMPARE(radio->title(), QStringLiteral("试题%1").arg(group + 1));
+    QCOMPARE(radio->geometry(), QRect(5, 80 + 50 * group, 150, 40));
+    m_form->scBox_answer->scrollInView(radio);
+    const int before = m_form->ScrollBox_back->vertPosition();
+
+    QTest::mouseClick(radio->button(button), Qt::LeftButton);
+
+    QCOMPARE(radio->itemIndex(), button);
+    QCOMPARE(radio->color(), QColor(0, 128, 128));
+    QCOMPARE(m_form->FChoiceUser[group], letter);
+    QCOMPARE(userAnswer(QStringLiteral("Exam_ID=%1 and Exam_Qtype='01' and Exam_qNo=%2").arg(gExamID).arg(group + 1))
+                 .toString(),
+             letter);
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_userAnswer is not null").arg(gExamID)), 1);
+    if (scrolls)
+        QVERIFY(inView(m_form->ScrollBox_back, gChoiceFrames[group + 1]));
+    else
+        QCOMPARE(m_form->ScrollBox_back->vertPosition(), before);
+
+    // Another letter in the same group replaces the stored one.
+    const int other = (button + 1) % 4;
+    QTest::mouseClick(radio->button(other), Qt::LeftButton);
+    QCOMPARE(userAnswer(QStringLiteral("Exam_ID=%1 and Exam_Qtype='01' and Exam_qNo=%2").arg(gExamID).arg(group + 1))
+                 .toString(),
+             QString(QChar('A' + other)));
+    // Clicking the chosen letter again cannot take the choice back.
+    QTest::mouseClick(radio->button(other), Qt::LeftButton);
+    QCOMPARE(radio->itemIndex(), other);
+}
+
+void tst_form_bs::blankLeaveStores_data()
+{
+    QTest::addColumn<QString>("first");  // typed and left first; null: never
+    QTest::addColumn<QString>("second"); // typed and left then
+    QTest::addColumn<QVariant>("stored");
+    const QVariant null;
+    QTest::newRow("nothing typed stays Null") << QString() << "" << null;
+    QTest::newRow("blanks only stay Null") << QString() << "   " << null;
+    QTest::newRow("new answer") << QString() << "abc" << QVariant("abc");
+    QTest::newRow("quote and at stored unchanged") << QString() << "it's@x" << QVariant("it's@x");
+    QTest::newRow("removed answer becomes empty") << "abc" << "" << QVariant("");
+    QTest::newRow("blanks over an answer make it empty") << "abc" << "  " << QVariant("");
+    QTest::newRow("changed answer kept with its blanks") << "abc" << " abd " << QVariant(" abd ");
+    QTest::newRow("same answer with blanks stores nothing") << "abc" << "  abc" << QVariant("abc");
+    QTest::newRow("letter case is a change") << "abc" << "ABC" << QVariant("ABC");
+}
+
+void tst_form_bs::blankLeaveStores()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QVariant, stored);
+    startAndLoad(QStringLiteral("T01"));
+    clearSheet();
+    if (!first.isNull())
+        typeIntoBlank(1, first);
+    typeIntoBlank(1, second);
+
+    QCOMPARE(m_form->FBlankUser[1], second);
+    const QVariant value = userAnswer(QStringLiteral("Exam_ID=%1 and Exam_blIndex=2").arg(gExamID));
+    QCOMPARE(value.isNull(), stored.isNull());
+    if (!stored.isNull())
+        QCOMPARE(value.toString(), stored.toString());
+    // Only blank 2's row was written.
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_blIndex<>2 and Exam_userAnswer is not null").arg(gExamID)), 0);
+}
+
+void tst_form_bs::blankEnterScrollsToItsQuestion()
+{
+    startAndLoad(QStringLiteral("T01"));
+    m_form->ScrollBox_back->setVertPosition(0);
+    // Blank 3 belongs to fill-in question 2.
+    QLineEdit *edit = m_form->FBlankEdits[2];
+    m_form->scBox_answer->scrollInView(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(inView(m_form->ScrollBox_back, gBlankFrames[1]));
+    QVERIFY(!inView(m_form->ScrollBox_back, gChoiceFrames[0]));
+    QTest::mouseClick(m_form->FBlankEdits[14], Qt::LeftButton);
+}
+
+// T01 has five blanks: field 10 has no row; leaving it writes no row at all.
+void tst_form_bs::surplusBlankFieldStoresNothing()
+{
+    startAndLoad(QStringLiteral("T01"));
+    m_form->ScrollBox_back->setVertPosition(0);
+    typeIntoBlank(9, QStringLiteral("stray"));
+    QCOMPARE(m_form->FBlankUser[9], QStringLiteral("stray"));
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_userAnswer is not null").arg(gExamID)), 0);
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1").arg(gExamID)), 40);
+    QCOMPARE(m_messages->shown().size(), 0);
+}
+
+void tst_form_bs::restoreRefusals_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no written attempt")
+        << "update tbl_ExamMain set Exam_Type='09' where Exam_Type='01';"
+           "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('X','02','01');"
+        << "你还没有进行过笔试练习，不能进行恢复现场操作！";
+    QTest::newRow("latest handed in, an earlier one open")
+        << "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) values('T01','01','01',0);"
+           "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) values('T01','01','02',1);"
+        << "抱歉，你上次笔试练习已经交卷，不能进行恢复现场操作！";
+}
+
+void tst_form_bs::restoreRefusals()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, text);
+    QVERIFY(m_folder->exec(setup));
+    gExamID = 4242;
+    gExamCode = QStringLiteral("keep");
+    gMinuteLeft = 11;
+    gSecondLeft = 22;
+    m_messages->clear();
+
+    QVERIFY(!m_form->RestorePaper());
+
+    QCOMPARE(m_messages->shown().size(), 1);
+    const testing_support::ShownBox box = m_messages->shown().first();
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, QStringLiteral("Oravik"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::None);
+    QCOMPARE(gExamID, 4242);
+    QCOMPARE(gExamCode, QStringLiteral("keep"));
+    QCOMPARE(gMinuteLeft, 11);
+    QCOMPARE(gSecondLeft, 22);
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamMain set Exam_Type='01' where Exam_Type='09'")));
+}
+
+void tst_form_bs::restoreBringsBackAnswersAndTime()
+{
+    // Attempt A on T01: question 3 answered "C", blanks 1 and 3 typed.
+    startAndLoad(QStringLiteral("T01"));
+    clearSheet();
+    const int attemptA = gExamID;
+    QTest::mouseClick(m_form->FChoiceGroups[2]->button(2), Qt::LeftButton);
+    typeIntoBlank(0, QStringLiteral("first"));
+    typeIntoBlank(2, QStringLiteral("it's"));
+    QVERIFY(m_folder->exec(
+        QStringLiteral("update tbl_ExamMain set Minute_Left=37,Second_Left=12 where Exam_ID=%1").arg(attemptA)));
+
+    // Attempt B started later in the run (then counted as another program's),
+    // so that the held-open blank rows belong to B when A is resumed.
+    startAndLoad(QStringLiteral("T02"));
+    const int attemptB = gExamID;
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamMain set Exam_Type='02' where Exam_ID=%1").arg(attemptB)));
+    clearSheet();
+    m_messages->clear();
+
+    QVERIFY(m_form->RestorePaper());
+    QVERIFY(m_messages->shown().isEmpty());
+    QCOMPARE(gExamID, attemptA);
+    QCOMPARE(gExamCode, QStringLiteral("T01"));
+    QCOMPARE(gMinuteLeft, 37);
+    QCOMPARE(gSecondLeft, 12);
+    QCOMPARE(m_form->FChoiceUser[2], QStringLiteral("C"));
+    QCOMPARE(m_form->FChoiceStd[2], QStringLiteral("C"));
+    QCOMPARE(m_form->FBlankStd[2], QStringLiteral("it's@x"));
+    QCOMPARE(m_form->FBlankQNo.mid(0, 5), QVector<int>({1, 1, 2, 3, 3}));
+
+    // The restored letter is selected and coloured; the others are not.
+    QCOMPARE(m_form->FChoiceGroups[2]->itemIndex(), 2);
+    QCOMPARE(m_form->FChoiceGroups[2]->color(), QColor(0, 128, 128));
+    QCOMPARE(m_form->FChoiceGroups[3]->itemIndex(), -1);
+    QVERIFY(m_form->FChoiceGroups[3]->parentColor());
+    QCOMPARE(m_form->FBlankEdits[0]->text(), QStringLiteral("first"));
+    QCOMPARE(m_form->FBlankEdits[1]->text(), QString());
+    QCOMPARE(m_form->FBlankEdits[2]->text(), QStringLiteral("it's"));
+    // Placing the letter stored it again, unchanged.
+    QCOMPARE(userAnswer(QStringLiteral("Exam_ID=%1 and Exam_Qtype='01' and Exam_qNo=3").arg(attemptA)).toString(),
+             QStringLiteral("C"));
+
+    // A blank typed now lands in A's row, not in B's.
+    m_form->LoadPaper();
+    typeIntoBlank(1, QStringLiteral("second"));
+    QCOMPARE(userAnswer(QStringLiteral("Exam_ID=%1 and Exam_blIndex=2").arg(attemptA)).toString(),
+             QStringLiteral("second"));
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_userAnswer is not null").arg(attemptB)), 0);
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamMain set Exam_Type='01' where Exam_ID=%1").arg(attemptB)));
+}
+
+void tst_form_bs::restoreWithoutSavedTimeGivesZero()
+{
+    m_form->StartPaper(QStringLiteral("T03"), QStringLiteral("01"));
+    gMinuteLeft = 90;
+    gSecondLeft = 5;
+    QVERIFY(m_form->RestorePaper());
+    QCOMPARE(gMinuteLeft, 0);
+    QCOMPARE(gSecondLeft, 0);
+}
+
+void tst_form_bs::showAnswerSheetHidesSheetOnly()
+{
+    QWidget *sheet = m_form->scBox_answer->contents();
+    m_form->ShowAnswerSheet(false);
+    const QList<QWidget *> controls = sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    int hidden = 0;
+    for (QWidget *control : controls) {
+        if (control == m_form->ListView_Answer)
+            continue;
+        QVERIFY2(control->isHidden(), qPrintable(control->objectName()));
+        ++hidden;
+    }
+    // "答 题 纸", two headings, 35 groups, 15 numbers, 15 fields, the spacer.
+    QCOMPARE(hidden, 1 + 2 + 35 + 15 + 15 + 1);
+    QVERIFY(m_form->ListView_Answer->isHidden());
+    m_form->ShowAnswerSheet(true);
+    for (QWidget *control : controls)
+        QCOMPARE(control->isHidden(), control == m_form->ListView_Answer);
+    QVERIFY(!m_form->FBlankEdits[14]->isHidden());
+}
+
+void tst_form_bs::mouseWheel_data()
+{
+    QTest::addColumn<QString>("over"); // paper, sheet or list
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("lines");   // lines moved, + down, - up
+    QTest::addColumn<bool>("direct"); // the handler called as such, not by an event
+    QTest::newRow("paper notch up") << "paper" << 120 << -13 << false;
+    QTest::newRow("paper notch down") << "paper" << -120 << 13 << false;
+    QTest::newRow("paper small up") << "paper" << 5 << -1 << false;
+    QTest::newRow("paper small down") << "paper" << -5 << 1 << false;
+    QTest::newRow("paper two notches down") << "paper" << -240 << 25 << false;
+    // No event has a zero vertical delta (that is a sideways wheel).
+    QTest::newRow("paper zero") << "paper" << 0 << -1 << true;
+    QTest::newRow("sheet notch down") << "sheet" << -120 << 1 << false;
+    QTest::newRow("sheet notch up") << "sheet" << 120 << -1 << false;
+    QTest::newRow("sheet big down") << "sheet" << -600 << 1 << false;
+    QTest::newRow("result list") << "list" << -120 << 0 << false;
+    QTest::newRow("result list by the handler") << "list" << -120 << 0 << true;
+}
+
+void tst_form_bs::mouseWheel()
+{
+    QFETCH(QString, over);
+    QFETCH(int, delta);
+    QFETCH(int, lines);
+    QFETCH(bool, direct);
+    startAndLoad(QStringLiteral("T01"));
+    const bool list = over == QLatin1String("list");
+    m_form->ListView_Answer->setVisible(list);
+    m_form->ShowAnswerSheet(!list);
+    platform::ScrollBox *box = over == QLatin1String("paper") ? m_form->ScrollBox_back : m_form->scBox_answer;
+    box->setVertPosition(400);
+    const int paperBefore = m_form->ScrollBox_back->vertPosition();
+    const int sheetBefore = m_form->scBox_answer->vertPosition();
+
+    // The event goes to whatever lies under the pointer; the form decides.
+    QWidget *target = list ? m_form->ListView_Answer->viewport() : box->viewport();
+    const QPoint local(target->width() / 2, target->height() / 2);
+    const QPoint formPos = m_form->mapFromGlobal(target->mapToGlobal(local));
+    bool handled = false;
+    if (direct) {
+        m_form->FormMouseWheel(delta, formPos, handled);
+        QCOMPARE(handled, over == QLatin1String("paper"));
+    } else {
+        QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+
+    if (over == QLatin1String("paper")) {
+        QCOMPARE(m_form->ScrollBox_back->vertPosition(), paperBefore + 8 * lines);
+        QCOMPARE(m_form->scBox_answer->vertPosition(), sheetBefore);
+    } else {
+        QCOMPARE(m_form->scBox_answer->vertPosition(), sheetBefore + 8 * lines);
+        QCOMPARE(m_form->ScrollBox_back->vertPosition(), paperBefore);
+    }
+    m_form->ListView_Answer->hide();
+    m_form->ShowAnswerSheet(true);
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_form_bs test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form_bs.moc"
