@@ -359,7 +359,8 @@ void tst_form_bs::layoutReusesFramesAndHidesSurplus()
     QVector<TFrame_Blank *> blankFrames = gBlankFrames;
     for (int i = 0; i < 5; ++i)
         QVERIFY(blankFrames[i] && blankFrames[i]->isVisible());
-    QCOMPARE(blankFrames[5], nullptr);
+    for (int i = 5; i < 15; ++i)
+        QVERIFY(!blankFrames[i] || blankFrames[i]->isHidden());
 
     // Three questions after five: frames 4 and 5 hidden, the rest moved up.
     startAndLoad(QStringLiteral("T01"));
