@@ -25,7 +25,7 @@ QSize stemSize(int index)
 {
     if (index >= 1 && index <= 6)
         return {153, 45};
-    if ((index >= 7 && index <= 10) || (index >= 14 && index <= 16))
+    if ((index >= 7 && index <= 10) || (index >= 14 && index <= 16) || index > 24)
         return {203, 32};
     if (index == 12 || index == 13)
         return {53, 23};
@@ -41,9 +41,10 @@ void writeBitmap(const QString &path, QSize size, const QColor &colour)
 
 } // namespace
 
-ProgramFolder::ProgramFolder()
+ProgramFolder::ProgramFolder(const QString &folder)
+    : m_path(folder.isEmpty() ? m_dir.path() : folder), m_own(folder.isEmpty())
 {
-    QDir root(m_dir.path());
+    QDir root(m_path);
     root.mkpath(QStringLiteral("Picture"));
     root.mkpath(QStringLiteral("help/bs"));
     root.mkpath(QStringLiteral("help/sj"));
@@ -69,6 +70,14 @@ ProgramFolder::ProgramFolder()
     }
 }
 
+ProgramFolder::~ProgramFolder()
+{
+    if (!m_own) {
+        QDir(m_path + QStringLiteral("/Picture")).removeRecursively();
+        QDir(m_path + QStringLiteral("/help")).removeRecursively();
+    }
+}
+
 void ProgramFolder::apply() const
 {
     gAppPath = path();
@@ -77,7 +86,7 @@ void ProgramFolder::apply() const
 
 QString ProgramFolder::picture(const QString &name) const
 {
-    return m_dir.filePath(QStringLiteral("Picture/") + name);
+    return m_path + QStringLiteral("/Picture/") + name;
 }
 
 void ProgramFolder::removePicture(const QString &name) const

@@ -16,8 +16,11 @@ QColor stateColour(const QString &suffix);
 
 class ProgramFolder {
 public:
-    ProgramFolder();
-    QString path() const { return m_dir.path(); }
+    // A new temporary folder; or, given a folder, that one (its picture and
+    // help folders are removed again at the end).
+    explicit ProgramFolder(const QString &folder = QString());
+    ~ProgramFolder();
+    QString path() const { return m_path; }
     // gAppPath / gPicturePath point here while the fixture lives.
     void apply() const;
     // Native path of a file under the picture folder.
@@ -26,6 +29,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_path;
+    bool m_own = true;
 };
 
 // A bank file from the schema with the papers given as (code, name, type).

@@ -1,0 +1,562 @@
+// The main window: start state, the module switch, the browser in front of the
+// action area, exit, drag strip, current folder, and the music with and without
+// a sound device. Built for both programs' variants of the window.
+#include "bank/pub_head.h"
+#include "launcher_stubs.h"
+#include "platform/core/paths.h"
+#include "platform/media/media_player.h"
+#include "platform/web/web_browser.h"
+#include "shell/main.h"
+#include "shell_fixture.h"
+#include "platform/core/guard.h"
+#include "tests/support/scripted_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using shell_testing::stateColour;
+
+namespace {
+
+#ifdef ORAVIK_OPEXAM
+const QString kHelp = QStringLiteral("\\help\\sj\\");
+const QString kExamText = QStringLiteral("用鼠标左键单击“登录”按钮即可进行上机模拟考试！");
+#else
+const QString kHelp = QStringLiteral("\\help\\bs\\");
+const QString kExamText = QStringLiteral("用鼠标左键单击“开始笔试”按钮即可进行笔试模拟考试！");
+#endif
+const QString kPracticeFixed =
+    QStringLiteral("固定抽题：用户在系统提供的试题库内自主选择试题，系统将根据用户的选择提取出该套试题供用户练习!");
+const QString kPracticeRandom = QStringLiteral("随机抽题：系统在试题库内部随机选择一套试卷供用户练习！");
+const QString kPracticeRepeat = QStringLiteral("重复抽题：抽出上次用户所做的试题，供用户练习使用！");
+
+QColor shown(const platform::Image *image)
+{
+    return image->pixmap().toImage().pixelColor(1, 1);
+}
+
+QString realMusic()
+{
+    const QString file = QStringLiteral(ORAVIK_BIN_DIR "/Picture/bj.mp3");
+    return QFile::exists(file) ? file : QString();
+}
+
+} // namespace
+
+class tst_main : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startState();
+    void layout_data();
+    void layout();
+    void moduleSwitch_data();
+    void moduleSwitch();
+    void actionAreaComesBackAfterBrowser();
+    void contactAfterManualNavigatesSameBrowser();
+    void clickOnSelectedModuleChangesNothing();
+    void browserCoversActionArea();
+    void missingSelectedPictureKeepsModule();
+    void launchersAreCalled();
+    void exitClosesWithoutQuestion();
+    void dragStrip_data();
+    void dragStrip();
+    void showSetsCurrentFolder();
+    void noSoundDevice();
+    void missingMusicFile();
+    void pauseAndResume();
+    void changeMusicFile();
+
+private:
+    void createWindow();
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
+    QWidget *byName(const QString &name) const { return MainForm->findChild<QWidget *>(name); }
+
+    std::unique_ptr<shell_testing::ProgramFolder> m_folder;
+    std::unique_ptr<testing_support::ScriptedMessages> m_boxes;
+    QStringList m_loads;
+};
+
+void tst_main::init()
+{
+#ifdef ORAVIK_OPEXAM
+    // opexam's window sets the paths from the program's own folder when it is
+    // created: this test runs from a folder of its own.
+    m_folder = std::make_unique<shell_testing::ProgramFolder>(platform::programFolder());
+#else
+    m_folder = std::make_unique<shell_testing::ProgramFolder>();
+#endif
+    m_folder->apply();
+    m_boxes = std::make_unique<testing_support::ScriptedMessages>();
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
+    gCurrentModule = 0;
+    gMusicOn = false;
+    shell_testing::launcherCalls().clear();
+    m_loads.clear();
+    SetSkinLoadObserver([this](const QString &path) { m_loads << path; });
+}
+
+void tst_main::createWindow()
+{
+    MainForm = new TMainForm();
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+}
+
+void tst_main::cleanup()
+{
+    SetSkinLoadObserver(nullptr);
+    delete MainForm;
+    MainForm = nullptr;
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(std::nullopt);
+    m_boxes.reset();
+    m_folder.reset();
+}
+
+void tst_main::startState()
+{
+    createWindow();
+    QVERIFY(m_boxes->shown().isEmpty());
+    QCOMPARE(gCurrentModule, 1);
+    QVERIFY(MainForm->Mimg_Excise->Selected);
+    QVERIFY(m_loads.contains(gPicturePath + QStringLiteral("练习模式-3.bmp")));
+    QCOMPARE(shown(MainForm->Mimg_Excise), stateColour(QStringLiteral("-3.bmp")));
+    QVERIFY(!MainForm->Mimg_Exam->Selected);
+    QCOMPARE(MainForm->lblModule->text(), QStringLiteral("当前模块：练习模式"));
+    QVERIFY(!MainForm->WebBrowser_Main->isVisible());
+    QCOMPARE(MainForm->WebBrowser_Main->size(), QSize(0, 0));
+    QVERIFY(!MainForm->mimgStartBishi->isVisible());
+    const QList<TMyImage *> actions{MainForm->mimgFixed, MainForm->mimgRandom, MainForm->mimgRepeat};
+    const QStringList stems{QStringLiteral("固定抽题"), QStringLiteral("随机抽题"), QStringLiteral("重复抽题")};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(actions[i]->isVisible());
+        QCOMPARE(actions[i]->ImgIndex, 7 + i);
+        QCOMPARE(cImageNames[actions[i]->ImgIndex], stems[i]);
+        QVERIFY(m_loads.contains(gPicturePath + stems[i] + QStringLiteral("-1.bmp")));
+        QCOMPARE(shown(actions[i]), stateColour(QStringLiteral("-1.bmp")));
+    }
+    QCOMPARE(MainForm->lblFixed->text(), kPracticeFixed);
+    QCOMPARE(MainForm->lblRandom->text(), kPracticeRandom);
+    QCOMPARE(MainForm->lblRepeat->text(), kPracticeRepeat);
+
+    QVERIFY(MainForm->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(MainForm->size(), QSize(800, 600));
+    const QRect screen = MainForm->screen()->geometry();
+    QCOMPARE(MainForm->pos(), QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2));
+}
+
+void tst_main::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("banner") << "Image1" << QRect(4, 26, 790, 68);
+    QTest::newRow("practice") << "Mimg_Excise" << QRect(27, 147, 153, 45);
+    QTest::newRow("exam") << "Mimg_Exam" << QRect(27, 201, 153, 45);
+#ifdef ORAVIK_OPEXAM
+    QTest::newRow("manual") << "Mimg_manual" << QRect(27, 255, 153, 45);
+    QTest::newRow("contact") << "mimg_Contact" << QRect(27, 310, 153, 45);
+    QTest::newRow("exit") << "mimg_Exit" << QRect(27, 365, 153, 45);
+#else
+    QTest::newRow("review") << "mimg_History" << QRect(27, 255, 153, 45);
+    QTest::newRow("manual") << "Mimg_manual" << QRect(27, 309, 153, 45);
+    QTest::newRow("contact") << "mimg_Contact" << QRect(27, 364, 153, 45);
+    QTest::newRow("exit") << "mimg_Exit" << QRect(27, 419, 153, 45);
+#endif
+    QTest::newRow("fixed") << "mimgFixed" << QRect(251, 130, 203, 32);
+    QTest::newRow("random") << "mimgRandom" << QRect(251, 250, 203, 32);
+    QTest::newRow("repeat") << "mimgRepeat" << QRect(251, 370, 203, 32);
+    QTest::newRow("start") << "mimgStartBishi" << QRect(579, 447, 203, 32);
+    QTest::newRow("music") << "sbtnMusic" << QRect(745, 520, 30, 30);
+    QTest::newRow("music file") << "ssbtnBjFile" << QRect(706, 520, 30, 30);
+}
+
+void tst_main::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    createWindow();
+    QWidget *widget = byName(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+#ifdef ORAVIK_OPEXAM
+    QVERIFY(!byName(QStringLiteral("mimg_History")));
+#endif
+    QCOMPARE(MainForm->lblModule->pos(), QPoint(33, 111));
+    QCOMPARE(MainForm->lblFixed->pos(), QPoint(260, 180));
+    QCOMPARE(MainForm->lblRandom->pos(), QPoint(260, 300));
+    QCOMPARE(MainForm->lblRepeat->pos(), QPoint(260, 420));
+    QCOMPARE(MainForm->lblRandom->width(), 400);
+}
+
+void tst_main::moduleSwitch_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("module");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("page");         // empty: browser hidden
+    QTest::addColumn<QList<int>>("actions");   // ImgIndex of the shown action images, empty: hidden
+    QTest::addColumn<QStringList>("labels");   // texts of the shown labels, in order fixed/random/repeat
+    QTest::addColumn<bool>("startImage");
+
+    const QStringList practiceLabels{kPracticeFixed, kPracticeRandom, kPracticeRepeat};
+    QTest::newRow("exam") << QStringList{"Mimg_Exam"} << 2 << "当前模块：考试模式" << ""
+                          << QList<int>{} << QStringList{kExamText} << true;
+    QTest::newRow("exam then practice") << QStringList{"Mimg_Exam", "Mimg_Excise"} << 1
+                                        << "当前模块：练习模式" << "" << QList<int>{7, 8, 9}
+                                        << practiceLabels << false;
+    QTest::newRow("manual") << QStringList{"Mimg_manual"} << 4 << "当前模块：使用手册"
+                            << "使用说明.mht" << QList<int>{7, 8, 9} << practiceLabels << false;
+    QTest::newRow("contact") << QStringList{"mimg_Contact"} << 5 << "当前模块：联系我们"
+                             << "读者服务.mht" << QList<int>{7, 8, 9} << practiceLabels << false;
+    QTest::newRow("exam then manual") << QStringList{"Mimg_Exam", "Mimg_manual"} << 4
+                                      << "当前模块：使用手册" << "使用说明.mht" << QList<int>{}
+                                      << QStringList{kExamText} << true;
+    QTest::newRow("exam, manual, practice")
+        << QStringList{"Mimg_Exam", "Mimg_manual", "Mimg_Excise"} << 1 << "当前模块：练习模式" << ""
+        << QList<int>{7, 8, 9} << practiceLabels << false;
+#ifndef ORAVIK_OPEXAM
+    const QStringList reviewLabels{
+        QStringLiteral("练习日志：用户可以使用此功能查看以前所作的练习记录及每次练习所作题目的记录!"),
+        QStringLiteral("恢复现场：如果用户上次练习或考试没有交卷，则用户可以利用此功能继续完成上次未完成的考试或练习！"),
+        QStringLiteral("错题回顾：用户可以使用此功能来查看以前练习过程中做错的题目！")};
+    QTest::newRow("review") << QStringList{"mimg_History"} << 3 << "当前模块：温故知新" << ""
+                            << QList<int>{14, 15, 16} << reviewLabels << false;
+    QTest::newRow("exam then review") << QStringList{"Mimg_Exam", "mimg_History"} << 3
+                                      << "当前模块：温故知新" << "" << QList<int>{14, 15, 16}
+                                      << reviewLabels << false;
+    QTest::newRow("review then practice") << QStringList{"mimg_History", "Mimg_Excise"} << 1
+                                          << "当前模块：练习模式" << "" << QList<int>{7, 8, 9}
+                                          << practiceLabels << false;
+#endif
+}
+
+void tst_main::moduleSwitch()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(int, module);
+    QFETCH(QString, caption);
+    QFETCH(QString, page);
+    QFETCH(QList<int>, actions);
+    QFETCH(QStringList, labels);
+    QFETCH(bool, startImage);
+
+    createWindow();
+    for (const QString &name : clicks)
+        click(byName(name));
+
+    QVERIFY(m_boxes->shown().isEmpty());
+    QCOMPARE(gCurrentModule, module);
+    QCOMPARE(MainForm->lblModule->text(), caption);
+    for (int m = 1; m <= 6; ++m) {
+        if (TMyImage *image = MainForm->ModuleImage(m)) {
+            QCOMPARE(image->Selected, m == module);
+            QCOMPARE(shown(image), stateColour(m == module ? QStringLiteral("-3.bmp") : QStringLiteral("-1.bmp")));
+        }
+    }
+    QCOMPARE(MainForm->Mimg_Exam->Selected, module == 2);
+
+    platform::WebBrowser *browser = MainForm->WebBrowser_Main;
+    if (page.isEmpty()) {
+        QVERIFY(!browser->isVisible());
+        QCOMPARE(browser->size(), QSize(0, 0));
+    } else {
+        QVERIFY(browser->isVisible());
+        QCOMPARE(browser->geometry(), QRect(199, 106, 590, 400));
+        QCOMPARE(browser->currentPath(), gAppPath + kHelp + page);
+    }
+
+    const QList<TMyImage *> images{MainForm->mimgFixed, MainForm->mimgRandom, MainForm->mimgRepeat};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(images[i]->isVisible(), !actions.isEmpty());
+        if (!actions.isEmpty()) {
+            QCOMPARE(images[i]->ImgIndex, actions[i]);
+            QCOMPARE(shown(images[i]), stateColour(QStringLiteral("-1.bmp")));
+        }
+    }
+    QCOMPARE(MainForm->mimgStartBishi->isVisible(), startImage);
+    if (labels.size() == 1) { // the exam module: only the middle label, under the second image
+        QVERIFY(!MainForm->lblFixed->isVisible());
+        QVERIFY(!MainForm->lblRepeat->isVisible());
+        QVERIFY(MainForm->lblRandom->isVisible());
+        QCOMPARE(MainForm->lblRandom->text(), labels[0]);
+        QCOMPARE(MainForm->lblFixed->text(), QString());
+    } else {
+        const QList<QLabel *> shownLabels{MainForm->lblFixed, MainForm->lblRandom, MainForm->lblRepeat};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(shownLabels[i]->isVisible());
+            QCOMPARE(shownLabels[i]->text(), labels[i]);
+        }
+    }
+}
+
+void tst_main::actionAreaComesBackAfterBrowser()
+{
+    createWindow();
+#ifdef ORAVIK_OPEXAM
+    const int first = 1;
+    const QList<int> indexes{7, 8, 9};
+#else
+    click(MainForm->mimg_History);
+    const int first = 3;
+    const QList<int> indexes{14, 15, 16};
+#endif
+    click(MainForm->Mimg_manual);
+    QVERIFY(MainForm->WebBrowser_Main->isVisible());
+    m_loads.clear();
+    click(MainForm->ModuleImage(first));
+    QCOMPARE(gCurrentModule, first);
+    QVERIFY(!MainForm->WebBrowser_Main->isVisible());
+    QCOMPARE(MainForm->WebBrowser_Main->size(), QSize(0, 0));
+    const QList<TMyImage *> images{MainForm->mimgFixed, MainForm->mimgRandom, MainForm->mimgRepeat};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(images[i]->isVisible());
+        QCOMPARE(images[i]->ImgIndex, indexes[i]);
+        // The module's row reloads each image's normal picture.
+        QVERIFY(m_loads.contains(gPicturePath + cImageNames[indexes[i]] + QStringLiteral("-1.bmp")));
+    }
+}
+
+void tst_main::contactAfterManualNavigatesSameBrowser()
+{
+    createWindow();
+    click(MainForm->Mimg_manual);
+    platform::WebBrowser *browser = MainForm->WebBrowser_Main;
+    QCOMPARE(browser->currentPath(), gAppPath + kHelp + QStringLiteral("使用说明.mht"));
+    click(MainForm->mimg_Contact);
+    QCOMPARE(MainForm->WebBrowser_Main, browser);
+    QCOMPARE(MainForm->findChildren<platform::WebBrowser *>().size(), 1);
+    QCOMPARE(browser->currentPath(), gAppPath + kHelp + QStringLiteral("读者服务.mht"));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("读者服务")));
+    QVERIFY(browser->isVisible());
+    QCOMPARE(MainForm->lblModule->text(), QStringLiteral("当前模块：联系我们"));
+    QVERIFY(!MainForm->Mimg_manual->Selected);
+}
+
+void tst_main::clickOnSelectedModuleChangesNothing()
+{
+    createWindow();
+    click(MainForm->Mimg_manual);
+    const QString page = MainForm->WebBrowser_Main->currentPath();
+    m_loads.clear();
+    click(MainForm->Mimg_manual);
+    click(MainForm->Mimg_manual);
+    QVERIFY(m_loads.isEmpty());
+    QCOMPARE(gCurrentModule, 4);
+    QVERIFY(MainForm->Mimg_manual->Selected);
+    QCOMPARE(MainForm->WebBrowser_Main->currentPath(), page);
+}
+
+void tst_main::browserCoversActionArea()
+{
+    createWindow();
+    click(MainForm->Mimg_Exam);
+    click(MainForm->Mimg_manual);
+    platform::WebBrowser *browser = MainForm->WebBrowser_Main;
+    const auto under = [](QWidget *widget) {
+        return MainForm->childAt(widget->geometry().center());
+    };
+    for (QWidget *covered : std::initializer_list<QWidget *>{MainForm->mimgStartBishi, MainForm->lblRandom,
+                                                             MainForm->mimgFixed, MainForm->lblRepeat}) {
+        QWidget *hit = under(covered);
+        QVERIFY(hit == browser || browser->isAncestorOf(hit));
+    }
+    for (int m = 1; m <= 6; ++m) {
+        if (TMyImage *image = MainForm->ModuleImage(m))
+            QCOMPARE(under(image), image);
+    }
+    QCOMPARE(under(MainForm->sbtnMusic), MainForm->sbtnMusic);
+    QCOMPARE(under(MainForm->ssbtnBjFile), MainForm->ssbtnBjFile);
+    QCOMPARE(under(MainForm->lblModule), MainForm->lblModule);
+
+    // A click where the start image lies reaches the browser, not the launcher.
+    QTest::mouseClick(MainForm, Qt::LeftButton, {}, MainForm->mimgStartBishi->geometry().center());
+    QVERIFY(shell_testing::launcherCalls().isEmpty());
+}
+
+void tst_main::missingSelectedPictureKeepsModule()
+{
+    createWindow();
+    m_folder->removePicture(QStringLiteral("考试模式-3.bmp"));
+    click(MainForm->Mimg_Exam);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY(m_boxes->shown().first().text.contains(QStringLiteral("考试模式-3.bmp")));
+    QCOMPARE(gCurrentModule, 1);
+    QVERIFY(MainForm->Mimg_Excise->Selected);
+    // The exam image must not read as selected: the countdowns take that as
+    // the exam module.
+    QVERIFY(!MainForm->Mimg_Exam->Selected);
+    QCOMPARE(shown(MainForm->Mimg_Exam), stateColour(QStringLiteral("-1.bmp")));
+
+    // Once the file is back, the same click switches.
+    QImage picture(QSize(153, 45), QImage::Format_RGB32);
+    picture.fill(stateColour(QStringLiteral("-3.bmp")));
+    picture.save(m_folder->picture(QStringLiteral("考试模式-3.bmp")), "BMP");
+    click(MainForm->Mimg_Exam);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(gCurrentModule, 2);
+    QVERIFY(MainForm->Mimg_Exam->Selected);
+}
+
+void tst_main::launchersAreCalled()
+{
+    createWindow();
+    click(MainForm->mimgFixed);
+    click(MainForm->mimgRandom);
+    click(MainForm->mimgRepeat);
+    click(MainForm->Mimg_Exam);
+    click(MainForm->mimgStartBishi);
+    QCOMPARE(shell_testing::launcherCalls(),
+             (QStringList{"mimgFixedClick", "mimgRandomClick", "mimgRepeatClick", "mimgStartBishiClick"}));
+}
+
+void tst_main::exitClosesWithoutQuestion()
+{
+    createWindow();
+    QSignalSpy closed(MainForm, &TMainForm::closed);
+    click(MainForm->mimg_Exit);
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!MainForm->isVisible());
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(!MainForm->mimg_Exit->Selected);
+    QCOMPARE(gCurrentModule, 1);
+}
+
+void tst_main::dragStrip_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("row 50 on the background") << QPoint(600, 50) << true;
+    QTest::newRow("row 51 on the background") << QPoint(600, 51) << false;
+    QTest::newRow("row 0") << QPoint(10, 0) << true;
+    QTest::newRow("banner inside the strip") << QPoint(300, 40) << true;
+    QTest::newRow("banner below the strip") << QPoint(300, 80) << false;
+}
+
+void tst_main::dragStrip()
+{
+    QFETCH(QPoint, press);
+    QFETCH(bool, moves);
+    createWindow();
+    const QPoint before = MainForm->pos();
+    QTest::mousePress(MainForm, Qt::LeftButton, {}, press);
+    QTest::mouseMove(MainForm, press + QPoint(30, 20));
+    QTest::mouseRelease(MainForm, Qt::LeftButton, {}, press + QPoint(30, 20));
+    QCOMPARE(MainForm->pos(), moves ? before + QPoint(30, 20) : before);
+}
+
+void tst_main::showSetsCurrentFolder()
+{
+    createWindow();
+    QCOMPARE(QDir::currentPath(), QDir(m_folder->path()).canonicalPath());
+    MainForm->hide();
+    QDir::setCurrent(QDir::tempPath());
+    MainForm->show();
+    QCOMPARE(QDir::currentPath(), QDir(m_folder->path()).canonicalPath());
+}
+
+void tst_main::noSoundDevice()
+{
+    createWindow();
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(!MainForm->sbtnMusic->isEnabled());
+    QVERIFY(!MainForm->ssbtnBjFile->isEnabled());
+    QVERIFY(!gMusicOn);
+    QVERIFY(!MainForm->mpbj->isOpen());
+    QCOMPARE(gCurrentModule, 1);
+    QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("暂停背景音乐"));
+}
+
+void tst_main::missingMusicFile()
+{
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(1);
+    createWindow();
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().icon, platform::MsgIcon::Error);
+    QVERIFY(m_boxes->shown().first().text.contains(QStringLiteral("bj.mp3")));
+    QVERIFY(MainForm->isVisible());
+    QCOMPARE(gCurrentModule, 1);
+    QVERIFY(MainForm->Mimg_Excise->Selected);
+    QVERIFY(MainForm->sbtnMusic->isEnabled());
+    QVERIFY(MainForm->ssbtnBjFile->isEnabled());
+    QVERIFY(!gMusicOn);
+    QVERIFY(!MainForm->mpbj->isOpen());
+}
+
+void tst_main::pauseAndResume()
+{
+    if (realMusic().isEmpty())
+        QSKIP("the delivered music is not built");
+    QFile::copy(realMusic(), m_folder->picture(QStringLiteral("bj.mp3")));
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(1);
+    createWindow();
+    if (!m_boxes->shown().isEmpty())
+        QSKIP("this computer cannot play the music");
+    QVERIFY(gMusicOn);
+    QVERIFY(MainForm->mpbj->isOpen());
+    QCOMPARE(MainForm->mpbj->fileName(), gPicturePath + QStringLiteral("bj.mp3"));
+
+    QTest::mouseClick(MainForm->sbtnMusic, Qt::LeftButton);
+    QVERIFY(!gMusicOn);
+    QTRY_VERIFY(!MainForm->mpbj->playing());
+    QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("播放背景音乐"));
+    QCOMPARE(MainForm->sbtnMusic->icon().pixmap(24, 24).toImage().pixelColor(5, 5), QColor(Qt::yellow));
+
+    QTest::mouseClick(MainForm->sbtnMusic, Qt::LeftButton);
+    QVERIFY(gMusicOn);
+    QTRY_VERIFY(MainForm->mpbj->playing());
+    QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("暂停背景音乐"));
+    QCOMPARE(MainForm->sbtnMusic->icon().pixmap(24, 24).toImage().pixelColor(5, 5), QColor(Qt::cyan));
+    QVERIFY(m_boxes->shown().isEmpty());
+}
+
+void tst_main::changeMusicFile()
+{
+    // A sound device, but no music in the picture folder: the player is closed.
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(1);
+    createWindow();
+    m_boxes->clear();
+    QString answer;
+    int asked = 0;
+    MainForm->dlgOpen = [&] {
+        ++asked;
+        return answer;
+    };
+    QCOMPARE(TMainForm::dlgOpenFilter, QStringLiteral("MP3 文件(*.mp3)"));
+
+    QTest::mouseClick(MainForm->ssbtnBjFile, Qt::LeftButton); // cancelled
+    QCOMPARE(asked, 1);
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(!MainForm->mpbj->isOpen());
+
+    answer = m_folder->path() + QStringLiteral("/nothing.mp3");
+    QTest::mouseClick(MainForm->ssbtnBjFile, Qt::LeftButton);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY(!MainForm->mpbj->isOpen());
+    QCOMPARE(MainForm->mpbj->fileName(), answer);
+
+    if (realMusic().isEmpty())
+        QSKIP("the delivered music is not built");
+    answer = realMusic();
+    QTest::mouseClick(MainForm->ssbtnBjFile, Qt::LeftButton);
+    if (m_boxes->shown().size() > 1)
+        QSKIP("this computer cannot play the music");
+    QVERIFY(MainForm->mpbj->isOpen());
+    QVERIFY(!MainForm->mpbj->playing()); // it was not playing before the choice
+    QVERIFY(!gMusicOn);
+    QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("暂停背景音乐"));
+}
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv);
+    tst_main test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main.moc"
