@@ -157,6 +157,24 @@ platform::DBRichView *documentView(QWidget *form, const QString &name, int width
     return view;
 }
 
+// The paper's title label: its caption starts with a carriage return, which,
+// as on every label of the window toolkit, breaks the line.
+class TitleLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        QString shown = text();
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        painter.drawText(contentsRect(), int(alignment()), shown);
+    }
+};
+
 // Lets a function watch the events of other objects.
 class EventFilter : public QObject {
 public:
@@ -279,7 +297,7 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     pnl_Title = new QWidget(page);
     pnl_Title->setObjectName(QStringLiteral("pnl_Title"));
     setBackground(pnl_Title, Qt::white);
-    lbl_Title = new QLabel(pnl_Title);
+    lbl_Title = new TitleLabel(pnl_Title);
     lbl_Title->setObjectName(QStringLiteral("lbl_Title"));
     lbl_Title->setFont(songti(20, true));
     lbl_Title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
