@@ -864,15 +864,15 @@ void TForm_bs::LayoutClient()
 {
     const int w = width();
     const int h = height();
-    const int oldInfoWidth = Panel_info->width();
     Panel1->setGeometry(0, 0, w, 33);
     Image1->setGeometry(0, 0, w, 33);
     Panel2->setGeometry(w - 327, 0, 327, 33);
     Panel_info->setGeometry(0, h - 35, w, 35);
     Image3->setGeometry(0, 0, w, 35);
     // The hint keeps its distance to the right edge.
-    if (oldInfoWidth > 0 && oldInfoWidth != w && Panel_info->width() == w)
-        lbl_AnalyHint->move(lbl_AnalyHint->x() + w - oldInfoWidth, lbl_AnalyHint->y());
+    if (m_laidOutWidth > 0 && m_laidOutWidth != w)
+        lbl_AnalyHint->move(lbl_AnalyHint->x() + w - m_laidOutWidth, lbl_AnalyHint->y());
+    m_laidOutWidth = w;
 
     const int top = 33;
     const int middle = qMax(0, h - 33 - 35);

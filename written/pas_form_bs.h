@@ -145,6 +145,7 @@ private:
     void LayoutPaperTop(); // keeps the top-aligned panels of the paper at full width
     bool routeWheel(QObject *watched, QWheelEvent *wheel); // true when the form took it
     int m_answerBoxWidth = 224;
+    int m_laidOutWidth = 0; // the width the bars were last laid out at
 };
 
 extern TForm_bs *Form_bs;
