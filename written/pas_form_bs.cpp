@@ -800,7 +800,11 @@ void TForm_bs::BlankEditEnter(QLineEdit *Sender)
 {
     const int k = Sender->property("Tag").toInt();
     const int q = FBlankQNo.value(k);
-    // A field beyond the paper's blanks has no frame of this paper to show.
+    // A field beyond the attempt's blanks (one blank row each) belongs to no
+    // question of this paper; its question number may be an earlier paper's.
+    platform::db::Query *qry_question = DM_Exam->qry_question;
+    if (!qry_question->active() || k >= qry_question->recordCount())
+        return;
     if (q < 1 || q > gBlankFrames.size())
         return;
     TFrame_Blank *frame = gBlankFrames[q - 1];

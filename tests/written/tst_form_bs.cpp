@@ -518,12 +518,14 @@ void tst_form_bs::blankEnterScrollsToItsQuestion()
     QTest::mouseClick(m_form->FBlankEdits[14], Qt::LeftButton);
 }
 
-// T01 has five blanks: field 10 has no row; leaving it writes no row at all.
+// T01 has five blanks: field 10 has no row and no question of this paper;
+// entering it scrolls nothing, leaving it writes no row at all.
 void tst_form_bs::surplusBlankFieldStoresNothing()
 {
     startAndLoad(QStringLiteral("T01"));
     m_form->ScrollBox_back->setVertPosition(0);
     typeIntoBlank(9, QStringLiteral("stray"));
+    QCOMPARE(m_form->ScrollBox_back->vertPosition(), 0);
     QCOMPARE(m_form->FBlankUser[9], QStringLiteral("stray"));
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_userAnswer is not null").arg(gExamID)), 0);
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1").arg(gExamID)), 40);
