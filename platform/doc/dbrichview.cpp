@@ -59,12 +59,12 @@ bool isNativeDocument(const QString &text)
     return false;
 }
 
-bool isRtf(QByteArrayView bytes)
+template <class Text> bool isRtf(const Text &text)
 {
     qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t'))
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n' || text[i] == '\t'))
         ++i;
-    return bytes.sliced(i).startsWith("{\\rtf");
+    return text.sliced(i).startsWith(QLatin1String("{\\rtf"));
 }
 
 } // namespace
@@ -121,7 +121,7 @@ QString DBRichView::columnContent() const
     if (value.typeId() == QMetaType::QByteArray) {
         // A blob column keeps RTF in its own code page; other bytes are text.
         const QByteArray bytes = value.toByteArray();
-        if (isRtf(bytes))
+        if (isRtf(QByteArrayView(bytes)))
             return QString::fromLatin1(bytes); // byte-for-byte; the reader takes it back
         return QString::fromUtf8(bytes);
     }
@@ -144,7 +144,7 @@ void DBRichView::loadContent(const QString &content)
         return;
     if (isNativeDocument(content)) {
         m_doc->setHtml(content);
-    } else if (isRtf(content.toLatin1())) {
+    } else if (isRtf(QStringView(content))) {
         // RTF is 7-bit by design; a column that came as text may still carry
         // raw UTF-8 for its non-ASCII characters, which the reader accepts.
         const bool latin1 = std::all_of(content.begin(), content.end(), [](QChar c) { return c.unicode() < 256; });

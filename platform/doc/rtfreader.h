@@ -17,8 +17,8 @@ struct RtfLimits {
     int maxDepth = 128;                          // the content of deeper groups is dropped
     qsizetype maxPictureBytes = 8 * 1024 * 1024; // encoded bytes of one picture
     int maxPictureSide = 4096;                   // decoded and displayed, in pixels
-    qint64 maxPicturePixels = 8 * 1024 * 1024;   // decoded pixels of one picture
-    qint64 maxTotalPixels = 32 * 1024 * 1024;    // decoded pixels of one document
+    qint64 maxPicturePixels = 4 * 1024 * 1024;   // decoded pixels of one picture
+    qint64 maxTotalPixels = 16 * 1024 * 1024;    // decoded pixels of one document
 };
 
 class RtfReader {

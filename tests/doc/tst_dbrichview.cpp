@@ -138,6 +138,7 @@ private slots:
     void formatDetection();
     void rereadsOnEveryChange();
     void missingColumnGivesEmptyDocument();
+    void htmlReachesNoFiles();
     void layoutFollowsWidth();
     void styles_data();
     void styles();
@@ -263,6 +264,29 @@ void TestDBRichView::missingColumnGivesEmptyDocument()
     QCOMPARE(m_view->document()->toPlainText(), QString());
     m_bank->choice.next();
     QCOMPARE(renderRichView(m_view.get(), m_image.get()), m_view->documentHeight() + 10);
+}
+
+void TestDBRichView::htmlReachesNoFiles()
+{
+    // A stored document must not make the program read files; inline pictures
+    // are shown.
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString file = m_bank->dir.filePath(QStringLiteral("secret.png"));
+    QVERIFY(red.save(file));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    m_view->setDataSource(nullptr);
+    m_view->loadContent(QStringLiteral("<html><body><img src=\"%1\"><img src=\"file://%1\"><img src=\"data:image/png;base64,%2\"></body></html>")
+                            .arg(file, QString::fromLatin1(png.toBase64())));
+    QTextDocument *doc = m_view->document();
+    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl(file)).isNull());
+    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(file)).isNull());
+    const QVariant inline_ = doc->resource(QTextDocument::ImageResource,
+                                           QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
+    QCOMPARE(inline_.value<QImage>().size(), QSize(6, 4));
 }
 
 void TestDBRichView::layoutFollowsWidth()
