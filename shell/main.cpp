@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QWindow>
 
@@ -160,6 +161,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     ssbtnBjFile->setAutoRaise(true);
     ssbtnBjFile->setGeometry(706, 520, 30, 30);
     ssbtnBjFile->setToolTip(QStringLiteral("更换背景音乐文件"));
+    ssbtnBjFile->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     connect(ssbtnBjFile, &QToolButton::clicked, this, &TMainForm::ssbtnBjFileClick);
 
     dlgOpen = [this] {
