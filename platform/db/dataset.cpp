@@ -32,19 +32,21 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 // Compiles exactly one statement; trailing text other than blanks and ";" is an
 // error, so that a value spliced into the text can never add a statement.
-Statement prepare(sqlite3 *db, const QString &sql)
+// Errors name `shown`, the statement as its caller wrote it.
+Statement prepare(sqlite3 *db, const QString &sql, const QString &shown = QString())
 {
+    const QString &named = shown.isEmpty() ? sql : shown;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK)
-        raiseSql(db, sql);
+        raiseSql(db, named);
     Statement owned(stmt);
     if (!owned)
-        raise(QStringLiteral("SQL 语句为空。\n%1").arg(sql.trimmed()));
+        raise(QStringLiteral("SQL 语句为空。\n%1").arg(named.trimmed()));
     for (const char *p = tail; p && *p; ++p) {
         if (*p != ';' && !std::isspace(static_cast<unsigned char>(*p)))
-            raise(QStringLiteral("一次只能执行一条 SQL 语句。\n%1").arg(sql.trimmed()));
+            raise(QStringLiteral("一次只能执行一条 SQL 语句。\n%1").arg(named.trimmed()));
     }
     return owned;
 }
@@ -298,7 +300,7 @@ void DataSet::open()
     }
     const bool withRowId = sql != statement;
 
-    Statement stmt = prepare(db, sql);
+    Statement stmt = prepare(db, sql, statement);
     const int columns = sqlite3_column_count(stmt.get());
     const int first = withRowId ? 1 : 0;
     QStringList names;

@@ -1,0 +1,282 @@
+// The question bank's connection over real files: the connection string's
+// keywords, a missing, non-database or locked file failing at open without a
+// file being made, the retry on later use, and two writers at once.
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "tests/support/program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <thread>
+
+using namespace platform::db;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+QString raised(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const platform::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QString connectionTo(const QString &file)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=%1;"
+                          "Mode=Share Deny None;Extended Properties=\"\";Jet OLEDB:Engine Type=5")
+        .arg(file);
+}
+
+int countRows(Connection &conn, const QString &table)
+{
+    Query q;
+    q.setConnection(&conn);
+    q.setSql(QStringLiteral("select count(*) from ") + table);
+    q.open();
+    return int(q.field(0).asInteger());
+}
+
+void exec(Connection &conn, const QString &sql)
+{
+    Query q;
+    q.setConnection(&conn);
+    q.setSql(sql);
+    q.execSql();
+}
+
+} // namespace
+
+class tst_connection : public QObject {
+    Q_OBJECT
+private slots:
+    void properties_data();
+    void properties();
+    void missingFileFailsCreatesNothingAndRetries();
+    void notADatabase_data();
+    void notADatabase();
+    void lockedFileFailsAtOpen();
+    void windowsPathIsMapped();
+    void newStringClosesTheConnection();
+    void writerWaitsForAnotherProgramsLock();
+    void twoWritersBothLand();
+};
+
+void tst_connection::properties_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("provider") << "Provider" << "Microsoft.Jet.OLEDB.4.0";
+    QTest::newRow("keyword case ignored") << "data source" << "c:\\exam\\Question.mdb";
+    QTest::newRow("blank inside keyword") << "User ID" << "Admin";
+    QTest::newRow("value with blanks") << "Mode" << "Share Deny None";
+    QTest::newRow("quoted empty") << "Extended Properties" << "";
+    QTest::newRow("quoted with separator") << "Jet OLEDB:Registry Path" << "a;b";
+    QTest::newRow("apostrophe in keyword") << "Jet OLEDB:Don't Copy Locale on Compact" << "False";
+    QTest::newRow("last pair") << "Jet OLEDB:SFP" << "False";
+    QTest::newRow("absent") << "Password" << "";
+}
+
+void tst_connection::properties()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, value);
+    Connection conn;
+    conn.setConnectionString(QStringLiteral(
+        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=c:\\exam\\Question.mdb;Mode=Share Deny None;"
+        "Extended Properties=\"\";Jet OLEDB:Registry Path=\"a;b\";Jet OLEDB:Don't Copy Locale on Compact=False;"
+        "Jet OLEDB:SFP=False"));
+    QCOMPARE(conn.property(keyword), value);
+    QVERIFY(!conn.loginPrompt());
+}
+
+void tst_connection::missingFileFailsCreatesNothingAndRetries()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    Query q;
+    q.setConnection(&conn);
+    q.setSql(QStringLiteral("select * from tbl_ExamInfo"));
+
+    for (int attempt = 0; attempt < 2; ++attempt) { // every use tries again, and fails the same way
+        const QString message = raised([&] { q.open(); });
+        QVERIFY2(message.contains(file), qPrintable(message));
+        QVERIFY(!conn.connected());
+        QVERIFY(!q.active());
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    QVERIFY(TempProgramFolder::createEmptyBank(file));
+    q.open(); // the file is there now: the same connection opens on demand
+    QVERIFY(conn.connected());
+    QVERIFY(q.active());
+}
+
+void tst_connection::notADatabase_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a folder of that name
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("text file") << QByteArray("Standard Jet DB\n").repeated(200) << "不是数据库";
+    QTest::newRow("empty file") << QByteArray() << "没有任何数据表";
+    QTest::newRow("folder") << QByteArray() << "文件夹";
+}
+
+void tst_connection::notADatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    if (QByteArray(QTest::currentDataTag()) == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Question.mdb")));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    const QString message = raised([&] { conn.open(); });
+    QVERIFY2(message.contains(file) && message.contains(cause), qPrintable(message));
+    QVERIFY(!conn.connected());
+    if (QFileInfo(file).isFile()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content); // nothing written into it
+    }
+}
+
+void tst_connection::lockedFileFailsAtOpen()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    QVERIFY(TempProgramFolder::createEmptyBank(file));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "begin exclusive; insert into tbl_ExamInfo(Exam_ID) values('X')", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    conn.setBusyTimeout(200);
+    const QString message = raised([&] { conn.open(); });
+    QVERIFY2(message.contains(file) && message.contains(QStringLiteral("锁定")), qPrintable(message));
+    QVERIFY(!conn.connected());
+
+    QCOMPARE(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(other);
+    QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamInfo")), 1);
+}
+
+void tst_connection::windowsPathIsMapped()
+{
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("drive_c/Exam")));
+    QVERIFY(TempProgramFolder::createEmptyBank(prefix.filePath(QStringLiteral("drive_c/Exam/Question.mdb"))));
+    qputenv("WINEPREFIX", prefix.path().toUtf8());
+    Connection conn;
+    conn.setConnectionString(connectionTo(QStringLiteral("C:\\Exam\\Question.mdb")));
+    QCOMPARE(conn.databaseFile(), prefix.filePath(QStringLiteral("drive_c/Exam/Question.mdb")));
+    conn.open();
+    qunsetenv("WINEPREFIX");
+    QVERIFY(conn.connected());
+}
+
+void tst_connection::newStringClosesTheConnection()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.mdb"));
+    const QString second = dir.filePath(QStringLiteral("b.mdb"));
+    QVERIFY(TempProgramFolder::createEmptyBank(first));
+    QVERIFY(TempProgramFolder::createEmptyBank(second));
+    Connection conn;
+    conn.setConnectionString(connectionTo(first));
+    exec(conn, QStringLiteral("insert into tbl_ExamInfo(Exam_ID) values('A')"));
+    QVERIFY(conn.connected());
+    conn.setConnectionString(connectionTo(second));
+    QVERIFY(!conn.connected());
+    QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamInfo")), 0); // the new file, opened on demand
+}
+
+void tst_connection::writerWaitsForAnotherProgramsLock()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    QVERIFY(TempProgramFolder::createEmptyBank(file));
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    conn.open();
+
+    // The other program is in the middle of a write.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other,
+                          "begin immediate; insert into tbl_ExamMain(Exam_Code,Exam_Type) values('O01','02')",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+
+    QString error = QStringLiteral("not run");
+    std::thread writer([&] {
+        error = raised([&] { exec(conn, QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type) values('P01','01')")); });
+    });
+    QTest::qWait(300);
+    QCOMPARE(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    writer.join();
+    sqlite3_close_v2(other);
+    QCOMPARE(error, QString());
+    QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamMain")), 2);
+}
+
+void tst_connection::twoWritersBothLand()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    QVERIFY(TempProgramFolder::createEmptyBank(file));
+    constexpr int perWriter = 40;
+    QStringList errors[2];
+    auto writer = [&](int which) {
+        Connection conn;
+        conn.setConnectionString(connectionTo(file));
+        for (int i = 0; i < perWriter; ++i) {
+            const QString message = raised([&] {
+                exec(conn, QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type) values('W%1','01')").arg(which));
+                exec(conn, QStringLiteral("update tbl_ExamMain set Exam_Score=%1 where Exam_Code='W%2'").arg(i).arg(which));
+            });
+            if (!message.isEmpty())
+                errors[which].append(message);
+        }
+    };
+    std::thread a(writer, 0);
+    std::thread b(writer, 1);
+    a.join();
+    b.join();
+    QCOMPARE(errors[0], QStringList());
+    QCOMPARE(errors[1], QStringList());
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamMain")), 2 * perWriter);
+}
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv);
+    tst_connection test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_connection.moc"

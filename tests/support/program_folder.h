@@ -1,0 +1,47 @@
+// A throw-away program folder for tests: a fresh copy of the question bank (the
+// built one, or a given file) and links to the built skin, help and video folders.
+// apply() points the shared paths and the data module's connection at it; the
+// destructor points them back.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+class TempProgramFolder {
+public:
+    // Copies bankFile, by default ${ORAVIK_BIN_DIR}/Question.mdb. When that is
+    // missing, "Question.mdb" is made from bank/schema.sql with empty tables.
+    explicit TempProgramFolder(const QString &bankFile = QString());
+    ~TempProgramFolder();
+
+    TempProgramFolder(const TempProgramFolder &) = delete;
+    TempProgramFolder &operator=(const TempProgramFolder &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString path() const { return m_dir.path(); } // without a closing separator
+    QString bankFile() const;                      // path() + "/Question.mdb"
+
+    // Sets gAppPath and gPicturePath to this folder and, when DM_Exam exists,
+    // re-points its connection to this folder's Question.mdb. Create DM_Exam
+    // first: its creation sets the paths from the running program's folder.
+    void apply();
+
+    // Runs SQL (one or more statements) on the bank copy through a connection of
+    // its own, for fixtures; returns whether it ran, error gets SQLite's message.
+    bool exec(const QString &sql, QString *error = nullptr) const;
+
+    // A bank with the schema and no rows, at file.
+    static bool createEmptyBank(const QString &file, QString *error = nullptr);
+
+private:
+    QTemporaryDir m_dir;
+    bool m_valid = false;
+    bool m_applied = false;
+    QString m_savedAppPath;
+    QString m_savedPicturePath;
+    QString m_savedConnectionString;
+};
+
+} // namespace testing_support
