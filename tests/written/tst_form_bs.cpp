@@ -93,7 +93,7 @@ QVariant userAnswer(const QString &where)
 bool inView(platform::ScrollBox *box, QWidget *control)
 {
     const QRect rect(control->mapTo(box->viewport(), QPoint(0, 0)), control->size());
-    return rect.top() >= 0 && rect.top() < box->viewport()->height();
+    return rect.top() >= 0 && rect.bottom() < box->viewport()->height();
 }
 
 } // namespace
