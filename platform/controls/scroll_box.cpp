@@ -20,6 +20,8 @@ ScrollBox::ScrollBox(QWidget *parent) : QScrollArea(parent)
     m_contents->setAutoFillBackground(true);
     m_contents->installEventFilter(this);
     setWidget(m_contents);
+    // A scroll bar that comes or goes resizes the viewport later on.
+    viewport()->installEventFilter(this);
     verticalScrollBar()->setSingleStep(8);
     horizontalScrollBar()->setSingleStep(8);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
