@@ -36,8 +36,6 @@ void WebBrowser::navigate(const QString &windowsPath)
     const QByteArray data = file.readAll();
     m_archive = MhtmlDocument::read(data);
     // Relative references of a plain page are files beside it.
-    document()->setMetaInformation(QTextDocument::DocumentUrl,
-                                   QUrl::fromLocalFile(info.absoluteFilePath()).toString());
     document()->setBaseUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     setHtml(m_archive.html);
     verticalScrollBar()->setValue(0);
@@ -74,7 +72,8 @@ QVariant WebBrowser::loadResource(int type, const QUrl &name)
 
 void WebBrowser::onAnchorClicked(const QUrl &link)
 {
-    if (!link.fragment().isEmpty() && (link.path().isEmpty() || link.path() == source().path()))
+    // Only links within the page are followed.
+    if (link.isRelative() && link.path().isEmpty() && !link.fragment().isEmpty())
         scrollToAnchor(link.fragment());
 }
 
