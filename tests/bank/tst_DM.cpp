@@ -1,0 +1,219 @@
+// The data module: its components, the exact connection string, a start without
+// the bank (one error box, a usable module, every later use trying again), and
+// the filtered question tables. Built once per program variant.
+#include "bank/DM.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/core/paths.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTest>
+
+using namespace platform::db;
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+QString raised(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const platform::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class tst_DM : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void startWithoutBankShowsOneErrorAndRetries();
+    void connectionStringExactText();
+    void bankPathOfProgramFolder_data();
+    void bankPathOfProgramFolder();
+    void components();
+    void questionTablesFilteredInQuestionOrder();
+    void destructionClearsTheInstance();
+};
+
+void tst_DM::initTestCase()
+{
+    if (QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Question.mdb")))
+        QSKIP("a question bank lies beside the test program");
+}
+
+void tst_DM::cleanup()
+{
+    delete DM_Exam;
+    QVERIFY(!DM_Exam);
+}
+
+void tst_DM::startWithoutBankShowsOneErrorAndRetries()
+{
+    ScriptedMessages boxes;
+    TDM_Exam *dm = new TDM_Exam();
+    QCOMPARE(DM_Exam, dm); // the module stays, ready for later uses
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].caption, QStringLiteral("Oravik"));
+    QVERIFY2(boxes.shown()[0].text.contains(QStringLiteral("Question.mdb")), qPrintable(boxes.shown()[0].text));
+    QCOMPARE(boxes.shown()[0].icon, platform::MsgIcon::Error);
+    QVERIFY(!dm->conn->connected());
+    QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Question.mdb")));
+
+    // Later uses try again: a folder whose bank is still missing fails the same way
+    // and creates nothing; once the file is there the same module works.
+    TempProgramFolder folder;
+    QVERIFY(folder.isValid());
+    const QString bank = folder.bankFile();
+    const QString kept = bank + QStringLiteral(".kept");
+    QVERIFY(QFile::rename(bank, kept));
+    folder.apply();
+    for (int use = 0; use < 2; ++use) {
+        const QString message = raised([&] { OpenQuery(dm->qryRead, QStringLiteral("select * from tbl_ExamInfo")); });
+        QVERIFY2(message.contains(QStringLiteral("Question.mdb")), qPrintable(message));
+        QVERIFY(!QFile::exists(bank));
+    }
+    QVERIFY(!platform::guard([&] { ExecQuery(dm->qryExec, QStringLiteral("delete from tbl_ExamMain")); }));
+    QCOMPARE(boxes.shown().size(), 2);
+
+    QVERIFY(QFile::rename(kept, bank));
+    OpenQuery(dm->qryRead, QStringLiteral("select count(*) from tbl_ExamInfo"));
+    QVERIFY(dm->conn->connected());
+    QVERIFY(dm->qryRead->active());
+}
+
+void tst_DM::connectionStringExactText()
+{
+    ScriptedMessages boxes;
+    new TDM_Exam();
+    const QString expected =
+        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" + QCoreApplication::applicationDirPath()
+        + "\\Question.mdb;Mode=Share Deny None;Extended Properties=\"\";Persist Security Info=False;"
+          "Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";Jet OLEDB:Database Password=\"\";"
+          "Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;Jet OLEDB:Global Partial Bulk Ops=2;"
+          "Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:New Database Password=\"\";"
+          "Jet OLEDB:Create System Database=False;Jet OLEDB:Encrypt Database=False;"
+          "Jet OLEDB:Don't Copy Locale on Compact=False;Jet OLEDB:Compact Without Replica Repair=False;"
+          "Jet OLEDB:SFP=False";
+    QCOMPARE(DM_Exam->conn->connectionString(), expected);
+    QCOMPARE(DM_Exam->conn->connectionString().split(QLatin1Char(';')).size(), 19);
+    QCOMPARE(DM_Exam->conn->property(QStringLiteral("Mode")), QStringLiteral("Share Deny None"));
+    QVERIFY(!DM_Exam->conn->loginPrompt());
+    // Creation filled the globals first.
+    QCOMPARE(gAppPath, QCoreApplication::applicationDirPath());
+    QCOMPARE(gPicturePath, gAppPath + QStringLiteral("\\Picture\\"));
+}
+
+void tst_DM::bankPathOfProgramFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("program folder") << "/opt/oravik" << "/opt/oravik/Question.mdb";
+    QTest::newRow("program in the root") << "" << "/Question.mdb";
+    QTest::newRow("root of drive C") << "C:" << platform::driveC() + "/Question.mdb";
+    QTest::newRow("folder on drive C") << "c:\\Exam" << platform::driveC() + "/Exam/Question.mdb";
+}
+
+void tst_DM::bankPathOfProgramFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    Connection conn;
+    conn.setConnectionString(BankConnectionString(folder));
+    QCOMPARE(conn.property(QStringLiteral("Data Source")), folder + QStringLiteral("\\Question.mdb"));
+    QCOMPARE(conn.databaseFile(), file);
+}
+
+void tst_DM::components()
+{
+    ScriptedMessages boxes;
+    TDM_Exam *dm = new TDM_Exam();
+    for (Query *q : {dm->qryRead, dm->qryExec})
+        QCOMPARE(q->connection(), dm->conn);
+    QCOMPARE(dm->dsRead->dataSet(), dm->qryRead);
+    QCOMPARE(dm->qryRead->objectName(), QStringLiteral("qryRead"));
+    QCOMPARE(dm->tbl_choice->objectName(), QStringLiteral("tbl_choice"));
+#ifdef ORAVIK_OPEXAM
+    QVERIFY(!dm->findChild<Query *>(QStringLiteral("qry_question")));
+#else
+    QCOMPARE(dm->qry_question->connection(), dm->conn);
+    QCOMPARE(dm->findChild<Query *>(QStringLiteral("qry_question")), dm->qry_question);
+#endif
+    struct Expected {
+        Table *table;
+        const char *name;
+        QStringList fields;
+    };
+    const Expected tables[] = {
+        {dm->tbl_choice, "tbl_Choice",
+         {"Rec_ID", "Rec_ExamID", "Rec_QNo", "Rec_Title", "Answer_A", "Answer_B", "Answer_C", "Answer_D",
+          "Rec_Answer", "Rec_Analy"}},
+        {dm->tbl_blank, "tbl_Blank", {"Rec_ID", "Rec_ExamID", "Rec_QNo", "Rec_Title", "Rec_Answer", "Rec_Analy"}},
+    };
+    for (const Expected &e : tables) {
+        QCOMPARE(e.table->connection(), dm->conn);
+        QCOMPARE(e.table->tableName(), QLatin1String(e.name));
+        QVERIFY(e.table->filtered());
+        QCOMPARE(e.table->indexFieldNames(), QStringLiteral("Rec_QNo"));
+        QCOMPARE(e.table->declaredFields(), e.fields);
+        QVERIFY(!e.table->active());
+    }
+}
+
+void tst_DM::questionTablesFilteredInQuestionOrder()
+{
+    ScriptedMessages boxes;
+    TDM_Exam *dm = new TDM_Exam();
+    TempProgramFolder folder(QStringLiteral("/nonexistent/none.mdb"));
+    QVERIFY(!folder.isValid()); // a given file that is missing makes no folder
+    TempProgramFolder bank;
+    QVERIFY(bank.isValid());
+    QVERIFY(bank.exec(QStringLiteral(
+        "delete from tbl_Choice; delete from tbl_Blank;"
+        "insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values('T1',2,'q2','B'),('T2',1,'x','C'),('T1',1,'q1','A');"
+        "insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values('T1',2,'b2','y'),('T1',1,'b1','x#z');")));
+    bank.apply();
+    QCOMPARE(gAppPath, bank.path());
+
+    dm->tbl_choice->close();
+    dm->tbl_choice->setFilter(QStringLiteral("Rec_ExamID='T1'"));
+    dm->tbl_choice->open();
+    dm->tbl_choice->first();
+    dm->tbl_blank->setFilter(QStringLiteral("Rec_ExamID='T1'"));
+    dm->tbl_blank->open();
+    QCOMPARE(dm->tbl_choice->fieldCount(), 10);
+    QCOMPARE(dm->tbl_blank->fieldCount(), 6);
+    QStringList titles;
+    for (Table *t : {dm->tbl_choice, dm->tbl_blank})
+        for (t->first(); !t->eof(); t->next())
+            titles << t->fieldByName(QStringLiteral("Rec_Title")).asString();
+    QCOMPARE(titles, QStringList({"q1", "q2", "b1", "b2"}));
+}
+
+void tst_DM::destructionClearsTheInstance()
+{
+    ScriptedMessages boxes;
+    TDM_Exam *first = new TDM_Exam();
+    QCOMPARE(DM_Exam, first);
+    delete first;
+    QCOMPARE(DM_Exam, nullptr);
+}
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv);
+    tst_DM test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_DM.moc"
