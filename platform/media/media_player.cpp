@@ -98,7 +98,11 @@ void MediaPlayer::open()
 
 void MediaPlayer::close()
 {
-    const bool report = m_notify && m_player;
+    // A closed device has nothing to report: the request is taken away, and
+    // reports still on their way for the closed piece are dropped.
+    if (m_player)
+        m_notify = false;
+    ++m_session;
     if (m_player) {
         m_player->disconnect(this);
         m_player->stop();
@@ -107,10 +111,6 @@ void MediaPlayer::close()
         m_output = nullptr;
     }
     m_atEnd = false;
-    if (report) {
-        m_notify = false;
-        reportIfRequested();
-    }
 }
 
 void MediaPlayer::requireOpen(const char *command) const
@@ -178,7 +178,10 @@ qint64 MediaPlayer::length() const
 void MediaPlayer::reportIfRequested()
 {
     // Reported after the command has returned, as the device would.
-    QMetaObject::invokeMethod(this, &MediaPlayer::notified, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, session = m_session] {
+        if (session == m_session && m_player)
+            emit notified();
+    }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::onMediaStatus()

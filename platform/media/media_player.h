@@ -24,6 +24,7 @@ public:
     // Loads fileName(); raises platform::Error when the file is missing or
     // cannot be played. An open player is closed first.
     void open();
+    // Closing reports nothing and drops the reports not yet delivered.
     void close();
 
     void play();
@@ -65,6 +66,7 @@ private:
     QAudioOutput *m_output = nullptr;
     bool m_notify = true;
     bool m_atEnd = false;
+    quint64 m_session = 0; // counts closings; a report belongs to one opening
 };
 
 } // namespace platform

@@ -253,6 +253,33 @@ private slots:
         QCOMPARE(player.position(), 0);
     }
 
+    // The window's handler reads the position against the length; a report
+    // arriving for a player closed meanwhile would find 0 >= 0 and rewind a
+    // closed device. Closing reports nothing and drops reports on their way.
+    void closingDropsPendingReports()
+    {
+        requireSound();
+        MediaPlayer player;
+        QSignalSpy reports(&player, &MediaPlayer::notified);
+        player.setFileName(musicFile());
+        player.setNotify(true);
+        player.open();
+        player.setNotify(true);
+        player.pause();
+        player.setNotify(true);
+        player.close();
+        QVERIFY(!player.notifyRequested());
+        QTest::qWait(200);
+        QCOMPARE(reports.count(), 0);
+
+        // Reopening delivers its own report only.
+        player.setNotify(true);
+        player.open();
+        QTRY_COMPARE(reports.count(), 1);
+        QTest::qWait(100);
+        QCOMPARE(reports.count(), 1);
+    }
+
     // The main window's completion handler: at the end, ask again, rewind, play.
     void loopsEndlesslyLikeTheMainWindow()
     {
