@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace shell_testing {
@@ -39,6 +40,18 @@ struct Paper {
     QString name;
     QString type;
 };
+// A sound server of the test's own (PulseAudio with a null sink), reached
+// through PULSE_SERVER, so the music can really play; stopped at the end.
+class SoundServer {
+public:
+    bool start();
+    ~SoundServer();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
 QString makeBank(const QString &folder, const QList<Paper> &papers);
 QString connectionStringFor(const QString &bankFile);
 

@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QTimer>
+#include <cmath>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +75,7 @@ private slots:
     void missingMusicFile();
     void pauseAndResume();
     void changeMusicFile();
+    void musicLoopsAtTheEnd();
 
 private:
     void createWindow();
@@ -550,6 +554,81 @@ void tst_main::changeMusicFile()
     QVERIFY(!MainForm->mpbj->playing()); // it was not playing before the choice
     QVERIFY(!gMusicOn);
     QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("暂停背景音乐"));
+}
+
+// A short piece (0.8 s of a tone) made with the encoder the build uses for the
+// delivered music; empty when the encoder is missing.
+static QString makeShortPiece(const QString &folder)
+{
+    const int rate = 22050, frames = rate * 8 / 10;
+    QByteArray samples;
+    for (int i = 0; i < frames; ++i) {
+        const qint16 value = qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        samples.append(reinterpret_cast<const char *>(&value), 2);
+    }
+    QByteArray wav("RIFF");
+    auto put32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
+    auto put16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
+    put32(36 + samples.size());
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(samples.size());
+    wav.append(samples);
+    const QString wavFile = folder + QStringLiteral("/short.wav");
+    QFile file(wavFile);
+    file.open(QIODevice::WriteOnly);
+    file.write(wav);
+    file.close();
+    const QString mp3 = folder + QStringLiteral("/Picture/bj.mp3");
+    QProcess lame;
+    lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), wavFile, mp3});
+    if (!lame.waitForFinished(20000) || lame.exitCode() != 0)
+        return QString();
+    return mp3;
+}
+
+void tst_main::musicLoopsAtTheEnd()
+{
+    if (makeShortPiece(m_folder->path()).isEmpty())
+        QSKIP("no MP3 encoder");
+    shell_testing::SoundServer sound;
+    if (!sound.start())
+        QSKIP("no sound server could be started");
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(1);
+    createWindow();
+    if (!m_boxes->shown().isEmpty())
+        QSKIP("this computer cannot play the music");
+    platform::MediaPlayer *player = MainForm->mpbj;
+    QTest::qWaitFor([player] { return player->length() > 0; }, 3000);
+    if (player->length() <= 0)
+        QSKIP("no sound output to play through");
+    // The position climbs towards the end and then starts again from the top.
+    qint64 highest = 0;
+    bool wrapped = false;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] {
+        const qint64 at = player->position();
+        if (at + 200 < highest)
+            wrapped = true;
+        highest = qMax(highest, at);
+    });
+    sampler.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(wrapped, 8000);
+    QTRY_VERIFY(player->playing());
+    QVERIFY(gMusicOn);
+    QVERIFY(m_boxes->shown().isEmpty());
+
+    // A paused piece stays paused: the pause's own report does not restart it.
+    QTest::mouseClick(MainForm->sbtnMusic, Qt::LeftButton);
+    QTest::qWait(300);
+    QVERIFY(!player->playing());
 }
 
 int main(int argc, char *argv[])
