@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
-#include <QWindow>
 
 TMainForm *MainForm = nullptr;
 int gCurrentModule = 0;
@@ -57,11 +56,6 @@ const QString kExamText = QStringLiteral("用鼠标左键单击“开始笔试�
 #endif
 
 } // namespace
-
-bool InDragStrip(const QWidget *window, const QPoint &globalPos, int maxOffset)
-{
-    return globalPos.y() - window->frameGeometry().top() <= maxOffset;
-}
 
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -421,32 +415,22 @@ void TMainForm::ssbtnBjFileClick()
         mpbj->play();
 }
 
+// The drag strip answers as the caption: presses in the top 51 rows that land
+// on the window itself or on a picture without click action move the window.
 void TMainForm::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && InDragStrip(this, event->globalPosition().toPoint(), 50)) {
-        QWindow *window = windowHandle();
-        if (!(window && window->startSystemMove())) {
-            m_dragging = true;
-            m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        }
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!m_dragStrip.press(event))
+        QWidget::mousePressEvent(event);
 }
 
 void TMainForm::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
+    if (!m_dragStrip.move(event))
+        QWidget::mouseMoveEvent(event);
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_dragging = false;
+    m_dragStrip.release();
     QWidget::mouseReleaseEvent(event);
 }

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "shell/MyImage.h"
+#include "shell/drag_strip.h"
 
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -93,14 +93,9 @@ private:
     void hideBrowser();
     void showBrowser(const QString &page);
 
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    DragStrip m_dragStrip{this, 50};
 };
 
 extern TMainForm *MainForm;
 extern int gCurrentModule; // 0 until the first selection; then 1 to 5
 extern bool gMusicOn;
-
-// The drag strip of a borderless window: the pointer's screen y minus the
-// window's top at most maxOffset.
-bool InDragStrip(const QWidget *window, const QPoint &globalPos, int maxOffset);

@@ -11,16 +11,8 @@
 #include <QPalette>
 #include <QRegion>
 #include <QScreen>
-#include <QWindow>
 
 TfmPaperChoice *fmPaperChoice = nullptr;
-
-namespace {
-bool inDragStrip(const QWidget *window, const QPoint &globalPos)
-{
-    return globalPos.y() - window->frameGeometry().top() <= 30;
-}
-} // namespace
 
 TfmPaperChoice::TfmPaperChoice(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -147,32 +139,22 @@ void TfmPaperChoice::keyPressEvent(QKeyEvent *event)
     }
 }
 
+// The top 31 rows drag the dialog; the grid, reaching into them, takes its
+// own clicks.
 void TfmPaperChoice::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && inDragStrip(this, event->globalPosition().toPoint())) {
-        QWindow *window = windowHandle();
-        if (!(window && window->startSystemMove())) {
-            m_dragging = true;
-            m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        }
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
+    if (!m_dragStrip.press(event))
+        QDialog::mousePressEvent(event);
 }
 
 void TfmPaperChoice::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
+    if (!m_dragStrip.move(event))
+        QDialog::mouseMoveEvent(event);
 }
 
 void TfmPaperChoice::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_dragging = false;
+    m_dragStrip.release();
     QDialog::mouseReleaseEvent(event);
 }

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "shell/MyImage.h"
+#include "shell/drag_strip.h"
 
 #include <QDialog>
-#include <QPoint>
 
 namespace platform {
 class DBGrid;
@@ -48,8 +48,7 @@ private:
     void FormCreate();
     void FormShow();
 
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    DragStrip m_dragStrip{this, 30};
 };
 
 extern TfmPaperChoice *fmPaperChoice;
