@@ -1,0 +1,777 @@
+// The written-test sheet's countdown, hand-in, scoring and leaving, over a copy
+// of the delivered bank: the verdicts of the scoring, what a hand-in stores and
+// lists, both time-up rules, and the question before leaving the sheet.
+#include "bank/DM.h"
+#include "bank/pub_head.h"
+#include "platform/controls/radio_group.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/guard.h"
+#include "platform/core/messages.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/rvstyle.h"
+#include "platform/media/media_player.h"
+#include "shell/main.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+#include "written/clock.h"
+#include "written/main_launchers.h"
+#include "written/pas_form_bs.h"
+#include "written/pas_form_bsAnaly.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextCodec>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+const QString kHandInQuestion = QStringLiteral(
+    "您是否确定交卷？\r\r提示：交卷后系统将自动评分，并在窗口右部列出题目的答案\r"
+    "双击右边列表框中相应的题目编号,可以查看该题目的答案分析\r并且左边的试卷部分也会跳到相应试题！");
+const QString kExamTimeUp = QStringLiteral("考试时间已到，系统将自动进行评分");
+const QString kPracticeTimeUp = QStringLiteral("交卷时间已到，当前处于练习模式下，您可以继续答题");
+const QString kLeaveOpen = QStringLiteral("你还没有交卷，确定要退出笔试并返回主界面吗？");
+const QString kLeaveHandedIn = QStringLiteral("确定要退出笔试并返回主界面吗？");
+
+const QDateTime kStart(QDate(2026, 5, 6), QTime(8, 30, 0));
+const QDateTime kHandIn(QDate(2026, 5, 6), QTime(9, 45, 12));
+
+QString gbk(const char *bytes)
+{
+    return QTextCodec::codecForName("GBK")->toUnicode(QByteArray(bytes));
+}
+
+QVariant dbValue(const QString &sql)
+{
+    platform::db::Query query;
+    query.setConnection(DM_Exam->conn);
+    query.setSql(sql);
+    query.open();
+    return query.isEmpty() ? QVariant() : query.field(0).value();
+}
+
+QVariant mainColumn(const QString &column)
+{
+    return dbValue(QStringLiteral("select %1 from tbl_ExamMain where Exam_ID=%2").arg(column).arg(gExamID));
+}
+
+QVariant correctFlag(const QString &where)
+{
+    return dbValue(QStringLiteral("select Exam_qCorrect from tbl_ExamQuestion where Exam_ID=%1 and %2")
+                       .arg(gExamID)
+                       .arg(where));
+}
+
+} // namespace
+
+class tst_form_bs_score : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void blankVerdicts_data();
+    void blankVerdicts();
+    void choiceVerdicts_data();
+    void choiceVerdicts();
+    void scoreLabels_data();
+    void scoreLabels();
+    void handInStoresDatabaseComparison();
+    void handInAnsweredNoChangesNothing();
+    void handInListsResults();
+    void columnWidths_data();
+    void columnWidths();
+    void answeringClearsTheSheet();
+    void countdownRunsDownToTimeUp();
+    void examTimeUpHandsInWithoutQuestion();
+    void practiceTimeUpAddsThirtyMinutes();
+    void examTimeUpDuringHandInQuestion();
+    void leaveQuestion_data();
+    void leaveQuestion();
+    void leavingStoresTheFieldBeingTyped_data();
+    void leavingStoresTheFieldBeingTyped();
+    void leavingClosesCommentaryAndStopsCountdown();
+
+private:
+    void startPaper(const QString &code = QStringLiteral("BS01"));
+    void answerEverything();
+    void handInWithYes();
+
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<TempProgramFolder> m_folder;
+    TForm_bs *m_form = nullptr;
+};
+
+void tst_form_bs_score::initTestCase()
+{
+    m_messages = std::make_unique<ScriptedMessages>();
+    platform::installFontSubstitutes();
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
+    DM_Exam = new TDM_Exam;
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_folder->apply();
+    m_messages->clear(); // the data module found no bank beside the test program
+    gClock = [] { return kStart; };
+    MainForm = new TMainForm;
+    Form_bsAnaly = new TForm_bsAnaly;
+    Form_bs = m_form = new TForm_bs;
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+}
+
+void tst_form_bs_score::cleanupTestCase()
+{
+    delete m_form;
+    delete Form_bsAnaly;
+    delete MainForm;
+    m_form = nullptr;
+    m_folder.reset();
+    delete DM_Exam;
+    DM_Exam = nullptr;
+    m_messages.reset();
+}
+
+void tst_form_bs_score::init()
+{
+    MainForm->Mimg_Exam->Selected = false;
+    gClock = [] { return kStart; };
+}
+
+void tst_form_bs_score::cleanup()
+{
+    m_messages->onShow({});
+    m_messages->clear();
+    m_form->Timer->stop();
+    m_form->hide();
+    m_form->FHandOff = false;
+}
+
+// A new practice attempt on a delivered paper, shown and active, as the launchers
+// leave it; the real one-second timer is stopped so that only the test ticks.
+void tst_form_bs_score::startPaper(const QString &code)
+{
+    StartWrittenAttempt(code, QStringLiteral("paper ") + code, QStringLiteral("01"));
+    ShowSheet();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_form->activateWindow();
+    // The offscreen platform may keep its focus window across a hide and a show,
+    // and then never reports the activation again.
+    if (QApplication::activeWindow() != m_form)
+        QApplication::setActiveWindow(m_form);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_form));
+    m_form->Timer->stop();
+    m_messages->clear();
+}
+
+// Every choice with its standard letter, every blank with its first alternative.
+void tst_form_bs_score::answerEverything()
+{
+    for (int i = 0; i < 35; ++i)
+        m_form->FChoiceGroups[i]->setItemIndex(m_form->FChoiceStd[i].at(0).unicode() - 'A');
+    for (int k = 0; k < 15; ++k) {
+        m_form->FBlankEdits[k]->setText(m_form->FBlankStd[k].section(cAnswerSeparator, 0, 0));
+        m_form->BlankEditExit(m_form->FBlankEdits[k]);
+    }
+}
+
+void tst_form_bs_score::handInWithYes()
+{
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton);
+}
+
+void tst_form_bs_score::blankVerdicts_data()
+{
+    QTest::addColumn<QString>("standard");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("right");
+
+    QTest::newRow("exact") << "virtual" << "virtual" << true;
+    QTest::newRow("other letter case") << "virtual" << "VirTual" << true;
+    QTest::newRow("surrounding blanks and tab") << "virtual" << "  virtual\t " << true;
+    QTest::newRow("inner blank counts") << "signed int" << "signedint" << false;
+    QTest::newRow("first alternative") << " int @ signed int " << "INT" << true;
+    QTest::newRow("last alternative") << " int @ signed int " << " Signed Int" << true;
+    QTest::newRow("middle alternative") << "a@b@c" << "B" << true;
+    QTest::newRow("part of an alternative") << "int@signed int" << "signed" << false;
+    QTest::newRow("answer holding the separator") << "a@b" << "a@b" << false;
+    QTest::newRow("empty alternative inside") << "a@@b" << "" << true;
+    QTest::newRow("empty alternative first") << "@a" << "  " << true;
+    QTest::newRow("empty alternative last") << "a@" << "" << true;
+    QTest::newRow("empty standard, empty answer") << "" << "" << true;
+    QTest::newRow("unanswered") << "a" << "" << false;
+    QTest::newRow("Chinese alternative") << "对象@实例对象" << "实例对象" << true;
+    QTest::newRow("Chinese differs") << "对象" << "对像" << false;
+    QTest::newRow("quote kept") << "'\\0'" << " '\\0' " << true;
+    QTest::newRow("full-width letter is not folded") << "a" << "ａ" << false;
+    QTest::newRow("accented letter is not folded") << "é" << "É" << false;
+    // Two GBK characters with the same first byte whose second bytes are 0x61 and
+    // 0x41 ('a' and 'A'): different characters, never equal.
+    QTest::newRow("double-byte trail in a..z") << gbk("\x81\x61") << gbk("\x81\x41") << false;
+    QTest::newRow("double-byte trail, same character") << gbk("x\x81\x61y") << gbk("X\x81\x61Y") << true;
+}
+
+void tst_form_bs_score::blankVerdicts()
+{
+    QFETCH(QString, standard);
+    QFETCH(QString, answer);
+    QFETCH(bool, right);
+    startPaper();
+    for (int k = 0; k < 15; ++k) {
+        m_form->FBlankStd[k] = QStringLiteral("zz");
+        m_form->FBlankUser[k] = QString();
+    }
+    m_form->FBlankStd[6] = standard;
+    m_form->FBlankUser[6] = answer;
+
+    m_form->ScorePaper();
+
+    QCOMPARE(m_form->FBlankRight.size(), 15);
+    QCOMPARE(m_form->FBlankRight[6], right);
+    QCOMPARE(m_form->Label1_BlankScore->text(), QString::number(right ? 2 : 0));
+    // The array keeps the trimmed answer from now on.
+    QCOMPARE(m_form->FBlankUser[6], answer.trimmed());
+}
+
+void tst_form_bs_score::choiceVerdicts_data()
+{
+    QTest::addColumn<QString>("standard");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("right");
+
+    QTest::newRow("same letter") << "B" << "B" << true;
+    QTest::newRow("other letter") << "B" << "C" << false;
+    QTest::newRow("unanswered") << "B" << "" << false;
+    QTest::newRow("lower-case standard") << "b" << "B" << false;
+    QTest::newRow("nothing trimmed") << "B " << "B" << false;
+    QTest::newRow("empty standard, unanswered") << "" << "" << true;
+}
+
+void tst_form_bs_score::choiceVerdicts()
+{
+    QFETCH(QString, standard);
+    QFETCH(QString, answer);
+    QFETCH(bool, right);
+    startPaper();
+    for (int n = 0; n < 35; ++n) {
+        m_form->FChoiceStd[n] = QStringLiteral("A");
+        m_form->FChoiceUser[n] = QString();
+    }
+    m_form->FChoiceStd[20] = standard;
+    m_form->FChoiceUser[20] = answer;
+
+    m_form->ScorePaper();
+
+    QCOMPARE(m_form->FChoiceRight.size(), 35);
+    QCOMPARE(m_form->FChoiceRight[20], right);
+    QCOMPARE(m_form->FChoiceRight.count(true), right ? 1 : 0);
+    QCOMPARE(m_form->Label_ChoiceScore->text(), QString::number(right ? 2 : 0));
+}
+
+void tst_form_bs_score::scoreLabels_data()
+{
+    QTest::addColumn<int>("rightChoices");
+    QTest::addColumn<int>("rightBlanks");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("choices");
+    QTest::addColumn<QString>("blanks");
+
+    QTest::newRow("everything right") << 35 << 15 << "100" << "70" << "30";
+    QTest::newRow("nothing answered") << 0 << 0 << "0" << "0" << "0";
+    QTest::newRow("some right") << 3 << 2 << "10" << "6" << "4";
+}
+
+// Through the sheet: letters clicked and blanks typed on a delivered paper with
+// fifteen blanks, then the hand-in.
+void tst_form_bs_score::scoreLabels()
+{
+    QFETCH(int, rightChoices);
+    QFETCH(int, rightBlanks);
+    startPaper(QStringLiteral("BS01"));
+    for (int i = 0; i < rightChoices; ++i)
+        m_form->FChoiceGroups[i]->setItemIndex(m_form->FChoiceStd[i].at(0).unicode() - 'A');
+    for (int k = 0; k < rightBlanks; ++k) {
+        m_form->FBlankEdits[k]->setText(m_form->FBlankStd[k].section(cAnswerSeparator, -1));
+        m_form->BlankEditExit(m_form->FBlankEdits[k]);
+    }
+
+    handInWithYes();
+
+    QTEST(m_form->Label_TotalScore->text(), "total");
+    QTEST(m_form->Label_ChoiceScore->text(), "choices");
+    QTEST(m_form->Label1_BlankScore->text(), "blanks");
+    QTEST(mainColumn(QStringLiteral("Exam_Score")).toString(), "total");
+}
+
+// The stored flag is the database's comparison of the two stored texts: no
+// alternatives and no trimming, while the verdicts on the sheet know both.
+void tst_form_bs_score::handInStoresDatabaseComparison()
+{
+    startPaper(QStringLiteral("BS01"));
+    m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
+    m_form->FChoiceGroups[1]->setItemIndex((m_form->FChoiceStd[1].at(0).unicode() - 'A' + 1) % 4);
+    auto type = [this](int k, const QString &text) {
+        m_form->FBlankEdits[k]->setText(text);
+        m_form->BlankEditExit(m_form->FBlankEdits[k]);
+    };
+    QCOMPARE(m_form->FBlankStd[0], QStringLiteral("19"));
+    QCOMPARE(m_form->FBlankStd[1], QStringLiteral("对象@实例对象"));
+    QCOMPARE(m_form->FBlankStd[6], QStringLiteral("'\\0'"));
+    QCOMPARE(m_form->FBlankStd[7], QStringLiteral("virtual"));
+    type(0, QStringLiteral("19"));
+    type(1, QStringLiteral("实例对象"));
+    type(6, QStringLiteral("  '\\0'"));
+    type(7, QStringLiteral("VIRTUAL"));
+    type(8, QStringLiteral("public"));
+
+    gClock = [] { return kHandIn; };
+    handInWithYes();
+
+    QCOMPARE(correctFlag("Exam_Qtype='01' and Exam_qNo=1").toInt(), 1);
+    QCOMPARE(correctFlag("Exam_Qtype='01' and Exam_qNo=2").toInt(), 0);
+    QCOMPARE(correctFlag("Exam_Qtype='01' and Exam_qNo=3").toInt(), 0); // unanswered
+    QCOMPARE(correctFlag("Exam_blIndex=1").toInt(), 1);
+    QVERIFY(m_form->FBlankRight[1]);
+    QCOMPARE(correctFlag("Exam_blIndex=2").toInt(), 0); // an alternative: ticked, stored wrong
+    QVERIFY(m_form->FBlankRight[6]);
+    QCOMPARE(correctFlag("Exam_blIndex=7").toInt(), 0); // stored with its blanks
+    QVERIFY(m_form->FBlankRight[7]);
+    QCOMPARE(correctFlag("Exam_blIndex=8").toInt(), 1); // the bank compares ignoring case
+    QVERIFY(!m_form->FBlankRight[8]);
+    QCOMPARE(correctFlag("Exam_blIndex=9").toInt(), 0);
+    QCOMPARE(correctFlag("Exam_blIndex=15").toInt(), 0); // unanswered
+
+    QCOMPARE(mainColumn(QStringLiteral("Exam_HandOFF")).toInt(), 1);
+    QCOMPARE(mainColumn(QStringLiteral("Exam_Score")).toInt(), 2 + 4 * 2);
+    QCOMPARE(mainColumn(QStringLiteral("Exam_EndTime")).toString(), DateTimeText(kHandIn));
+}
+
+void tst_form_bs_score::handInAnsweredNoChangesNothing()
+{
+    startPaper();
+    m_form->Timer->start();
+    answerEverything();
+    m_messages->answer(MsgResult::No);
+    QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton);
+
+    QCOMPARE(m_messages->shown().size(), 1);
+    const auto &box = m_messages->shown().first();
+    QCOMPARE(box.text, kHandInQuestion);
+    QCOMPARE(box.caption, QStringLiteral("Oravik"));
+    QCOMPARE(box.buttons, MsgButtons::YesNo);
+    QCOMPARE(box.icon, MsgIcon::None);
+
+    QVERIFY(!m_form->FHandOff);
+    QVERIFY(m_form->Timer->isActive());
+    QVERIFY(m_form->SpeedButton_Score->isEnabled());
+    QVERIFY(m_form->ListView_Answer->isHidden());
+    QVERIFY(!m_form->FChoiceGroups[0]->isHidden());
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：90分0秒"));
+    QCOMPARE(m_form->Label_TotalScore->text(), QStringLiteral("    "));
+    QCOMPARE(mainColumn(QStringLiteral("Exam_HandOFF")).toInt(), 0);
+    QVERIFY(mainColumn(QStringLiteral("Exam_Score")).isNull());
+    QCOMPARE(dbValue(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1 and "
+                                    "Exam_qCorrect<>0").arg(gExamID)).toInt(),
+             0);
+}
+
+void tst_form_bs_score::handInListsResults()
+{
+    startPaper(QStringLiteral("BS01"));
+    m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
+    m_form->FChoiceGroups[1]->setItemIndex((m_form->FChoiceStd[1].at(0).unicode() - 'A' + 1) % 4);
+    m_form->FBlankEdits[1]->setText(QStringLiteral("  实例对象 "));
+    m_form->BlankEditExit(m_form->FBlankEdits[1]);
+    m_form->FBlankEdits[2]->setText(QStringLiteral("wrong"));
+    m_form->BlankEditExit(m_form->FBlankEdits[2]);
+    // The field being typed in when the button is pressed is stored and scored.
+    QLineEdit *typing = m_form->FBlankEdits[0];
+    m_form->scBox_answer->scrollInView(typing);
+    QTest::mouseClick(typing, Qt::LeftButton);
+    QTRY_VERIFY(typing->hasFocus());
+    QTest::keyClicks(typing, QStringLiteral("19"));
+
+    handInWithYes();
+
+    QTreeWidget *list = m_form->ListView_Answer;
+    QVERIFY(!list->isHidden());
+    QVERIFY(m_form->FChoiceGroups[0]->isHidden());
+    QCOMPARE(list->topLevelItemCount(), 52);
+    auto text = [list](int row, int column) { return list->topLevelItem(row)->text(column); };
+    auto verdict = [this, list](int row) {
+        const qint64 key = list->topLevelItem(row)->icon(3).cacheKey();
+        if (key == m_form->ImageList_small[1].cacheKey())
+            return QStringLiteral("tick");
+        if (key == m_form->ImageList_small[0].cacheKey())
+            return QStringLiteral("cross");
+        return QStringLiteral("none");
+    };
+    QCOMPARE(text(0, 0), QString());
+    QCOMPARE(text(0, 1), QStringLiteral("选择题部分"));
+    QCOMPARE(text(36, 0), QString());
+    QCOMPARE(text(36, 1), QStringLiteral("填空题部分"));
+    QCOMPARE(verdict(0), QStringLiteral("none"));
+    QCOMPARE(verdict(36), QStringLiteral("none"));
+    for (int n = 1; n <= 35; ++n) {
+        QCOMPARE(text(n, 0), QString::number(n));
+        QCOMPARE(text(n, 1), m_form->FChoiceStd[n - 1]);
+        QVERIFY(list->topLevelItem(n)->icon(0).isNull());
+        QCOMPARE(text(n, 3), QString());
+    }
+    QCOMPARE(text(1, 2), m_form->FChoiceStd[0]);
+    QCOMPARE(verdict(1), QStringLiteral("tick"));
+    QCOMPARE(verdict(2), QStringLiteral("cross"));
+    QCOMPARE(text(3, 2), QStringLiteral("空缺"));
+    QCOMPARE(verdict(3), QStringLiteral("cross"));
+    for (int k = 1; k <= 15; ++k)
+        QCOMPARE(text(36 + k, 0), QString::number(k));
+    QCOMPARE(text(37, 1), QStringLiteral("19"));
+    QCOMPARE(text(37, 2), QStringLiteral("19"));
+    QCOMPARE(verdict(37), QStringLiteral("tick"));
+    QCOMPARE(text(38, 1), QStringLiteral("对象 或 实例对象"));
+    QCOMPARE(text(38, 2), QStringLiteral("实例对象"));
+    QCOMPARE(verdict(38), QStringLiteral("tick"));
+    QCOMPARE(text(39, 1), QStringLiteral("维护 或 软件维护 或 维护阶段"));
+    QCOMPARE(text(39, 2), QStringLiteral("wrong"));
+    QCOMPARE(verdict(39), QStringLiteral("cross"));
+    QCOMPARE(text(40, 2), QString()); // an unanswered blank is an empty cell
+    QCOMPARE(verdict(40), QStringLiteral("cross"));
+
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("已经交卷"));
+    QVERIFY(!m_form->SpeedButton_Score->isEnabled());
+    QVERIFY(m_form->SpeedButton_Analy->isEnabled());
+    QVERIFY(!m_form->Timer->isActive());
+    QVERIFY(m_form->FHandOff);
+    QVERIFY(!m_form->lbl_AnalyHint->isHidden());
+    QCOMPARE(m_form->lbl_AnalyHint->x(), m_form->width() - m_form->lbl_AnalyHint->width() - 20);
+}
+
+void tst_form_bs_score::columnWidths_data()
+{
+    QTest::addColumn<QString>("standard");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("standardWidth");
+    QTest::addColumn<int>("answerWidth");
+
+    QTest::newRow("short") << "abcdefgh" << "abcdefgh" << 64 << 64;
+    QTest::newRow("ten bytes") << "abcdefghij" << "  abcdefghij  " << 70 << 70;
+    QTest::newRow("separator counts") << "abcd@efgh" << "x" << 63 << 64;
+    QTest::newRow("fourteen bytes") << "abcdefghijklmn" << "abcdefghijklm" << 98 << 91;
+    QTest::newRow("fifteen bytes") << "abcdefghijklmno" << "abcdefghijklmnopqrstuvwxyz" << 100 << 100;
+    QTest::newRow("Chinese counts two") << "实例对象实例" << "实例对象" << 84 << 64;
+}
+
+void tst_form_bs_score::columnWidths()
+{
+    QFETCH(QString, standard);
+    QFETCH(QString, answer);
+    QFETCH(int, standardWidth);
+    QFETCH(int, answerWidth);
+    startPaper(QStringLiteral("BS02"));
+    for (int k = 0; k < 15; ++k) {
+        m_form->FBlankStd[k] = QStringLiteral("ab");
+        m_form->FBlankUser[k] = QString();
+    }
+    m_form->FBlankStd[14] = standard;
+    m_form->FBlankUser[3] = answer;
+    // Long choice letters do not count.
+    m_form->FChoiceUser[0] = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+    handInWithYes();
+
+    QTreeWidget *list = m_form->ListView_Answer;
+    QCOMPARE(list->columnWidth(0), 40);
+    QCOMPARE(list->columnWidth(1), standardWidth);
+    QCOMPARE(list->columnWidth(2), answerWidth);
+    QCOMPARE(list->columnWidth(3), 40);
+    QCOMPARE(m_form->scBox_answer->width(), 40 + standardWidth + answerWidth + 40 + 25);
+}
+
+void tst_form_bs_score::answeringClearsTheSheet()
+{
+    startPaper();
+    answerEverything();
+    handInWithYes();
+    QVERIFY(m_form->FHandOff);
+    m_form->FHandOff = false;
+    const QString userBefore = m_form->FChoiceUser[4];
+
+    m_form->SetAnswering(true);
+
+    for (platform::RadioGroup *group : m_form->FChoiceGroups) {
+        QCOMPARE(group->itemIndex(), -1);
+        QVERIFY(group->parentColor());
+        QVERIFY(!group->isHidden());
+    }
+    for (QLineEdit *edit : m_form->FBlankEdits)
+        QCOMPARE(edit->text(), QString());
+    QCOMPARE(m_form->FChoiceUser[4], userBefore); // the arrays are not touched
+    QVERIFY(m_form->ListView_Answer->isHidden());
+    QCOMPARE(m_form->scBox_answer->width(), 200);
+    QVERIFY(m_form->SpeedButton_Score->isEnabled());
+    QVERIFY(!m_form->SpeedButton_Analy->isEnabled());
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：90分0秒"));
+    QVERIFY(m_form->Timer->isActive());
+    QCOMPARE(m_form->Timer->interval(), 1000);
+    for (QLabel *label : {m_form->Label_TotalScore, m_form->Label_ChoiceScore, m_form->Label1_BlankScore})
+        QCOMPARE(label->text(), QStringLiteral("    "));
+    // Clearing stored nothing: the letters of the attempt are still in the bank.
+    QCOMPARE(dbValue(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1 and "
+                                    "Exam_Qtype='01' and Exam_userAnswer is not null").arg(gExamID)).toInt(),
+             35);
+}
+
+void tst_form_bs_score::countdownRunsDownToTimeUp()
+{
+    startPaper();
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：90分0秒"));
+    m_form->TimerTimer();
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：89分59秒"));
+    for (int tick = 2; tick <= 5399; ++tick)
+        m_form->TimerTimer();
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：0分1秒"));
+    QVERIFY(m_messages->shown().isEmpty());
+
+    gMinuteLeft = 5;
+    gSecondLeft = 8;
+    m_form->TimerTimer();
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：5分7秒"));
+    gMinuteLeft = 6;
+    gSecondLeft = 0;
+    m_form->TimerTimer();
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：5分59秒"));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void tst_form_bs_score::examTimeUpHandsInWithoutQuestion()
+{
+    startPaper();
+    m_form->SpeedButton_Analy->setEnabled(false); // an exam attempt
+    MainForm->Mimg_Exam->Selected = true;
+    m_form->Timer->start();
+    m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
+    bool timerStoppedFirst = false;
+    m_messages->onShow([&](const testing_support::ShownBox &) { timerStoppedFirst = !m_form->Timer->isActive(); });
+    gMinuteLeft = 0;
+    gSecondLeft = 1;
+
+    m_form->TimerTimer();
+
+    QCOMPARE(m_messages->texts(), QStringList{kExamTimeUp});
+    QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
+    QVERIFY(timerStoppedFirst);
+    QVERIFY(m_form->FHandOff);
+    QVERIFY(!m_form->ListView_Answer->isHidden());
+    QCOMPARE(m_form->ListView_Answer->topLevelItemCount(), 52);
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("已经交卷"));
+    QCOMPARE(m_form->Label_TotalScore->text(), QStringLiteral("2"));
+    QVERIFY(m_form->SpeedButton_Analy->isEnabled());
+    QVERIFY(!m_form->SpeedButton_Score->isEnabled());
+    QVERIFY(!m_form->Timer->isActive());
+    QCOMPARE(mainColumn(QStringLiteral("Exam_HandOFF")).toInt(), 1);
+}
+
+void tst_form_bs_score::practiceTimeUpAddsThirtyMinutes()
+{
+    startPaper();
+    gMinuteLeft = 0;
+    gSecondLeft = 1;
+    QStringList shownWhileOpen;
+    // The countdown goes on below zero while the message is open, and no second
+    // time-up comes.
+    m_messages->onShow([&](const testing_support::ShownBox &box) {
+        if (box.text != kPracticeTimeUp)
+            return;
+        m_form->TimerTimer();
+        shownWhileOpen << m_form->SpeedButton_Time->text();
+        m_form->TimerTimer();
+        shownWhileOpen << m_form->SpeedButton_Time->text();
+    });
+
+    m_form->TimerTimer();
+
+    QCOMPARE(m_messages->texts(), QStringList{kPracticeTimeUp});
+    QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::Information);
+    QCOMPARE(shownWhileOpen,
+             (QStringList{QStringLiteral("剩余时间：-1分59秒"), QStringLiteral("剩余时间：-1分58秒")}));
+    QCOMPARE(gMinuteLeft, 30);
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：30分58秒"));
+    QVERIFY(!m_form->FHandOff);
+    QVERIFY(m_form->SpeedButton_Score->isEnabled());
+    QCOMPARE(mainColumn(QStringLiteral("Exam_HandOFF")).toInt(), 0);
+
+    // Closed within the second, the next time-up comes 1800 ticks later.
+    m_messages->onShow({});
+    m_messages->clear();
+    gMinuteLeft = 0;
+    gSecondLeft = 1;
+    m_form->TimerTimer();
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：30分0秒"));
+    for (int tick = 1; tick < 1800; ++tick)
+        m_form->TimerTimer();
+    QCOMPARE(m_messages->shown().size(), 1);
+    m_form->TimerTimer();
+    QCOMPARE(m_messages->texts(), (QStringList{kPracticeTimeUp, kPracticeTimeUp}));
+}
+
+// The exam's time runs out while the hand-in question is open: the paper is
+// handed in then; the Yes that follows does not hand it in a second time.
+void tst_form_bs_score::examTimeUpDuringHandInQuestion()
+{
+    startPaper();
+    MainForm->Mimg_Exam->Selected = true;
+    m_form->Timer->start();
+    m_messages->onShow([this](const testing_support::ShownBox &box) {
+        if (box.text != kHandInQuestion)
+            return;
+        gClock = [] { return kHandIn; };
+        gMinuteLeft = 0;
+        gSecondLeft = 1;
+        m_form->TimerTimer();
+        gClock = [] { return kHandIn.addSecs(30); };
+    });
+
+    QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton); // answered Yes
+
+    QCOMPARE(m_messages->texts(), (QStringList{kHandInQuestion, kExamTimeUp}));
+    QVERIFY(m_form->FHandOff);
+    QCOMPARE(m_form->ListView_Answer->topLevelItemCount(), 52);
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("已经交卷"));
+    QCOMPARE(mainColumn(QStringLiteral("Exam_HandOFF")).toInt(), 1);
+    QCOMPARE(mainColumn(QStringLiteral("Exam_EndTime")).toString(), DateTimeText(kHandIn));
+}
+
+void tst_form_bs_score::leaveQuestion_data()
+{
+    QTest::addColumn<bool>("handedIn");
+    QTest::addColumn<bool>("byCloseBox");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("open, return button, yes") << false << false << true << kLeaveOpen;
+    QTest::newRow("open, return button, no") << false << false << false << kLeaveOpen;
+    QTest::newRow("open, close box, yes") << false << true << true << kLeaveOpen;
+    QTest::newRow("open, close box, no") << false << true << false << kLeaveOpen;
+    QTest::newRow("handed in, return button, yes") << true << false << true << kLeaveHandedIn;
+    QTest::newRow("handed in, close box, no") << true << true << false << kLeaveHandedIn;
+}
+
+void tst_form_bs_score::leaveQuestion()
+{
+    QFETCH(bool, handedIn);
+    QFETCH(bool, byCloseBox);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    startPaper();
+    m_form->Timer->start();
+    if (handedIn) {
+        handInWithYes();
+        m_messages->clear();
+    }
+    MainForm->hide();
+    // The remaining time stored is the one at the moment of the answer.
+    m_messages->onShow([](const testing_support::ShownBox &) {
+        gMinuteLeft = 37;
+        gSecondLeft = 12;
+    });
+    m_messages->answer(yes ? MsgResult::Yes : MsgResult::No);
+
+    if (byCloseBox)
+        m_form->close();
+    else
+        QTest::mouseClick(m_form->SpeedButton3, Qt::LeftButton);
+
+    QCOMPARE(m_messages->texts(), QStringList{question});
+    QCOMPARE(m_messages->shown().first().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
+    QCOMPARE(m_form->isVisible(), !yes);
+    QCOMPARE(MainForm->isVisible(), yes);
+    const bool stored = yes && !handedIn;
+    QCOMPARE(mainColumn(QStringLiteral("Minute_Left")).isNull(), !stored);
+    if (stored) {
+        QCOMPARE(mainColumn(QStringLiteral("Minute_Left")).toInt(), 37);
+        QCOMPARE(mainColumn(QStringLiteral("Second_Left")).toInt(), 12);
+    }
+    // A sheet that stays keeps counting; a closed one stands still.
+    QCOMPARE(m_form->Timer->isActive(), !yes && !handedIn);
+    if (yes)
+        QVERIFY(!m_form->FHandOff);
+    else
+        QCOMPARE(m_form->FHandOff, handedIn);
+    MainForm->hide();
+}
+
+void tst_form_bs_score::leavingStoresTheFieldBeingTyped_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::newRow("first field") << 0;
+    QTest::newRow("another field") << 2;
+}
+
+// The text typed into the focused field reaches the bank however the sheet is
+// left, also when the focus already sits in the first field.
+void tst_form_bs_score::leavingStoresTheFieldBeingTyped()
+{
+    QFETCH(int, field);
+    startPaper();
+    QLineEdit *edit = m_form->FBlankEdits[field];
+    m_form->scBox_answer->scrollInView(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("typed"));
+
+    m_form->close();
+
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(dbValue(QStringLiteral("select Exam_userAnswer from tbl_ExamQuestion where Exam_ID=%1 and "
+                                    "Exam_blIndex=%2").arg(gExamID).arg(field + 1)).toString(),
+             QStringLiteral("typed"));
+    QCOMPARE(m_form->FBlankUser[field], QStringLiteral("typed"));
+    MainForm->hide();
+}
+
+void tst_form_bs_score::leavingClosesCommentaryAndStopsCountdown()
+{
+    startPaper();
+    m_form->Timer->start();
+    m_form->FAnalyDrawn = true;
+    handInWithYes();
+    Form_bsAnaly->show();
+    QVERIFY(!m_form->lbl_AnalyHint->isHidden());
+
+    QTest::mouseClick(m_form->SpeedButton3, Qt::LeftButton);
+
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!Form_bsAnaly->isVisible());
+    QVERIFY(m_form->lbl_AnalyHint->isHidden());
+    QVERIFY(!m_form->FAnalyDrawn);
+    QVERIFY(!m_form->FHandOff);
+    QVERIFY(MainForm->isVisible());
+    MainForm->hide();
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_form_bs_score test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form_bs_score.moc"
