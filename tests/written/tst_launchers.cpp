@@ -1,0 +1,535 @@
+// penexam's launchers and program block: the creation order at start, the draw
+// by the clock, each launcher's message and the attempt it starts in the
+// practice, exam and review modules, and the resumption of an open attempt.
+#include "bank/DM.h"
+#include "bank/pub_head.h"
+#include "platform/controls/radio_group.h"
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/core/messages.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/rvstyle.h"
+#include "platform/media/media_player.h"
+#include "shell/main.h"
+#include "shell/paper_choice.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+#include "written/clock.h"
+#include "written/main_launchers.h"
+#include "written/pas_form_Answer.h"
+#include "written/pas_form_Log.h"
+#include "written/pas_form_bs.h"
+#include "written/pas_form_bsAnaly.h"
+#include "written/penexam_forms.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+QDateTime at(int h, int m, int s, int ms)
+{
+    return QDateTime(QDate(2026, 7, 8), QTime(h, m, s, ms));
+}
+
+void setClock(const QDateTime &moment)
+{
+    gClock = [moment] { return moment; };
+}
+
+// Papers of two made-up types beside the delivered ones: seven of type "07" and
+// one of type "09".
+QString drawFixture()
+{
+    QString sql;
+    for (int i = 1; i <= 7; ++i)
+        sql += QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('P%1','seven %1','07');")
+                   .arg(i);
+    sql += QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('Q1','only one','09');");
+    return sql;
+}
+
+QVariant dbValue(const QString &sql)
+{
+    platform::db::Query query;
+    query.setConnection(DM_Exam->conn);
+    query.setSql(sql);
+    query.open();
+    return query.isEmpty() ? QVariant() : query.field(0).value();
+}
+
+int writtenAttempts()
+{
+    return dbValue(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Type='01'")).toInt();
+}
+
+QString latestWritten(const QString &column)
+{
+    return dbValue(QStringLiteral("select %1 from tbl_ExamMain where Exam_Type='01' order by Exam_ID desc")
+                       .arg(column))
+        .toString();
+}
+
+} // namespace
+
+class tst_launchers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void drawByClock_data();
+    void drawByClock();
+    void drawWithoutPapersRaises();
+    void reviewWithoutWrittenAttempts();
+    void fixedDraw_data();
+    void fixedDraw();
+    void randomDraw();
+    void repeatTakesLatestAttempt();
+    void examStart();
+    void reviewOpensPracticeLog_data();
+    void reviewOpensPracticeLog();
+    void resume_data();
+    void resume();
+    void resumeRefusedAfterHandIn();
+
+private:
+    void selectModule(TMyImage *image);
+    void click(TMyImage *image);
+
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<TempProgramFolder> m_folder;
+};
+
+// The program block's steps, run as the program runs them; the data module first
+// finds no bank beside the test program, which shows one error box and the start
+// goes on.
+void tst_launchers::initTestCase()
+{
+    m_messages = std::make_unique<ScriptedMessages>();
+    platform::installFontSubstitutes();
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
+
+    const QList<CreationStep> steps = PenexamCreationSteps();
+    QStringList names;
+    for (const CreationStep &step : steps)
+        names << step.name;
+    QCOMPARE(names, (QStringList{"DM_Exam", "MainForm", "Form_bsAnaly", "fmPaperChoice", "form_Log",
+                                 "Form_Answer", "Form_bs"}));
+
+    QVERIFY(platform::guard(steps[0].create));
+    QVERIFY(DM_Exam);
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
+    QCOMPARE(platform::applicationTitle(), QStringLiteral("Oravik"));
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_folder->apply();
+    QString error;
+    QVERIFY2(m_folder->exec(drawFixture(), &error), qPrintable(error));
+    m_messages->clear();
+
+    for (qsizetype i = 1; i < steps.size(); ++i)
+        QVERIFY(platform::guard(steps[i].create));
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+    QVERIFY(MainForm && Form_bsAnaly && fmPaperChoice && form_Log && Form_Answer && Form_bs);
+    for (QWidget *form : std::initializer_list<QWidget *>{Form_bsAnaly, fmPaperChoice, form_Log, Form_Answer, Form_bs})
+        QVERIFY(form->isHidden());
+    QCOMPARE(Form_bs->windowTitle(), QStringLiteral("Oravik"));
+    QCOMPARE(Form_bsAnaly->windowTitle(), QStringLiteral("Oravik"));
+}
+
+void tst_launchers::cleanupTestCase()
+{
+    delete Form_bs;
+    delete Form_Answer;
+    delete form_Log;
+    delete fmPaperChoice;
+    delete Form_bsAnaly;
+    delete MainForm;
+    m_folder.reset();
+    delete DM_Exam;
+    DM_Exam = nullptr;
+    m_messages.reset();
+}
+
+void tst_launchers::init()
+{
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    selectModule(MainForm->Mimg_Excise);
+    m_messages->clear();
+}
+
+void tst_launchers::cleanup()
+{
+    m_messages->onShow({});
+    m_messages->clear();
+    Form_bs->Timer->stop();
+    Form_bs->hide();
+    Form_bs->FHandOff = false;
+}
+
+void tst_launchers::selectModule(TMyImage *image)
+{
+    if (!image->Selected)
+        click(image);
+    QVERIFY(image->Selected);
+}
+
+void tst_launchers::click(TMyImage *image)
+{
+    QVERIFY(image->isVisible());
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+void tst_launchers::drawByClock_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QDateTime>("clock");
+    QTest::addColumn<int>("record");
+
+    QTest::newRow("worked example") << "07" << at(10, 20, 30, 456) << 4;
+    QTest::newRow("one minute past midnight") << "07" << at(0, 1, 0, 0) << 3;
+    QTest::newRow("one o'clock weighs as a minute") << "07" << at(1, 0, 0, 0) << 3;
+    QTest::newRow("midnight") << "07" << at(0, 0, 0, 0) << 1;
+    QTest::newRow("last moment of the day") << "07" << at(23, 59, 59, 999) << 6;
+    QTest::newRow("the only paper") << "09" << at(13, 14, 15, 161) << 1;
+    QTest::newRow("written papers") << "01" << at(0, 0, 0, 1) << 2;
+}
+
+void tst_launchers::drawByClock()
+{
+    QFETCH(QString, type);
+    QFETCH(QDateTime, clock);
+    QFETCH(int, record);
+    setClock(clock);
+    gPaperNo = 0;
+
+    DrawPaperByClock(type);
+
+    QCOMPARE(gPaperNo, record);
+    QCOMPARE(DM_Exam->qryRead->recNo(), record);
+    // Records are numbered in the order the bank returns them.
+    platform::db::Query papers;
+    papers.setConnection(DM_Exam->conn);
+    papers.setSql(QStringLiteral("select * from tbl_ExamInfo where Exam_Type='%1'").arg(type));
+    papers.open();
+    papers.setRecNo(record);
+    QCOMPARE(DM_Exam->qryRead->field(0).asString(), papers.field(0).asString());
+    QCOMPARE(DM_Exam->qryRead->fieldByName("Exam_Name").asString(), papers.fieldByName("Exam_Name").asString());
+}
+
+void tst_launchers::drawWithoutPapersRaises()
+{
+    gPaperNo = 5;
+    QVERIFY_THROWS_EXCEPTION(platform::Error, DrawPaperByClock(QStringLiteral("77")));
+    QCOMPARE(gPaperNo, 5);
+}
+
+// Before any written attempt (an operation attempt does not count): the repeat
+// draw and the resume refuse with their messages and change nothing.
+void tst_launchers::reviewWithoutWrittenAttempts()
+{
+    QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) "
+                                          "values('SJ1','02','01')")));
+    QCOMPARE(writtenAttempts(), 0);
+
+    click(MainForm->mimgRepeat);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("您以前没有进行过笔试练习或考试，无法抽取上次的试题！")});
+    QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
+
+    m_messages->clear();
+    selectModule(MainForm->mimg_History);
+    m_messages->clear();
+    click(MainForm->mimgRandom);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("你还没有进行过笔试练习，不能进行恢复现场操作！")});
+
+    QCOMPARE(writtenAttempts(), 0);
+    QVERIFY(Form_bs->isHidden());
+    QVERIFY(MainForm->isVisible());
+}
+
+void tst_launchers::fixedDraw_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("paper chosen") << true;
+    QTest::newRow("chooser cancelled") << false;
+}
+
+void tst_launchers::fixedDraw()
+{
+    QFETCH(bool, ok);
+    const int before = writtenAttempts();
+    int listed = -1;
+    QTimer::singleShot(0, this, [&] {
+        listed = fmPaperChoice->qry_Paper->recordCount();
+        fmPaperChoice->qry_Paper->setRecNo(2);
+        QTest::mouseClick(ok ? fmPaperChoice->Myimage1 : fmPaperChoice->Myimage2, Qt::LeftButton, {},
+                          QPoint(5, 5));
+    });
+
+    click(MainForm->mimgFixed);
+
+    QCOMPARE(listed, 3); // the written papers only
+    QVERIFY(fmPaperChoice->isHidden());
+    if (!ok) {
+        QVERIFY(m_messages->shown().isEmpty());
+        QCOMPARE(writtenAttempts(), before);
+        QVERIFY(Form_bs->isHidden());
+        QVERIFY(MainForm->isVisible());
+        return;
+    }
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您将使用“笔试模拟试卷二”进行笔试练习！")});
+    QCOMPARE(m_messages->shown().first().caption, QStringLiteral("Oravik"));
+    QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
+    QCOMPARE(writtenAttempts(), before + 1);
+    QCOMPARE(latestWritten("Exam_Code"), QStringLiteral("BS02"));
+    QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
+    QCOMPARE(Form_bs->lbl_Title->text(), QStringLiteral("\r笔试模拟试卷二"));
+    QVERIFY(Form_bs->isVisible());
+    QVERIFY(!Form_bs->isModal());
+    QVERIFY(Form_bs->SpeedButton_Score->isEnabled());
+    QVERIFY(Form_bs->SpeedButton_Analy->isEnabled());
+    QVERIFY(Form_bs->Timer->isActive());
+    QCOMPARE(Form_bs->SpeedButton_Time->text(), QStringLiteral("剩余时间：90分0秒"));
+    QVERIFY(MainForm->isHidden());
+}
+
+void tst_launchers::randomDraw()
+{
+    setClock(at(0, 0, 0, 1)); // seed 1: the second of three written papers
+
+    click(MainForm->mimgRandom);
+
+    QCOMPARE(gPaperNo, 2);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您将使用“笔试模拟试卷二”进行笔试练习！")});
+    QCOMPARE(latestWritten("Exam_Code"), QStringLiteral("BS02"));
+    QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
+    QCOMPARE(latestWritten("Exam_StartTime"), DateTimeText(at(0, 0, 0, 1)));
+    QCOMPARE(Form_bs->lbl_Title->text(), QStringLiteral("\r笔试模拟试卷二"));
+    QVERIFY(Form_bs->isVisible());
+    QVERIFY(Form_bs->SpeedButton_Analy->isEnabled());
+    QVERIFY(MainForm->isHidden());
+}
+
+// The latest written attempt counts whatever it was: here an exam attempt that
+// was handed in; the repeat is always a practice attempt.
+void tst_launchers::repeatTakesLatestAttempt()
+{
+    QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
+                                          "values('BS03','01','02',1)")));
+    const int before = writtenAttempts();
+
+    click(MainForm->mimgRepeat);
+
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("您将继续使用上次使用过的“笔试模拟试卷三”进行笔试练习！")});
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
+    QCOMPARE(writtenAttempts(), before + 1);
+    QCOMPARE(latestWritten("Exam_Code"), QStringLiteral("BS03"));
+    QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
+    QCOMPARE(Form_bs->lbl_Title->text(), QStringLiteral("\r笔试模拟试卷三"));
+    QVERIFY(Form_bs->isVisible());
+    QVERIFY(Form_bs->SpeedButton_Analy->isEnabled());
+    QVERIFY(MainForm->isHidden());
+}
+
+void tst_launchers::examStart()
+{
+    selectModule(MainForm->Mimg_Exam);
+    m_messages->clear();
+    setClock(at(0, 0, 0, 0)); // seed 0: the first written paper
+
+    click(MainForm->mimgStartBishi);
+
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您将使用“笔试模拟试卷一”进行笔试模拟考试！")});
+    QCOMPARE(latestWritten("Exam_Code"), QStringLiteral("BS01"));
+    QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("02"));
+    QCOMPARE(Form_bs->lbl_Title->text(), QStringLiteral("\r笔试模拟试卷一"));
+    QVERIFY(Form_bs->isVisible());
+    QVERIFY(Form_bs->SpeedButton_Score->isEnabled());
+    QVERIFY(!Form_bs->SpeedButton_Analy->isEnabled()); // until hand-in
+    QCOMPARE(Form_bs->SpeedButton_Time->text(), QStringLiteral("剩余时间：90分0秒"));
+    QVERIFY(MainForm->isHidden());
+}
+
+void tst_launchers::reviewOpensPracticeLog_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("practice log") << "mimgFixed" << "练习日志";
+    QTest::newRow("wrong-answer review") << "mimgRepeat" << "错题回顾";
+}
+
+void tst_launchers::reviewOpensPracticeLog()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, caption);
+    selectModule(MainForm->mimg_History);
+    const int before = writtenAttempts();
+    bool shownModally = false;
+    QString shownCaption;
+    QTimer::singleShot(0, this, [&] {
+        shownModally = form_Log->isVisible() && form_Log->isModal();
+        shownCaption = form_Log->windowTitle();
+        form_Log->reject();
+    });
+
+    click(MainForm->findChild<TMyImage *>(image));
+
+    QVERIFY(shownModally);
+    QCOMPARE(shownCaption, caption);
+    QVERIFY(form_Log->isHidden());
+    QVERIFY(m_messages->shown().isEmpty());
+    QCOMPARE(writtenAttempts(), before);
+    QVERIFY(MainForm->isVisible());
+    QVERIFY(Form_bs->isHidden());
+}
+
+void tst_launchers::resume_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("minutes");
+    QTest::addColumn<QVariant>("seconds");
+    QTest::addColumn<QString>("timeShown");
+    QTest::addColumn<QString>("afterTick");
+
+    QTest::newRow("practice with time saved")
+        << "01" << QVariant(37) << QVariant(12) << "剩余时间：37分12秒" << "剩余时间：37分11秒";
+    QTest::newRow("exam with a minute boundary")
+        << "02" << QVariant(5) << QVariant(0) << "剩余时间：5分0秒" << "剩余时间：4分59秒";
+    // Never saved: no time left, so the first tick is the time-up, which in the
+    // review module follows the practice rule.
+    QTest::newRow("time never saved")
+        << "01" << QVariant() << QVariant() << "剩余时间：0分1秒" << "剩余时间：30分0秒";
+}
+
+void tst_launchers::resume()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, minutes);
+    QFETCH(QVariant, seconds);
+    QFETCH(QString, timeShown);
+    QFETCH(QString, afterTick);
+
+    // A sheet handed in earlier in the run leaves its scores behind.
+    Form_bs->Label_TotalScore->setText(QStringLiteral("88"));
+    Form_bs->StartPaper(QStringLiteral("BS02"), kind);
+    const int attempt = gExamID;
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer='C' where Exam_ID=%1 and "
+                                          "Exam_Qtype='01' and Exam_qNo=4;"
+                                          "update tbl_ExamQuestion set Exam_userAnswer='line' where Exam_ID=%1 and "
+                                          "Exam_blIndex=2;")
+                               .arg(attempt)));
+    if (!minutes.isNull())
+        QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamMain set Minute_Left=%1,Second_Left=%2 where Exam_ID=%3")
+                                   .arg(minutes.toInt())
+                                   .arg(seconds.toInt())
+                                   .arg(attempt)));
+    gExamID = 0;
+    gExamCode.clear();
+    const int before = writtenAttempts();
+    selectModule(MainForm->mimg_History);
+    m_messages->clear();
+
+    struct Seen {
+        bool visible = false, modal = false, mainVisible = false, listHidden = false, scoreEnabled = false,
+             analyEnabled = false, timerActive = false;
+        QString title, time, afterTick, total, blank;
+        int letter = -2;
+    } seen;
+    QTimer::singleShot(0, this, [&] {
+        seen.visible = Form_bs->isVisible();
+        seen.modal = Form_bs->isModal();
+        seen.mainVisible = MainForm->isVisible();
+        seen.title = Form_bs->lbl_Title->text();
+        seen.time = Form_bs->SpeedButton_Time->text();
+        seen.listHidden = Form_bs->ListView_Answer->isHidden();
+        seen.scoreEnabled = Form_bs->SpeedButton_Score->isEnabled();
+        seen.analyEnabled = Form_bs->SpeedButton_Analy->isEnabled();
+        seen.timerActive = Form_bs->Timer->isActive();
+        seen.total = Form_bs->Label_TotalScore->text();
+        seen.letter = Form_bs->FChoiceGroups[3]->itemIndex();
+        seen.blank = Form_bs->FBlankEdits[1]->text();
+        Form_bs->Timer->stop();
+        Form_bs->TimerTimer();
+        seen.afterTick = Form_bs->SpeedButton_Time->text();
+        m_messages->clear();
+        Form_bs->close(); // answered Yes: stores the time left
+    });
+
+    click(MainForm->mimgRandom);
+
+    // The launcher returned only after the sheet was closed.
+    QVERIFY(seen.visible);
+    QVERIFY(Form_bs->isHidden());
+    QVERIFY(seen.modal);
+    QVERIFY(!Form_bs->isModal());
+    QVERIFY(seen.mainVisible);
+    QCOMPARE(gExamID, attempt);
+    QCOMPARE(seen.title, QStringLiteral("\r笔试模拟试卷二"));
+    QCOMPARE(seen.time, timeShown);
+    QCOMPARE(seen.afterTick, afterTick);
+    QVERIFY(seen.listHidden);
+    QVERIFY(seen.scoreEnabled);
+    QCOMPARE(seen.analyEnabled, kind == QStringLiteral("01"));
+    QVERIFY(seen.timerActive);
+    QCOMPARE(seen.total, QStringLiteral("    "));
+    QCOMPARE(seen.letter, 2);
+    QCOMPARE(seen.blank, QStringLiteral("line"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("你还没有交卷，确定要退出笔试并返回主界面吗？")});
+    QCOMPARE(writtenAttempts(), before); // the same attempt goes on
+    QCOMPARE(dbValue(QStringLiteral("select Minute_Left from tbl_ExamMain where Exam_ID=%1").arg(attempt)).toInt(),
+             gMinuteLeft);
+    QCOMPARE(dbValue(QStringLiteral("select Second_Left from tbl_ExamMain where Exam_ID=%1").arg(attempt)).toInt(),
+             gSecondLeft);
+    QVERIFY(MainForm->isVisible());
+}
+
+// Only the latest written attempt can be resumed: an open earlier one does not
+// help once a later one was handed in.
+void tst_launchers::resumeRefusedAfterHandIn()
+{
+    QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
+                                          "values('BS01','01','01',0);"
+                                          "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
+                                          "values('BS02','01','01',1);")));
+    selectModule(MainForm->mimg_History);
+    m_messages->clear();
+
+    click(MainForm->mimgRandom);
+
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("抱歉，你上次笔试练习已经交卷，不能进行恢复现场操作！")});
+    QVERIFY(Form_bs->isHidden());
+    QVERIFY(MainForm->isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_launchers test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_launchers.moc"
