@@ -1,5 +1,5 @@
 // The written-test sheet's countdown, hand-in, scoring and leaving, over a copy
-// of the delivered bank: the verdicts of the scoring, what a hand-in stores and
+// of the delivered bank with a paper of our own: the verdicts of the scoring, what a hand-in stores and
 // lists, both time-up rules, and the question before leaving the sheet.
 #include "bank/DM.h"
 #include "bank/pub_head.h"
@@ -48,6 +48,28 @@ const QString kLeaveHandedIn = QStringLiteral("确定要退出笔试并返回主
 
 const QDateTime kStart(QDate(2026, 5, 6), QTime(8, 30, 0));
 const QDateTime kHandIn(QDate(2026, 5, 6), QTime(9, 45, 12));
+
+// Our own paper "S01": 35 choices with the letters A, B, C, D in turn, and
+// thirteen fill-in questions with fifteen blanks in all, among them alternatives,
+// a quote and two questions of two blanks.
+QString scoringPaper()
+{
+    QString sql = QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('S01','S paper','01');");
+    for (int q = 1; q <= 35; ++q)
+        sql += QStringLiteral("insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Answer_A,Answer_B,Answer_C,"
+                              "Answer_D,Rec_Answer,Rec_Analy) values('S01',%1,'Question %1','a','b','c','d','%2',"
+                              "'why');")
+                   .arg(q)
+                   .arg(QChar('A' + (q - 1) % 4));
+    const QStringList answers = {"19", "对象@实例对象", "维护@软件维护@维护阶段", "4#3", "x", "''\\0''",
+                                 "virtual", "private#public", "iomanip", "int@signed int", "++", "=0@= 0", "T"};
+    for (int q = 1; q <= answers.size(); ++q)
+        sql += QStringLiteral("insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer,Rec_Analy) "
+                              "values('S01',%1,'Blank question %1','%2','why');")
+                   .arg(q)
+                   .arg(answers[q - 1]);
+    return sql;
+}
 
 QString gbk(const char *bytes)
 {
@@ -108,7 +130,7 @@ private slots:
     void leavingClosesCommentaryAndStopsCountdown();
 
 private:
-    void startPaper(const QString &code = QStringLiteral("BS01"));
+    void startPaper(const QString &code = QStringLiteral("S01"));
     void answerEverything();
     void handInWithYes();
 
@@ -127,6 +149,8 @@ void tst_form_bs_score::initTestCase()
     QVERIFY(m_folder->isValid());
     m_folder->apply();
     m_messages->clear(); // the data module found no bank beside the test program
+    QString error;
+    QVERIFY2(m_folder->exec(scoringPaper(), &error), qPrintable(error));
     gClock = [] { return kStart; };
     MainForm = new TMainForm;
     Form_bsAnaly = new TForm_bsAnaly;
@@ -296,13 +320,13 @@ void tst_form_bs_score::scoreLabels_data()
     QTest::newRow("some right") << 3 << 2 << "10" << "6" << "4";
 }
 
-// Through the sheet: letters clicked and blanks typed on a delivered paper with
-// fifteen blanks, then the hand-in.
+// Through the sheet: letters chosen and blanks typed on a paper with fifteen
+// blanks, then the hand-in.
 void tst_form_bs_score::scoreLabels()
 {
     QFETCH(int, rightChoices);
     QFETCH(int, rightBlanks);
-    startPaper(QStringLiteral("BS01"));
+    startPaper();
     for (int i = 0; i < rightChoices; ++i)
         m_form->FChoiceGroups[i]->setItemIndex(m_form->FChoiceStd[i].at(0).unicode() - 'A');
     for (int k = 0; k < rightBlanks; ++k) {
@@ -322,7 +346,7 @@ void tst_form_bs_score::scoreLabels()
 // alternatives and no trimming, while the verdicts on the sheet know both.
 void tst_form_bs_score::handInStoresDatabaseComparison()
 {
-    startPaper(QStringLiteral("BS01"));
+    startPaper();
     m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
     m_form->FChoiceGroups[1]->setItemIndex((m_form->FChoiceStd[1].at(0).unicode() - 'A' + 1) % 4);
     auto type = [this](int k, const QString &text) {
@@ -392,7 +416,7 @@ void tst_form_bs_score::handInAnsweredNoChangesNothing()
 
 void tst_form_bs_score::handInListsResults()
 {
-    startPaper(QStringLiteral("BS01"));
+    startPaper();
     m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
     m_form->FChoiceGroups[1]->setItemIndex((m_form->FChoiceStd[1].at(0).unicode() - 'A' + 1) % 4);
     m_form->FBlankEdits[1]->setText(QStringLiteral("  实例对象 "));
@@ -482,7 +506,7 @@ void tst_form_bs_score::columnWidths()
     QFETCH(QString, answer);
     QFETCH(int, standardWidth);
     QFETCH(int, answerWidth);
-    startPaper(QStringLiteral("BS02"));
+    startPaper();
     for (int k = 0; k < 15; ++k) {
         m_form->FBlankStd[k] = QStringLiteral("ab");
         m_form->FBlankUser[k] = QString();

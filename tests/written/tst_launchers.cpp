@@ -71,6 +71,27 @@ QVariant dbValue(const QString &sql)
     return query.isEmpty() ? QVariant() : query.field(0).value();
 }
 
+struct Paper {
+    QString code;
+    QString name;
+};
+
+// The n-th written paper (1-based) in the order the bank returns them.
+Paper writtenPaper(int n)
+{
+    platform::db::Query papers;
+    papers.setConnection(DM_Exam->conn);
+    papers.setSql(QStringLiteral("select * from tbl_ExamInfo where Exam_Type='01'"));
+    papers.open();
+    papers.setRecNo(n);
+    return {papers.field(0).asString(), papers.fieldByName(QStringLiteral("Exam_Name")).asString()};
+}
+
+int writtenPaperCount()
+{
+    return dbValue(QStringLiteral("select count(*) from tbl_ExamInfo where Exam_Type='01'")).toInt();
+}
+
 int writtenAttempts()
 {
     return dbValue(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Type='01'")).toInt();
@@ -289,7 +310,7 @@ void tst_launchers::fixedDraw()
 
     click(MainForm->mimgFixed);
 
-    QCOMPARE(listed, 3); // the written papers only
+    QCOMPARE(listed, writtenPaperCount()); // the written papers only
     QVERIFY(fmPaperChoice->isHidden());
     if (!ok) {
         QVERIFY(m_messages->shown().isEmpty());
@@ -298,14 +319,15 @@ void tst_launchers::fixedDraw()
         QVERIFY(MainForm->isVisible());
         return;
     }
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您将使用“笔试模拟试卷二”进行笔试练习！")});
+    const Paper paper = writtenPaper(2);
+    QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试练习！"});
     QCOMPARE(m_messages->shown().first().caption, QStringLiteral("Oravik"));
     QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
     QCOMPARE(writtenAttempts(), before + 1);
-    QCOMPARE(latestWritten("Exam_Code"), QStringLiteral("BS02"));
+    QCOMPARE(latestWritten("Exam_Code"), paper.code);
     QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
-    QCOMPARE(Form_bs->lbl_Title->text(), QStringLiteral("\r笔试模拟试卷二"));
+    QCOMPARE(Form_bs->lbl_Title->text(), "\r" + paper.name);
     QVERIFY(Form_bs->isVisible());
     QVERIFY(!Form_bs->isModal());
     QVERIFY(Form_bs->SpeedButton_Score->isEnabled());
@@ -317,16 +339,17 @@ void tst_launchers::fixedDraw()
 
 void tst_launchers::randomDraw()
 {
-    setClock(at(0, 0, 0, 1)); // seed 1: the second of three written papers
+    setClock(at(0, 0, 0, 1)); // seed 1: the second written paper
+    const Paper paper = writtenPaper(2);
 
     click(MainForm->mimgRandom);
 
     QCOMPARE(gPaperNo, 2);
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您将使用“笔试模拟试卷二”进行笔试练习！")});
-    QCOMPARE(latestWritten("Exam_Code"), QStringLiteral("BS02"));
+    QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试练习！"});
+    QCOMPARE(latestWritten("Exam_Code"), paper.code);
     QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
     QCOMPARE(latestWritten("Exam_StartTime"), DateTimeText(at(0, 0, 0, 1)));
-    QCOMPARE(Form_bs->lbl_Title->text(), QStringLiteral("\r笔试模拟试卷二"));
+    QCOMPARE(Form_bs->lbl_Title->text(), "\r" + paper.name);
     QVERIFY(Form_bs->isVisible());
     QVERIFY(Form_bs->SpeedButton_Analy->isEnabled());
     QVERIFY(MainForm->isHidden());
@@ -336,19 +359,19 @@ void tst_launchers::randomDraw()
 // was handed in; the repeat is always a practice attempt.
 void tst_launchers::repeatTakesLatestAttempt()
 {
+    const Paper paper = writtenPaper(writtenPaperCount());
     QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
-                                          "values('BS03','01','02',1)")));
+                                          "values('%1','01','02',1)").arg(paper.code)));
     const int before = writtenAttempts();
 
     click(MainForm->mimgRepeat);
 
-    QCOMPARE(m_messages->texts(),
-             QStringList{QStringLiteral("您将继续使用上次使用过的“笔试模拟试卷三”进行笔试练习！")});
+    QCOMPARE(m_messages->texts(), QStringList{"您将继续使用上次使用过的“" + paper.name + "”进行笔试练习！"});
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
     QCOMPARE(writtenAttempts(), before + 1);
-    QCOMPARE(latestWritten("Exam_Code"), QStringLiteral("BS03"));
+    QCOMPARE(latestWritten("Exam_Code"), paper.code);
     QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
-    QCOMPARE(Form_bs->lbl_Title->text(), QStringLiteral("\r笔试模拟试卷三"));
+    QCOMPARE(Form_bs->lbl_Title->text(), "\r" + paper.name);
     QVERIFY(Form_bs->isVisible());
     QVERIFY(Form_bs->SpeedButton_Analy->isEnabled());
     QVERIFY(MainForm->isHidden());
@@ -359,13 +382,14 @@ void tst_launchers::examStart()
     selectModule(MainForm->Mimg_Exam);
     m_messages->clear();
     setClock(at(0, 0, 0, 0)); // seed 0: the first written paper
+    const Paper paper = writtenPaper(1);
 
     click(MainForm->mimgStartBishi);
 
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您将使用“笔试模拟试卷一”进行笔试模拟考试！")});
-    QCOMPARE(latestWritten("Exam_Code"), QStringLiteral("BS01"));
+    QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试模拟考试！"});
+    QCOMPARE(latestWritten("Exam_Code"), paper.code);
     QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("02"));
-    QCOMPARE(Form_bs->lbl_Title->text(), QStringLiteral("\r笔试模拟试卷一"));
+    QCOMPARE(Form_bs->lbl_Title->text(), "\r" + paper.name);
     QVERIFY(Form_bs->isVisible());
     QVERIFY(Form_bs->SpeedButton_Score->isEnabled());
     QVERIFY(!Form_bs->SpeedButton_Analy->isEnabled()); // until hand-in
@@ -434,7 +458,8 @@ void tst_launchers::resume()
 
     // A sheet handed in earlier in the run leaves its scores behind.
     Form_bs->Label_TotalScore->setText(QStringLiteral("88"));
-    Form_bs->StartPaper(QStringLiteral("BS02"), kind);
+    const Paper paper = writtenPaper(2);
+    Form_bs->StartPaper(paper.code, kind);
     const int attempt = gExamID;
     QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer='C' where Exam_ID=%1 and "
                                           "Exam_Qtype='01' and Exam_qNo=4;"
@@ -487,7 +512,7 @@ void tst_launchers::resume()
     QVERIFY(!Form_bs->isModal());
     QVERIFY(seen.mainVisible);
     QCOMPARE(gExamID, attempt);
-    QCOMPARE(seen.title, QStringLiteral("\r笔试模拟试卷二"));
+    QCOMPARE(seen.title, "\r" + paper.name);
     QCOMPARE(seen.time, timeShown);
     QCOMPARE(seen.afterTick, afterTick);
     QVERIFY(seen.listHidden);
@@ -511,9 +536,10 @@ void tst_launchers::resume()
 void tst_launchers::resumeRefusedAfterHandIn()
 {
     QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
-                                          "values('BS01','01','01',0);"
+                                          "values('%1','01','01',0);"
                                           "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
-                                          "values('BS02','01','01',1);")));
+                                          "values('%2','01','01',1);")
+                               .arg(writtenPaper(1).code, writtenPaper(2).code)));
     selectModule(MainForm->mimg_History);
     m_messages->clear();
 
