@@ -302,6 +302,10 @@ void DataSet::open()
 
     Statement stmt = prepare(db, sql, statement);
     const int columns = sqlite3_column_count(stmt.get());
+    // A statement without result is refused before it runs: opening it must not
+    // change the file and then fail.
+    if (columns == 0)
+        raise(QStringLiteral("语句不返回结果集，不能打开。\n%1").arg(statement.trimmed()));
     const int first = withRowId ? 1 : 0;
     QStringList names;
     for (int i = first; i < columns; ++i)

@@ -61,7 +61,7 @@ public:
     void first();
     void next(); // past the last row: eof() becomes true, the last row stays current
     void prior();
-    void last();
+    void last(); // the last row becomes current and eof() is true
     bool eof() const;
     bool bof() const;
     bool isEmpty() const { return recordCount() == 0; }

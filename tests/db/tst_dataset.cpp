@@ -547,6 +547,13 @@ void tst_dataset::statementErrorsNameTheStatement()
     message = raised([&] { q->execSql(); });
     QVERIFY2(message.contains(QStringLiteral("syntax error")), qPrintable(message));
     QCOMPARE(bank.scalar(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_userAnswer is not null")).toInt(), 1);
+
+    // Opening a statement without result refuses it before it runs.
+    q->setSql(QStringLiteral("delete from tbl_ExamQuestion"));
+    message = raised([&] { q->open(); });
+    QVERIFY2(message.contains(QStringLiteral("delete from tbl_ExamQuestion")), qPrintable(message));
+    QVERIFY(!q->active());
+    QCOMPARE(bank.scalar(QStringLiteral("select count(*) from tbl_ExamQuestion")).toInt(), 7);
 }
 
 void tst_dataset::onlyOneStatementRuns()
