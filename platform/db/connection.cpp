@@ -127,7 +127,7 @@ void Connection::open()
         cause = QString::fromUtf8(sqlite3_errmsg(db));
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             cause = QStringLiteral("文件已被其他程序锁定（%1）。").arg(cause);
-        else if ((rc & 0xff) == SQLITE_NOTADB)
+        else if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
             cause = QStringLiteral("文件不是数据库或已损坏（%1）。").arg(cause);
     } else if (tables == 0) {
         // An empty file reads as a database without tables: it is no question bank.

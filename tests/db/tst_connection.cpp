@@ -133,6 +133,18 @@ void tst_connection::notADatabase_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("text file") << QByteArray("Standard Jet DB\n").repeated(200) << "不是数据库";
     QTest::newRow("empty file") << QByteArray() << "没有任何数据表";
+    // A database whose catalogue page is overwritten: the header still says SQLite.
+    QByteArray damaged;
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bank.mdb"));
+        TempProgramFolder::createEmptyBank(file);
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        damaged = f.readAll();
+        damaged.replace(100, 200, QByteArray(200, '\xA5'));
+    }
+    QTest::newRow("damaged database") << damaged << "不是数据库或已损坏";
     QTest::newRow("folder") << QByteArray() << "文件夹";
 }
 
