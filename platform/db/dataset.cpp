@@ -556,14 +556,22 @@ void DataSet::post()
 
     sqlite3 *db = m_connection->handle();
     const qint64 rowId = m_rowIds[m_row];
-    const QString update = QStringLiteral("update %1 set %2 where rowid=?")
-                               .arg(quoted(m_table), sets.join(QLatin1Char(',')));
+    // The row is found by its rowid and by the values the changed columns had
+    // when it was read, so a row that another program has changed meanwhile (or
+    // a rowid that now names another row) is not overwritten.
+    QString where = QStringLiteral("rowid=?");
+    for (int i : changed)
+        where += QStringLiteral(" and ") + quoted(m_columns[i]) + QStringLiteral(" is ?");
+    const QString update = QStringLiteral("update %1 set %2 where %3")
+                               .arg(quoted(m_table), sets.join(QLatin1Char(',')), where);
     {
         Statement stmt = prepare(db, update);
         int index = 1;
         for (int i : changed)
             bindValue(stmt.get(), index++, m_edited[i]);
-        sqlite3_bind_int64(stmt.get(), index, rowId);
+        sqlite3_bind_int64(stmt.get(), index++, rowId);
+        for (int i : changed)
+            bindValue(stmt.get(), index++, before[i]);
         if (sqlite3_step(stmt.get()) != SQLITE_DONE)
             raiseSql(db, update);
         if (sqlite3_changes(db) != 1)

@@ -119,6 +119,7 @@ private slots:
     void postKeepsQuotesAndSeparatorsUnchanged();
     void postOfNullIntoYesNoStoresNo();
     void editStateRules();
+    void postFailsWhenTheRowIsGone_data();
     void postFailsWhenTheRowIsGone();
     void nonEditableResults_data();
     void nonEditableResults();
@@ -381,16 +382,28 @@ void tst_dataset::editStateRules()
     QVERIFY(!raised([&] { none->edit(); }).isEmpty());
 }
 
+void tst_dataset::postFailsWhenTheRowIsGone_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what another program does after the read
+    QTest::addColumn<QString>("after");     // Exam_ID 3's score afterwards, "-" for no row
+    QTest::newRow("deleted") << "delete from tbl_ExamMain where Exam_ID=3" << "-";
+    QTest::newRow("changed") << "update tbl_ExamMain set Exam_Score=50 where Exam_ID=3" << "50";
+}
+
 void tst_dataset::postFailsWhenTheRowIsGone()
 {
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, after);
     Bank bank;
     auto q = bank.query(QStringLiteral("select * from tbl_ExamMain where Exam_ID=3"));
-    QVERIFY(bank.run(QStringLiteral("delete from tbl_ExamMain where Exam_ID=3")));
+    QVERIFY(bank.run(meanwhile));
     q->edit();
     q->fieldByName(QStringLiteral("Exam_Score")).setValue(1);
     const QString message = raised([&] { q->post(); });
     QVERIFY2(!message.isEmpty(), "a post that writes no row must not pass as done");
-    QCOMPARE(bank.scalar(QStringLiteral("select count(*) from tbl_ExamMain")).toInt(), 2);
+    QCOMPARE(bank.scalar(QStringLiteral("select ifnull(max(Exam_Score),'-') from tbl_ExamMain where Exam_ID=3")).toString(),
+             after);
+    QCOMPARE(bank.scalar(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Score=1")).toInt(), 0);
 }
 
 void tst_dataset::nonEditableResults_data()
