@@ -97,7 +97,7 @@ void ProgramFolder::removePicture(const QString &name) const
 
 bool SoundServer::start()
 {
-    const QString socket = m_dir.filePath(QStringLiteral("pulse"));
+    const QString socket = m_dir.filePath(QStringLiteral("sound-socket"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
     env.insert(QStringLiteral("HOME"), m_dir.path());

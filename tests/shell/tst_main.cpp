@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QTimer>
 #include <cmath>
 #include <QScreen>
@@ -54,6 +53,7 @@ QString realMusic()
 class tst_main : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void startState();
@@ -85,7 +85,15 @@ private:
     std::unique_ptr<shell_testing::ProgramFolder> m_folder;
     std::unique_ptr<testing_support::ScriptedMessages> m_boxes;
     QStringList m_loads;
+    shell_testing::SoundServer m_server;
+    bool m_sound = false;
 };
+
+void tst_main::initTestCase()
+{
+    // A sound output of the test's own, before anything asks for one.
+    m_sound = m_server.start();
+}
 
 void tst_main::init()
 {
@@ -556,20 +564,15 @@ void tst_main::changeMusicFile()
     QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("暂停背景音乐"));
 }
 
-// A short piece (0.8 s of a tone) made with the encoder the build uses for the
-// delivered music; empty when the encoder is missing.
-static QString makeShortPiece(const QString &folder)
+// A short piece: 0.6 s of a tone as 16-bit PCM in a WAV container. The player
+// tells the format from the content, so it plays under the music's name.
+static QByteArray shortPiece()
 {
-    const int rate = 22050, frames = rate * 8 / 10;
-    QByteArray samples;
-    for (int i = 0; i < frames; ++i) {
-        const qint16 value = qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
-        samples.append(reinterpret_cast<const char *>(&value), 2);
-    }
+    const int rate = 22050, frames = rate * 6 / 10;
     QByteArray wav("RIFF");
     auto put32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
     auto put16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
-    put32(36 + samples.size());
+    put32(36 + frames * 2);
     wav.append("WAVEfmt ");
     put32(16);
     put16(1);
@@ -579,36 +582,26 @@ static QString makeShortPiece(const QString &folder)
     put16(2);
     put16(16);
     wav.append("data");
-    put32(samples.size());
-    wav.append(samples);
-    const QString wavFile = folder + QStringLiteral("/short.wav");
-    QFile file(wavFile);
-    file.open(QIODevice::WriteOnly);
-    file.write(wav);
-    file.close();
-    const QString mp3 = folder + QStringLiteral("/Picture/bj.mp3");
-    QProcess lame;
-    lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), wavFile, mp3});
-    if (!lame.waitForFinished(20000) || lame.exitCode() != 0)
-        return QString();
-    return mp3;
+    put32(frames * 2);
+    for (int i = 0; i < frames; ++i)
+        put16(quint16(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate))));
+    return wav;
 }
 
 void tst_main::musicLoopsAtTheEnd()
 {
-    if (makeShortPiece(m_folder->path()).isEmpty())
-        QSKIP("no MP3 encoder");
-    shell_testing::SoundServer sound;
-    if (!sound.start())
+    if (!m_sound)
         QSKIP("no sound server could be started");
+    QFile music(m_folder->picture(QStringLiteral("bj.mp3")));
+    QVERIFY(music.open(QIODevice::WriteOnly));
+    music.write(shortPiece());
+    music.close();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(1);
     createWindow();
     if (!m_boxes->shown().isEmpty())
         QSKIP("this computer cannot play the music");
     platform::MediaPlayer *player = MainForm->mpbj;
-    QTest::qWaitFor([player] { return player->length() > 0; }, 3000);
-    if (player->length() <= 0)
-        QSKIP("no sound output to play through");
+    QTRY_VERIFY(player->length() > 0);
     // The position climbs towards the end and then starts again from the top.
     qint64 highest = 0;
     bool wrapped = false;
