@@ -267,7 +267,8 @@ void tst_launchers::drawWithoutPapersRaises()
 // draw and the resume refuse with their messages and change nothing.
 void tst_launchers::reviewWithoutWrittenAttempts()
 {
-    QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) "
+    QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamQuestion; delete from tbl_ExamMain;"
+                                          "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) "
                                           "values('SJ1','02','01')")));
     QCOMPARE(writtenAttempts(), 0);
 
