@@ -449,7 +449,7 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("message");
         QTest::newRow("choice missing") << "papers/BS01.txt" << "@choice 35 " << "@choice 36 " << "choice number 36";
-        QTest::newRow("answer outside A..D") << "papers/BS02.txt" << "@choice 7 A" << "@choice 7 E" << "not one of A..D";
+        QTest::newRow("answer outside A..D") << "papers/BS02.txt" << "@choice 7 D" << "@choice 7 E" << "not one of A..D";
         QTest::newRow("sixteen blanks") << "papers/BS03.txt" << "@answer 63\n" << "@answer 63#64\n" << "16 blanks";
         QTest::newRow("gap in fill-in numbers") << "papers/BS02.txt" << "@blank 11" << "@blank 12" << "12 found where 11";
         QTest::newRow("empty blank") << "papers/BS01.txt" << "@answer 4#3\n" << "@answer 4##3\n" << "empty blank";
