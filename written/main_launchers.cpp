@@ -18,7 +18,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>

@@ -19,7 +19,6 @@
 #include "written/pas_form_bsAnaly.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -190,6 +189,8 @@ void tst_form_bs_score::cleanup()
 void tst_form_bs_score::startPaper(const QString &code)
 {
     StartWrittenAttempt(code, QStringLiteral("paper ") + code, QStringLiteral("01"));
+    QVERIFY(m_form->Timer->isActive());
+    m_form->Timer->stop();
     ShowSheet();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     m_form->activateWindow();
@@ -198,7 +199,6 @@ void tst_form_bs_score::startPaper(const QString &code)
     if (QApplication::activeWindow() != m_form)
         QApplication::setActiveWindow(m_form);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_form));
-    m_form->Timer->stop();
     m_messages->clear();
 }
 
