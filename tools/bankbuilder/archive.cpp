@@ -3,6 +3,7 @@
 #include "tools/bankbuilder/archive.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-// Packs a folder of the sources into a ZIP archive held in memory, the form in
+// Packs folders of the sources into a ZIP archive held in memory, the form in
 // which the bank stores an operation paper's starting files and answer files.
 #pragma once
 

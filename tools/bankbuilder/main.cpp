@@ -4,6 +4,7 @@
 #include "tools/bankbuilder/bank.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
