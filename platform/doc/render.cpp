@@ -2,6 +2,7 @@
 
 #include "platform/doc/render.h"
 
+#include "platform/core/error.h"
 #include "platform/core/image.h"
 #include "platform/doc/dbrichview.h"
 
@@ -34,6 +35,8 @@ int renderRichView(DBRichView *view, Image *image)
     {
         // 6. The window colour behind the document only.
         QPainter canvas(&picture);
+        if (!canvas.isActive())
+            platform::raise(QStringLiteral("Cannot record the document's picture."));
         canvas.fillRect(QRect(0, 0, w, h), QGuiApplication::palette().color(QPalette::Base));
         // 7. The document 3 pixels higher than laid out, unclipped, text
         // without background.
