@@ -31,7 +31,8 @@ void announce(const QString &text)
     platform::messageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
 }
 
-// Ends a local event loop when the watched window is hidden.
+// Ends a local event loop when the watched window is hidden (not when it is
+// only minimised).
 class HideWatcher : public QObject {
 public:
     explicit HideWatcher(QEventLoop *loop) : m_loop(loop) {}
@@ -39,7 +40,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide && !static_cast<QWidget *>(watched)->isVisible())
             m_loop->quit();
         return QObject::eventFilter(watched, event);
     }

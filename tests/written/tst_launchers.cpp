@@ -480,7 +480,7 @@ void tst_launchers::resume()
 
     struct Seen {
         bool visible = false, modal = false, mainVisible = false, listHidden = false, scoreEnabled = false,
-             analyEnabled = false, timerActive = false;
+             analyEnabled = false, timerActive = false, heldWhileMinimised = false;
         QString title, time, afterTick, total, blank;
         int letter = -2;
     } seen;
@@ -500,14 +500,21 @@ void tst_launchers::resume()
         Form_bs->Timer->stop();
         Form_bs->TimerTimer();
         seen.afterTick = Form_bs->SpeedButton_Time->text();
-        m_messages->clear();
-        Form_bs->close(); // answered Yes: stores the time left
+        // Minimised, the sheet still holds the launcher.
+        Form_bs->showMinimized();
+        QTimer::singleShot(0, this, [&] {
+            seen.heldWhileMinimised = true;
+            Form_bs->showMaximized();
+            m_messages->clear();
+            Form_bs->close(); // answered Yes: stores the time left
+        });
     });
 
     click(MainForm->mimgRandom);
 
     // The launcher returned only after the sheet was closed.
     QVERIFY(seen.visible);
+    QVERIFY(seen.heldWhileMinimised);
     QVERIFY(Form_bs->isHidden());
     QVERIFY(seen.modal);
     QVERIFY(!Form_bs->isModal());
