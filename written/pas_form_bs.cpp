@@ -11,6 +11,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
+#include "platform/core/paths.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
@@ -233,6 +234,10 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     setBackground(Panel1, clCream);
     Image1 = new platform::Image(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
+    // The bars' pictures belong to the window; without them the bars keep
+    // their plain colours.
+    m_topStrip.load(platform::nativePath(gPicturePath + QStringLiteral("sheet_top.bmp")));
+    m_bottomStrip.load(platform::nativePath(gPicturePath + QStringLiteral("sheet_bottom.bmp")));
     fixedLabel(Panel1, QStringLiteral("姓名："), 16, 10);
     fixedLabel(Panel1, QStringLiteral("模拟"), 56, 10, true);
     fixedLabel(Panel1, QStringLiteral("考号："), 120, 10);
@@ -870,9 +875,13 @@ void TForm_bs::LayoutClient()
     const int h = height();
     Panel1->setGeometry(0, 0, w, 33);
     Image1->setGeometry(0, 0, w, 33);
+    if (!m_topStrip.isNull())
+        Image1->setPixmap(m_topStrip.scaled(w, 33));
     Panel2->setGeometry(w - 327, 0, 327, 33);
     Panel_info->setGeometry(0, h - 35, w, 35);
     Image3->setGeometry(0, 0, w, 35);
+    if (!m_bottomStrip.isNull())
+        Image3->setPixmap(m_bottomStrip.scaled(w, 35));
     // The hint keeps its distance to the right edge.
     if (m_laidOutWidth > 0 && m_laidOutWidth != w)
         lbl_AnalyHint->move(lbl_AnalyHint->x() + w - m_laidOutWidth, lbl_AnalyHint->y());

@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -146,6 +147,8 @@ private:
     bool routeWheel(QObject *watched, QWheelEvent *wheel); // true when the form took it
     int m_answerBoxWidth = 224;
     int m_laidOutWidth = 0; // the width the bars were last laid out at
+    QPixmap m_topStrip;     // the bars' background pictures, stretched to the bars
+    QPixmap m_bottomStrip;
 };
 
 extern TForm_bs *Form_bs;
