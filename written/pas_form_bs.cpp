@@ -203,21 +203,26 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton)
-            m_dragging = true;
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_dragging = true;
+        m_pressX = event->globalPosition().toPoint().x();
+        m_startWidth = m_form->scBox_answer->width();
     }
     void mouseMoveEvent(QMouseEvent *event) override
     {
         if (!m_dragging)
             return;
-        const int x = mapTo(m_form, event->position().toPoint()).x();
-        m_form->SetAnswerBoxWidth(qMax(30, m_form->width() - x - width() / 2));
+        const int moved = event->globalPosition().toPoint().x() - m_pressX;
+        m_form->SetAnswerBoxWidth(qMax(30, m_startWidth - moved));
     }
     void mouseReleaseEvent(QMouseEvent *) override { m_dragging = false; }
 
 private:
     TForm_bs *m_form;
     bool m_dragging = false;
+    int m_pressX = 0;
+    int m_startWidth = 0;
 };
 
 } // namespace

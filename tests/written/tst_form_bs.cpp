@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -121,6 +122,7 @@ private slots:
     void restoreBringsBackAnswersAndTime();
     void restoreWithoutSavedTimeGivesZero();
     void showAnswerSheetHidesSheetOnly();
+    void splitterMovesTheBorder();
     void mouseWheel_data();
     void mouseWheel();
 
@@ -653,6 +655,25 @@ void tst_form_bs::showAnswerSheetHidesSheetOnly()
     for (QWidget *control : controls)
         QCOMPARE(control->isHidden(), control == m_form->ListView_Answer);
     QVERIFY(!m_form->FBlankEdits[14]->isHidden());
+}
+
+// Dragging the splitter left widens the answer box; the paper takes the rest.
+void tst_form_bs::splitterMovesTheBorder()
+{
+    m_form->SetAnswerBoxWidth(225);
+    QWidget *splitter = m_form->Splitter1;
+    QCOMPARE(splitter->x() + splitter->width(), m_form->scBox_answer->x());
+    const QPoint grip(1, splitter->height() / 2);
+    QTest::mousePress(splitter, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(60, 0)), QPointF(splitter->mapToGlobal(grip - QPoint(60, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &move);
+    QTest::mouseRelease(splitter, Qt::LeftButton, Qt::NoModifier, splitter->mapFromGlobal(move.globalPosition().toPoint()));
+    QCOMPARE(m_form->scBox_answer->width(), 285);
+    QCOMPARE(m_form->scBox_answer->x() + 285, m_form->width());
+    QCOMPARE(m_form->Panel3->width(), m_form->width() - 285 - splitter->width());
+    QCOMPARE(m_form->ScrollBox_back->width(), m_form->Panel3->width());
+    m_form->SetAnswerBoxWidth(225);
 }
 
 void tst_form_bs::mouseWheel_data()
