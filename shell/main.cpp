@@ -139,7 +139,9 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     mpbj = new platform::MediaPlayer(this);
     mpbj->setObjectName(QStringLiteral("mpbj"));
-    connect(mpbj, &platform::MediaPlayer::notified, this, &TMainForm::mpbjNotify);
+    // The player's completion reports come as messages through the message
+    // loop, after the player has settled in its new state.
+    connect(mpbj, &platform::MediaPlayer::notified, this, &TMainForm::mpbjNotify, Qt::QueuedConnection);
 
     sbtnMusic = new QToolButton(this);
     sbtnMusic->setObjectName(QStringLiteral("sbtnMusic"));

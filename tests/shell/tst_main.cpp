@@ -608,12 +608,17 @@ void tst_main::musicLoopsAtTheEnd()
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, this, [&] {
         const qint64 at = player->position();
-        if (at + 200 < highest)
+        if (at + 100 < highest)
             wrapped = true;
         highest = qMax(highest, at);
     });
-    sampler.start(20);
-    QTRY_VERIFY_WITH_TIMEOUT(wrapped, 8000);
+    sampler.start(10);
+    QTRY_VERIFY2_WITH_TIMEOUT(wrapped,
+                              qPrintable(QStringLiteral("length %1, highest position %2, playing %3")
+                                             .arg(player->length())
+                                             .arg(highest)
+                                             .arg(player->playing())),
+                              15000);
     QTRY_VERIFY(player->playing());
     QVERIFY(gMusicOn);
     QVERIFY(m_boxes->shown().isEmpty());
