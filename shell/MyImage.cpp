@@ -1,3 +1,5 @@
+// The image button's enter and leave notifications and the skin protocol's
+// rules, shared by every form with image buttons.
 #include "shell/MyImage.h"
 
 #include "bank/pub_head.h"

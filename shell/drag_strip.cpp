@@ -1,3 +1,4 @@
+// The drag strip of the borderless windows.
 #include "shell/drag_strip.h"
 
 #include <QMouseEvent>

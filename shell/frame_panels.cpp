@@ -1,3 +1,4 @@
+// Building and stacking the question frames' panels.
 #include "shell/frame_panels.h"
 
 #include <QFont>

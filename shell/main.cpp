@@ -1,3 +1,5 @@
+// The main window: its components and places, the module switch, the drag strip
+// and the background music. The launchers live in each program's own unit.
 #include "shell/main.h"
 
 #include "bank/pub_head.h"
@@ -40,9 +42,14 @@ void loadCarried(platform::Image *image, const QString &windowsPath)
     }
 }
 
+// A speed button's glyph from a bitmap file; raises when it cannot be read.
 QIcon glyph(const QString &windowsPath)
 {
-    return QIcon(QPixmap(platform::nativePath(windowsPath)));
+    const QPixmap bitmap(platform::nativePath(windowsPath));
+    if (bitmap.isNull())
+        platform::raise(QStringLiteral("Cannot open file \"%1\". The system cannot find the file specified.")
+                            .arg(windowsPath));
+    return QIcon(bitmap);
 }
 
 #ifdef ORAVIK_OPEXAM
@@ -149,7 +156,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     sbtnMusic->setGeometry(745, 520, 30, 30);
     sbtnMusic->setIconSize(QSize(24, 24));
     sbtnMusic->setToolTip(QStringLiteral("暂停背景音乐"));
-    sbtnMusic->setIcon(glyph(gPicturePath + QStringLiteral("音乐关闭.bmp")));
+    sbtnMusic->setIcon(QIcon(QPixmap(platform::nativePath(gPicturePath + QStringLiteral("音乐关闭.bmp")))));
     connect(sbtnMusic, &QToolButton::clicked, this, &TMainForm::sbtnMusicClick);
 
     ssbtnBjFile = new QToolButton(this);

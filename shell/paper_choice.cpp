@@ -1,3 +1,5 @@
+// The paper chooser dialog: its components, region, centring, drag strip, and
+// the two images that end it.
 #include "shell/paper_choice.h"
 
 #include "bank/DM.h"

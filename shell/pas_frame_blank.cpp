@@ -1,3 +1,4 @@
+// The fill-in question frame: one top-aligned panel.
 #include "shell/pas_frame_blank.h"
 
 #include "shell/frame_panels.h"

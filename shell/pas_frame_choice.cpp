@@ -1,3 +1,5 @@
+// The choice question frame: five top-aligned panels restacked whenever one of
+// them changes height.
 #include "shell/pas_frame_choice.h"
 
 #include "shell/frame_panels.h"

@@ -1,3 +1,5 @@
+// The read-only data grid: reads all records of its dataset into rows and keeps
+// the current row and the record number in step.
 #include "platform/grid/db_grid.h"
 
 #include "platform/db/dataset.h"
