@@ -3,6 +3,7 @@
 #include "shell/MyImage.h"
 
 #include "bank/pub_head.h"
+#include "platform/core/error.h"
 
 #include <QCursor>
 #include <QEnterEvent>
@@ -49,6 +50,14 @@ void SkinLoad(TMyImage *button, const QString &windowsPath)
     if (loadObserver())
         loadObserver()(windowsPath);
     button->loadFromFile(windowsPath);
+}
+
+void LoadCarriedPicture(platform::Image *image, const QString &windowsPath)
+{
+    try {
+        image->loadFromFile(windowsPath);
+    } catch (const platform::Error &) {
+    }
 }
 
 void SkinEnter(TMyImage *button)

@@ -33,6 +33,11 @@ QString SkinFile(const TMyImage *button, const QString &suffix);
 // file is read again each time. Raises platform::Error when it is missing.
 void SkinLoad(TMyImage *button, const QString &windowsPath);
 
+// The picture a form carries from its design (a background, a button's normal
+// picture): a missing file leaves the control as it is instead of failing the
+// form's creation.
+void LoadCarriedPicture(platform::Image *image, const QString &windowsPath);
+
 // Standard protocol; the hover state lives in the button's Tag (2 = hover shown).
 void SkinEnter(TMyImage *button);
 void SkinLeave(TMyImage *button);

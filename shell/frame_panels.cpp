@@ -45,8 +45,6 @@ void stack(QWidget *frame, const QList<QWidget *> &panels)
 {
     int top = 0;
     for (QWidget *panel : panels) {
-        if (panel->isHidden() && panel->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            continue;
         panel->setGeometry(0, top, frame->width(), panel->height());
         for (QObject *child : panel->children()) {
             if (auto *label = qobject_cast<QLabel *>(child))

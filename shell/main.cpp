@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
@@ -29,18 +28,6 @@ bool gMusicOn = false;
 const QString TMainForm::dlgOpenFilter = QStringLiteral("MP3 文件(*.mp3)");
 
 namespace {
-
-// Pictures the window carries from its design: a missing file leaves the
-// control empty rather than failing the window's creation.
-void loadCarried(platform::Image *image, const QString &windowsPath)
-{
-    if (QFileInfo::exists(platform::nativePath(windowsPath))) {
-        try {
-            image->loadFromFile(windowsPath);
-        } catch (const platform::Error &) {
-        }
-    }
-}
 
 // A speed button's glyph from a bitmap file; raises when it cannot be read.
 QIcon glyph(const QString &windowsPath)
@@ -76,14 +63,14 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     RgnImage->setObjectName(QStringLiteral("RgnImage"));
     RgnImage->setAutoSize(true);
     RgnImage->resize(800, 600);
-    loadCarried(RgnImage, gPicturePath + QStringLiteral("main_back.bmp"));
+    LoadCarriedPicture(RgnImage, gPicturePath + QStringLiteral("main_back.bmp"));
     // Pictures without a click action: a press on them belongs to the window.
     RgnImage->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(4, 26, 790, 68);
-    loadCarried(Image1, gPicturePath + kBanner);
+    LoadCarriedPicture(Image1, gPicturePath + kBanner);
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     lblModule = new QLabel(this);
@@ -187,7 +174,7 @@ TMyImage *TMainForm::makeImage(int imgIndex, int left, int top, int width, int h
     image->ImgIndex = imgIndex;
     image->setGeometry(left, top, width, height);
     image->setAutoSize(true);
-    loadCarried(image, SkinFile(image, QStringLiteral("-1.bmp")));
+    LoadCarriedPicture(image, SkinFile(image, QStringLiteral("-1.bmp")));
     image->OnMouseEnter = [this](QObject *sender) { Mimg_ExciseMouseEnter(sender); };
     image->OnMouseLeave = [this](QObject *sender) { Mimg_ExciseMouseLeave(sender); };
     return image;

@@ -4,7 +4,6 @@
 
 #include "bank/DM.h"
 #include "bank/pub_head.h"
-#include "platform/core/error.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/db_grid.h"
 
@@ -30,12 +29,7 @@ TfmPaperChoice::TfmPaperChoice(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     imgDlgBack->setObjectName(QStringLiteral("imgDlgBack"));
     imgDlgBack->setAutoSize(true);
     imgDlgBack->setGeometry(0, 0, 248, 309);
-    try {
-        imgDlgBack->loadFromFile(gPicturePath + QStringLiteral("dlg_back.bmp"));
-    } catch (const platform::Error &) {
-        // The background is carried by the dialog; without its file the
-        // dialog shows its plain colour.
-    }
+    LoadCarriedPicture(imgDlgBack, gPicturePath + QStringLiteral("dlg_back.bmp"));
     imgDlgBack->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     qry_Paper = new platform::db::Query(this);
@@ -67,10 +61,7 @@ TfmPaperChoice::TfmPaperChoice(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     Myimage2->setGeometry(71, 280, 53, 23);
     for (TMyImage *image : {Myimage1, Myimage2}) {
         image->setAutoSize(true);
-        try {
-            image->loadFromFile(SkinFile(image, QStringLiteral("-1.bmp")));
-        } catch (const platform::Error &) {
-        }
+        LoadCarriedPicture(image, SkinFile(image, QStringLiteral("-1.bmp")));
         image->OnMouseEnter = [this](QObject *sender) { Myimage1MouseEnter(sender); };
         image->OnMouseLeave = [this](QObject *sender) { Myimage1MouseLeave(sender); };
     }

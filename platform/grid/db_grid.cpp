@@ -43,6 +43,13 @@ void DBGrid::refresh()
 {
     m_reading = true;
     db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    if (ds != m_shown) {
+        if (m_shown)
+            disconnect(m_shown, &db::DataSet::posted, this, &DBGrid::refresh);
+        // An edited record shows its new values.
+        if (ds)
+            connect(ds, &db::DataSet::posted, this, &DBGrid::refresh);
+    }
     m_shown = ds;
     clear();
     setColumnCount(int(m_columns.size()));
@@ -80,7 +87,7 @@ void DBGrid::onDataChanged()
         return;
     db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
     const int count = ds && ds->active() ? ds->recordCount() : 0;
-    if (ds != m_shown || count != rowCount() || !ds || !ds->active() || ds->editing())
+    if (ds != m_shown || !ds || count != rowCount())
         refresh();
     else
         syncCurrentRow();

@@ -11,6 +11,7 @@
 #include "shell_fixture.h"
 #include "tests/support/scripted_messages.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTest>
@@ -46,15 +47,18 @@ void tst_paper_choice::initTestCase()
 {
     m_folder = std::make_unique<shell_testing::ProgramFolder>();
     m_folder->apply();
+}
+
+void tst_paper_choice::init()
+{
+    // A fresh bank for every case.
+    m_conn.reset();
+    QFile::remove(m_folder->path() + QStringLiteral("/Question.mdb"));
     const QString bank = shell_testing::makeBank(
         m_folder->path(), {{"01", "笔试试卷一", "01"}, {"S1", "上机试卷一", "02"}, {"02", "笔试试卷二", "01"},
                            {"03", "笔试试卷三", "01"}});
     m_conn = std::make_unique<platform::db::Connection>();
     m_conn->setConnectionString(shell_testing::connectionStringFor(bank));
-}
-
-void tst_paper_choice::init()
-{
     m_dialog = std::make_unique<TfmPaperChoice>();
     m_dialog->qry_Paper->setConnection(m_conn.get());
     OpenQuery(m_dialog->qry_Paper, QStringLiteral("select * from tbl_ExamInfo where Exam_Type='01'"));
@@ -171,6 +175,13 @@ void tst_paper_choice::gridFollowsTheQuery()
     QCOMPARE(m_dialog->DBGrid1->currentRow(), 2);
     m_dialog->qry_Paper->setRecNo(2);
     QCOMPARE(m_dialog->DBGrid1->currentRow(), 1);
+    // An edited name shows at once, on its row, which stays current.
+    m_dialog->qry_Paper->edit();
+    m_dialog->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).setAsString(QStringLiteral("笔试试卷二（新）"));
+    m_dialog->qry_Paper->post();
+    QCOMPARE(m_dialog->DBGrid1->item(1, 0)->text(), QStringLiteral("笔试试卷二（新）"));
+    QCOMPARE(m_dialog->DBGrid1->currentRow(), 1);
+    QCOMPARE(m_dialog->qry_Paper->recNo(), 2);
     // A new statement lists its own rows, the first current.
     OpenQuery(m_dialog->qry_Paper, QStringLiteral("select * from tbl_ExamInfo where Exam_Type='02'"));
     QCOMPARE(m_dialog->DBGrid1->rowCount(), 1);
