@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 
 namespace platform {
 
@@ -94,17 +95,23 @@ void RadioGroup::arrange()
 {
     if (m_buttons.isEmpty())
         return;
-    // The buttons share the area below the caption in equal columns and rows.
-    const int top = QFontMetrics(font()).height();
-    const int margin = 4;
+    // The buttons share the area inside the frame, below the caption, in equal
+    // columns and rows; buttons on the frame line would hide it.
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    QRect area = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+    const int margin = 2;
+    area.adjust(margin, 0, -margin, 0);
+    if (area.height() < 1)
+        area = QRect(margin, QFontMetrics(font()).height(), width() - 2 * margin, 1);
     const int rows = (m_buttons.size() + m_columns - 1) / m_columns;
-    const int cellWidth = qMax(1, (width() - 2 * margin) / m_columns);
-    const int cellHeight = qMax(1, (height() - top - margin) / rows);
+    const int cellWidth = qMax(1, area.width() / m_columns);
+    const int cellHeight = qMax(1, area.height() / rows);
     for (int i = 0; i < m_buttons.size(); ++i) {
         const int row = i / m_columns;
         const int column = i % m_columns;
-        m_buttons[i]->setGeometry(margin + column * cellWidth, top + row * cellHeight, cellWidth,
-                                  cellHeight);
+        m_buttons[i]->setGeometry(area.left() + column * cellWidth, area.top() + row * cellHeight,
+                                  cellWidth, cellHeight);
     }
 }
 

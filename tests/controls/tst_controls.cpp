@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 using platform::RadioGroup;
@@ -19,6 +21,7 @@ private slots:
     void radioGroupClicksOnlyOnANewItem();
     void radioGroupUserClicks();
     void radioGroupColour();
+    void radioGroupButtonsInsideTheFrame();
     void scrollInView_data();
     void scrollInView();
     void rangeFollowsVisibleControls();
@@ -104,6 +107,30 @@ void tst_controls::radioGroupColour()
     group->setParentColor();
     QCOMPARE(group->color(), QColor(185, 209, 234));
     QVERIFY(group->parentColor());
+}
+
+// The buttons sit inside the frame, below the caption, side by side: none on
+// the frame's line or the caption, none over another.
+void tst_controls::radioGroupButtonsInsideTheFrame()
+{
+    QWidget parent;
+    RadioGroup *group = letters(&parent);
+    group->setTitle(QStringLiteral("Question 12"));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    for (int i = 0; i < 4; ++i) {
+        const QRect button = group->button(i)->geometry();
+        QVERIFY2(button.top() > frame.top() && button.bottom() < frame.bottom(), qPrintable(group->itemText(i)));
+        QVERIFY(!button.intersects(label));
+        if (i > 0)
+            QVERIFY(group->button(i - 1)->geometry().right() < button.left());
+    }
 }
 
 void tst_controls::scrollInView_data()
