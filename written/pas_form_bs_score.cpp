@@ -48,27 +48,18 @@ QByteArray gbkBytes(const QString &text)
     return gbk ? gbk->fromUnicode(text) : text.toLocal8Bit();
 }
 
-// Equal ignoring the case of the letters a to z, compared on the stored GBK
-// bytes. Only single-byte characters are folded: the second byte of a
-// double-byte character can lie in a to z, and folding it would make two
-// different characters equal.
+// Equal ignoring the case of the letters a to z. Only single-byte characters
+// are folded: on the stored GBK bytes the second byte of a double-byte
+// character can lie in a to z, and folding it would make two different
+// characters equal. Compared character by character, so that two characters
+// GBK cannot encode (both stored as "?") are not taken for each other.
 bool sameTextIgnoringCase(const QString &a, const QString &b)
 {
-    const QByteArray x = gbkBytes(a);
-    const QByteArray y = gbkBytes(b);
-    if (x.size() != y.size())
+    if (a.size() != b.size())
         return false;
-    auto fold = [](uchar c) { return (c >= 'a' && c <= 'z') ? uchar(c - 'a' + 'A') : c; };
-    for (qsizetype i = 0; i < x.size(); ++i) {
-        const auto cx = uchar(x.at(i));
-        const auto cy = uchar(y.at(i));
-        if (cx >= 0x81 && i + 1 < x.size()) { // lead byte: the pair compares exactly
-            if (cx != cy || x.at(i + 1) != y.at(i + 1))
-                return false;
-            ++i;
-            continue;
-        }
-        if (fold(cx) != fold(cy))
+    auto fold = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (fold(a.at(i).unicode()) != fold(b.at(i).unicode()))
             return false;
     }
     return true;

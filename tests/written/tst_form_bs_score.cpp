@@ -130,6 +130,8 @@ private slots:
 
 private:
     void startPaper(const QString &code = QStringLiteral("S01"));
+    void keepCountdownRunning();
+    void typeInto(QLineEdit *edit, const QString &text);
     void answerEverything();
     void handInWithYes();
 
@@ -180,26 +182,42 @@ void tst_form_bs_score::cleanup()
     m_messages->onShow({});
     m_messages->clear();
     m_form->Timer->stop();
+    m_form->Timer->setInterval(1000);
     m_form->hide();
     m_form->FHandOff = false;
 }
 
-// A new practice attempt on a delivered paper, shown and active, as the launchers
-// leave it; the real one-second timer is stopped so that only the test ticks.
+// A new practice attempt on a delivered paper, shown as the launchers leave it;
+// the real one-second timer is stopped so that only the test ticks. Nothing here
+// waits for the sheet to become the active window: on a loaded machine the
+// platform may report that late or not at all, and every path tested works on
+// the sheet's own focus field (its active control) either way.
 void tst_form_bs_score::startPaper(const QString &code)
 {
     StartWrittenAttempt(code, QStringLiteral("paper ") + code, QStringLiteral("01"));
     QVERIFY(m_form->Timer->isActive());
     m_form->Timer->stop();
     ShowSheet();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_form->activateWindow();
-    // The offscreen platform may keep its focus window across a hide and a show,
-    // and then never reports the activation again.
-    if (QApplication::activeWindow() != m_form)
-        QApplication::setActiveWindow(m_form);
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_form));
+    QVERIFY(m_form->isVisible());
     m_messages->clear();
+}
+
+// Starts the real countdown without letting it tick during the test: the
+// checks that it goes on look at the timer, not at a second passing.
+void tst_form_bs_score::keepCountdownRunning()
+{
+    m_form->Timer->start(60 * 60 * 1000);
+}
+
+// Clicks a blank field and types into it, as the candidate does; the field
+// becomes the sheet's active control whether or not the window is active.
+void tst_form_bs_score::typeInto(QLineEdit *edit, const QString &text)
+{
+    m_form->scBox_answer->scrollInView(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->focusWidget(), static_cast<QWidget *>(edit), 20000);
+    QTest::keyClicks(edit, text);
+    QCOMPARE(edit->text(), text);
 }
 
 // Every choice with its standard letter, every blank with its first alternative.
@@ -248,6 +266,10 @@ void tst_form_bs_score::blankVerdicts_data()
     // 0x41 ('a' and 'A'): different characters, never equal.
     QTest::newRow("double-byte trail in a..z") << gbk("\x81\x61") << gbk("\x81\x41") << false;
     QTest::newRow("double-byte trail, same character") << gbk("x\x81\x61y") << gbk("X\x81\x61Y") << true;
+    // Characters GBK cannot encode are still told apart, and from "?".
+    QTest::newRow("outside GBK, different") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F601") << false;
+    QTest::newRow("outside GBK against ?") << QStringLiteral("?") << QStringLiteral("\u20A9") << false;
+    QTest::newRow("outside GBK, same") << QStringLiteral("a\U0001F600") << QStringLiteral("A\U0001F600") << true;
 }
 
 void tst_form_bs_score::blankVerdicts()
@@ -388,7 +410,7 @@ void tst_form_bs_score::handInStoresDatabaseComparison()
 void tst_form_bs_score::handInAnsweredNoChangesNothing()
 {
     startPaper();
-    m_form->Timer->start();
+    keepCountdownRunning();
     answerEverything();
     m_messages->answer(MsgResult::No);
     QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton);
@@ -424,11 +446,7 @@ void tst_form_bs_score::handInListsResults()
     m_form->FBlankEdits[2]->setText(QStringLiteral("wrong"));
     m_form->BlankEditExit(m_form->FBlankEdits[2]);
     // The field being typed in when the button is pressed is stored and scored.
-    QLineEdit *typing = m_form->FBlankEdits[0];
-    m_form->scBox_answer->scrollInView(typing);
-    QTest::mouseClick(typing, Qt::LeftButton);
-    QTRY_VERIFY(typing->hasFocus());
-    QTest::keyClicks(typing, QStringLiteral("19"));
+    typeInto(m_form->FBlankEdits[0], QStringLiteral("19"));
 
     handInWithYes();
 
@@ -587,7 +605,7 @@ void tst_form_bs_score::examTimeUpHandsInWithoutQuestion()
     startPaper();
     m_form->SpeedButton_Analy->setEnabled(false); // an exam attempt
     MainForm->Mimg_Exam->Selected = true;
-    m_form->Timer->start();
+    keepCountdownRunning();
     m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
     bool timerStoppedFirst = false;
     m_messages->onShow([&](const testing_support::ShownBox &) { timerStoppedFirst = !m_form->Timer->isActive(); });
@@ -661,7 +679,7 @@ void tst_form_bs_score::examTimeUpDuringHandInQuestion()
 {
     startPaper();
     MainForm->Mimg_Exam->Selected = true;
-    m_form->Timer->start();
+    keepCountdownRunning();
     m_messages->onShow([this](const testing_support::ShownBox &box) {
         if (box.text != kHandInQuestion)
             return;
@@ -704,7 +722,7 @@ void tst_form_bs_score::leaveQuestion()
     QFETCH(bool, yes);
     QFETCH(QString, question);
     startPaper();
-    m_form->Timer->start();
+    keepCountdownRunning();
     if (handedIn) {
         handInWithYes();
         m_messages->clear();
@@ -755,11 +773,7 @@ void tst_form_bs_score::leavingStoresTheFieldBeingTyped()
 {
     QFETCH(int, field);
     startPaper();
-    QLineEdit *edit = m_form->FBlankEdits[field];
-    m_form->scBox_answer->scrollInView(edit);
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTRY_VERIFY(edit->hasFocus());
-    QTest::keyClicks(edit, QStringLiteral("typed"));
+    typeInto(m_form->FBlankEdits[field], QStringLiteral("typed"));
 
     m_form->close();
 
@@ -774,7 +788,7 @@ void tst_form_bs_score::leavingStoresTheFieldBeingTyped()
 void tst_form_bs_score::leavingClosesCommentaryAndStopsCountdown()
 {
     startPaper();
-    m_form->Timer->start();
+    keepCountdownRunning();
     m_form->FAnalyDrawn = true;
     handInWithYes();
     Form_bsAnaly->show();

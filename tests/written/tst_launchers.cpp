@@ -104,6 +104,43 @@ QString latestWritten(const QString &column)
         .toString();
 }
 
+// Records, in order, when the sheet is shown and when the main window is
+// hidden, and what stood on screen and in the bank when the paper was announced.
+class StartSteps : public QObject {
+public:
+    explicit StartSteps(ScriptedMessages *messages)
+    {
+        Form_bs->installEventFilter(this);
+        MainForm->installEventFilter(this);
+        messages->onShow([this](const testing_support::ShownBox &) {
+            steps << QStringLiteral("announced");
+            sheetHiddenAtAnnounce = Form_bs->isHidden();
+            mainVisibleAtAnnounce = MainForm->isVisible();
+            attemptsAtAnnounce = writtenAttempts();
+        });
+    }
+    ~StartSteps() override
+    {
+        Form_bs->removeEventFilter(this);
+        MainForm->removeEventFilter(this);
+    }
+
+    QStringList steps;
+    bool sheetHiddenAtAnnounce = false;
+    bool mainVisibleAtAnnounce = false;
+    int attemptsAtAnnounce = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == Form_bs && event->type() == QEvent::Show)
+            steps << QStringLiteral("sheet shown");
+        else if (watched == MainForm && event->type() == QEvent::Hide)
+            steps << QStringLiteral("main hidden");
+        return false;
+    }
+};
+
 } // namespace
 
 class tst_launchers : public QObject {
@@ -342,8 +379,17 @@ void tst_launchers::randomDraw()
 {
     setClock(at(0, 0, 0, 1)); // seed 1: the second written paper
     const Paper paper = writtenPaper(2);
+    const int before = writtenAttempts();
+    StartSteps order(m_messages.get());
 
     click(MainForm->mimgRandom);
+
+    // The paper is announced before anything starts; the sheet is shown, then
+    // the main window hidden.
+    QCOMPARE(order.steps, (QStringList{"announced", "sheet shown", "main hidden"}));
+    QVERIFY(order.sheetHiddenAtAnnounce);
+    QVERIFY(order.mainVisibleAtAnnounce);
+    QCOMPARE(order.attemptsAtAnnounce, before);
 
     QCOMPARE(gPaperNo, 2);
     QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试练习！"});
@@ -364,8 +410,13 @@ void tst_launchers::repeatTakesLatestAttempt()
     QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
                                           "values('%1','01','02',1)").arg(paper.code)));
     const int before = writtenAttempts();
+    StartSteps order(m_messages.get());
 
     click(MainForm->mimgRepeat);
+
+    QCOMPARE(order.steps, (QStringList{"announced", "sheet shown", "main hidden"}));
+    QVERIFY(order.sheetHiddenAtAnnounce);
+    QCOMPARE(order.attemptsAtAnnounce, before);
 
     QCOMPARE(m_messages->texts(), QStringList{"您将继续使用上次使用过的“" + paper.name + "”进行笔试练习！"});
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
@@ -384,8 +435,15 @@ void tst_launchers::examStart()
     m_messages->clear();
     setClock(at(0, 0, 0, 0)); // seed 0: the first written paper
     const Paper paper = writtenPaper(1);
+    const int before = writtenAttempts();
+    StartSteps order(m_messages.get());
 
     click(MainForm->mimgStartBishi);
+
+    QCOMPARE(order.steps, (QStringList{"announced", "sheet shown", "main hidden"}));
+    QVERIFY(order.sheetHiddenAtAnnounce);
+    QVERIFY(order.mainVisibleAtAnnounce);
+    QCOMPARE(order.attemptsAtAnnounce, before);
 
     QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试模拟考试！"});
     QCOMPARE(latestWritten("Exam_Code"), paper.code);
