@@ -133,9 +133,9 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     mpbj = new platform::MediaPlayer(this);
     mpbj->setObjectName(QStringLiteral("mpbj"));
-    // The player's completion reports come as messages through the message
-    // loop, after the player has settled in its new state.
-    connect(mpbj, &platform::MediaPlayer::notified, this, &TMainForm::mpbjNotify, Qt::QueuedConnection);
+    // The player delivers its completion reports through the message loop,
+    // after it has settled in its new state.
+    connect(mpbj, &platform::MediaPlayer::notified, this, &TMainForm::mpbjNotify);
 
     sbtnMusic = new QToolButton(this);
     sbtnMusic->setObjectName(QStringLiteral("sbtnMusic"));

@@ -37,6 +37,13 @@ TfmPaperChoice::TfmPaperChoice(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     if (DM_Exam)
         qry_Paper->setConnection(DM_Exam->conn);
     qry_Paper->setSql(QStringLiteral("select * from tbl_ExamInfo"));
+    // The callers read the paper code as the first field, whatever order the
+    // statement selects the columns in.
+    qry_Paper->setDeclaredFields({QStringLiteral("Exam_ID"), QStringLiteral("Exam_Name"),
+                                  QStringLiteral("Exam_Subject"), QStringLiteral("Exam_Time"),
+                                  QStringLiteral("Exam_Type"), QStringLiteral("Exam_FileName"),
+                                  QStringLiteral("Exam_File"), QStringLiteral("Exam_AnswerFileName"),
+                                  QStringLiteral("Exam_AnswerFile")});
 
     DataSource1 = new platform::db::DataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));

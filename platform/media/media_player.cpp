@@ -93,7 +93,7 @@ void MediaPlayer::open()
     m_atEnd = false;
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onMediaStatus);
     if (report)
-        reportIfRequested();
+        postReport();
 }
 
 void MediaPlayer::close()
@@ -139,7 +139,7 @@ void MediaPlayer::pause()
     m_notify = false;
     m_player->pause();
     if (report)
-        reportIfRequested();
+        postReport();
 }
 
 void MediaPlayer::rewind()
@@ -153,7 +153,7 @@ void MediaPlayer::rewind()
     m_atEnd = false;
     m_player->setPosition(0);
     if (report)
-        reportIfRequested();
+        postReport();
 }
 
 bool MediaPlayer::playing() const
@@ -175,9 +175,10 @@ qint64 MediaPlayer::length() const
     return m_player ? m_player->duration() : 0;
 }
 
-void MediaPlayer::reportIfRequested()
+void MediaPlayer::postReport()
 {
-    // Reported after the command has returned, as the device would.
+    // Reported after the command has returned, as the device would; a report
+    // still on its way when the player is closed is dropped.
     QMetaObject::invokeMethod(this, [this, session = m_session] {
         if (session == m_session && m_player)
             emit notified();
@@ -186,9 +187,12 @@ void MediaPlayer::reportIfRequested()
 
 void MediaPlayer::onMediaStatus()
 {
+    // The end of the piece is reported like every completion: through the
+    // message loop, once the player has come to rest, so the handler may
+    // rewind, play or close the player.
     if (m_player && m_player->mediaStatus() == QMediaPlayer::EndOfMedia && !m_atEnd) {
         m_atEnd = true;
-        emit notified();
+        postReport();
     }
 }
 

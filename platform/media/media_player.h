@@ -53,12 +53,13 @@ public:
 
 signals:
     // The completion report: after a command that was asked to report, and
-    // whenever the piece reaches its end.
+    // whenever the piece reaches its end. Always delivered through the message
+    // loop, never from within a command or the end of the piece itself.
     void notified();
 
 private:
     void requireOpen(const char *command) const;
-    void reportIfRequested();
+    void postReport();
     void onMediaStatus();
 
     QString m_fileName;

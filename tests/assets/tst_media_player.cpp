@@ -295,9 +295,15 @@ private slots:
 
         MediaPlayer player;
         int ends = 0;
+        int endsWhilePlaying = 0;
+        // Reports come through the message loop: the end of the piece is
+        // reported once the player has come to rest, so a handler connected
+        // directly can rewind and play again.
         connect(&player, &MediaPlayer::notified, &player, [&] {
             if (player.position() >= player.length()) {
                 ++ends;
+                if (player.playing())
+                    ++endsWhilePlaying;
                 player.setNotify(true);
                 player.rewind();
                 player.play();
@@ -310,6 +316,7 @@ private slots:
         player.setNotify(true);
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT(ends >= 2, 10000);
+        QCOMPARE(endsWhilePlaying, 0);
         QVERIFY(player.playing() || player.position() < player.length());
         player.close();
     }

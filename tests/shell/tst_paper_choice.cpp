@@ -34,6 +34,7 @@ private slots:
     void dragStrip();
     void typeWithoutPapers();
     void usesTheDataModuleConnection();
+    void declaredFields();
 
 private:
     QPoint rowCentre(int row) const;
@@ -238,6 +239,8 @@ void tst_paper_choice::typeWithoutPapers()
     QCOMPARE(dialog->exec(), 1);
     QCOMPARE(dialog->DBGrid1->rowCount(), 0);
     QCOMPARE(dialog->qry_Paper->recordCount(), 0);
+    // The caller then reads an empty paper code.
+    QCOMPARE(dialog->qry_Paper->field(0).asString(), QString());
 }
 
 void tst_paper_choice::usesTheDataModuleConnection()
@@ -248,6 +251,20 @@ void tst_paper_choice::usesTheDataModuleConnection()
     QCOMPARE(dialog.qry_Paper->connection(), module.conn);
     QCOMPARE(dialog.DataSource1->dataSet(), dialog.qry_Paper);
     QCOMPARE(dialog.DBGrid1->dataSource(), dialog.DataSource1);
+}
+
+// The query's fields are declared: the paper code is the first field even when
+// a statement selects the columns in another order.
+void tst_paper_choice::declaredFields()
+{
+    OpenQuery(m_dialog->qry_Paper,
+              QStringLiteral("select Exam_Type, Exam_Name, Exam_AnswerFile, Exam_ID, Exam_File, Exam_Time, "
+                             "Exam_Subject, Exam_AnswerFileName, Exam_FileName from tbl_ExamInfo "
+                             "where Exam_Type='01' order by Exam_ID desc"));
+    platform::db::Query *query = m_dialog->qry_Paper;
+    QCOMPARE(query->field(0).asString(), QStringLiteral("03"));
+    QCOMPARE(query->fieldByName(QStringLiteral("Exam_Name")).asString(), QStringLiteral("笔试试卷三"));
+    QCOMPARE(m_dialog->DBGrid1->item(0, 0)->text(), QStringLiteral("笔试试卷三"));
 }
 
 int main(int argc, char *argv[])
