@@ -43,6 +43,7 @@ private slots:
     void bankPathOfProgramFolder();
     void components();
     void questionTablesFilteredInQuestionOrder();
+    void newRowsLeaveUnwrittenColumnsNull();
     void destructionClearsTheInstance();
 };
 
@@ -180,7 +181,8 @@ void tst_DM::questionTablesFilteredInQuestionOrder()
     QVERIFY(bank.isValid());
     QVERIFY(bank.exec(QStringLiteral(
         "delete from tbl_Choice; delete from tbl_Blank;"
-        "insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values('T1',2,'q2','B'),('T2',1,'x','C'),('T1',1,'q1','A');"
+        "insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values"
+        "('T1',10,'q10','D'),('T1',2,'q2','B'),('T2',1,'x','C'),('t1',1,'q1','A');"
         "insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values('T1',2,'b2','y'),('T1',1,'b1','x#z');")));
     bank.apply();
     QCOMPARE(gAppPath, bank.path());
@@ -197,7 +199,57 @@ void tst_DM::questionTablesFilteredInQuestionOrder()
     for (Table *t : {dm->tbl_choice, dm->tbl_blank})
         for (t->first(); !t->eof(); t->next())
             titles << t->fieldByName(QStringLiteral("Rec_Title")).asString();
-    QCOMPARE(titles, QStringList({"q1", "q2", "b1", "b2"}));
+    // Numbers order as numbers (10 after 2); paper codes match ignoring case.
+    QCOMPARE(titles, QStringList({"q1", "q2", "q10", "b1", "b2"}));
+}
+
+void tst_DM::newRowsLeaveUnwrittenColumnsNull()
+{
+    ScriptedMessages boxes;
+    TDM_Exam *dm = new TDM_Exam();
+    TempProgramFolder bank;
+    QVERIFY(bank.isValid());
+    bank.apply();
+
+    // An attempt of each program, inserted and read back as the programs do: the
+    // new key is the largest, and whatever the insert left out stays Null (the
+    // hand-in flag reads as not handed in), so a resume reads no time left.
+    const struct {
+        const char *code, *type, *execise;
+    } attempts[] = {{"BS01", "01", "02"}, {"SJ1", "02", "01"}};
+    int previous = 0;
+    for (const auto &a : attempts) {
+        ExecQuery(dm->qryExec, QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) "
+                                              "values('%1','%2','%3','2026-12-12 14:30:00')")
+                                   .arg(QLatin1String(a.code), QLatin1String(a.type), QLatin1String(a.execise)));
+        OpenQuery(dm->qryRead, QStringLiteral("select max(Exam_ID) As Exam_ID from tbl_ExamMain"));
+        const int id = int(dm->qryRead->field(0).asInteger());
+        QVERIFY(id > previous);
+        previous = id;
+        OpenQuery(dm->qryRead, QStringLiteral("select * from tbl_ExamMain Where Exam_ID=%1").arg(id));
+        QCOMPARE(dm->qryRead->field(1).asString(), QLatin1String(a.code));
+        QCOMPARE(dm->qryRead->fieldByName(QStringLiteral("Exam_Type")).asString(), QLatin1String(a.type));
+        QCOMPARE(dm->qryRead->fieldByName(QStringLiteral("Exam_Execise")).asString(), QLatin1String(a.execise));
+        for (const char *column : {"Exam_EndTime", "Exam_Score", "Minute_Left", "Second_Left"})
+            QVERIFY2(dm->qryRead->fieldByName(QLatin1String(column)).isNull(), column);
+        QVERIFY(!dm->qryRead->fieldByName(QStringLiteral("Exam_HandOFF")).asBoolean());
+    }
+
+    // A choice row has no blank index, a blank row no standard answer until its
+    // row edit; neither has an answer or a verdict before the candidate acts.
+    ExecQuery(dm->qryExec, QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
+                                          "Exam_qStdAnswer) values(%1,'01','tbl_Choice',5,1,'C')").arg(previous));
+    ExecQuery(dm->qryExec, QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
+                                          "Exam_blIndex) values(%1,'02','tbl_Blank',9,1,1)").arg(previous));
+    OpenQuery(dm->qryRead, QStringLiteral("select * from tbl_ExamQuestion where Exam_ID=%1 order by Exam_Qtype").arg(previous));
+    QCOMPARE(dm->qryRead->recordCount(), 2);
+    QVERIFY(dm->qryRead->fieldByName(QStringLiteral("Exam_blIndex")).isNull());
+    QVERIFY(dm->qryRead->fieldByName(QStringLiteral("Exam_userAnswer")).isNull());
+    QVERIFY(!dm->qryRead->fieldByName(QStringLiteral("Exam_qCorrect")).asBoolean());
+    dm->qryRead->next();
+    QVERIFY(dm->qryRead->fieldByName(QStringLiteral("Exam_qStdAnswer")).isNull());
+    QVERIFY(dm->qryRead->fieldByName(QStringLiteral("Exam_userAnswer")).isNull());
+    QVERIFY(!dm->qryRead->fieldByName(QStringLiteral("Exam_qCorrect")).asBoolean());
 }
 
 void tst_DM::destructionClearsTheInstance()

@@ -237,6 +237,9 @@ void tst_connection::writerWaitsForAnotherProgramsLock()
     // The other program is in the middle of a write.
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // The waiting writer takes a read lock for an instant at each retry; the
+    // other program's commit waits that instant out instead of failing.
+    sqlite3_busy_timeout(other, 5000);
     QCOMPARE(sqlite3_exec(other,
                           "begin immediate; insert into tbl_ExamMain(Exam_Code,Exam_Type) values('O01','02')",
                           nullptr, nullptr, nullptr),
