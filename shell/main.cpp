@@ -79,6 +79,9 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     moduleFont.setPixelSize(13);
     moduleFont.setBold(true);
     lblModule->setFont(moduleFont);
+    QPalette modulePalette = lblModule->palette();
+    modulePalette.setColor(QPalette::WindowText, Qt::black);
+    lblModule->setPalette(modulePalette);
     lblModule->move(33, 111);
     lblModule->resize(200, 16);
 

@@ -12,6 +12,7 @@
 #include "tests/support/scripted_messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -59,6 +60,8 @@ private slots:
     void startState();
     void layout_data();
     void layout();
+    void labelLooks_data();
+    void labelLooks();
     void moduleSwitch_data();
     void moduleSwitch();
     void actionAreaComesBackAfterBrowser();
@@ -76,6 +79,7 @@ private slots:
     void pauseAndResume();
     void changeMusicFile();
     void musicLoopsAtTheEnd();
+    void changeMusicWhilePlaying();
 
 private:
     void createWindow();
@@ -204,6 +208,38 @@ void tst_main::layout()
     QCOMPARE(MainForm->lblRandom->pos(), QPoint(260, 300));
     QCOMPARE(MainForm->lblRepeat->pos(), QPoint(260, 420));
     QCOMPARE(MainForm->lblRandom->width(), 400);
+}
+
+void tst_main::labelLooks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::newRow("module") << "lblModule" << 13 << true << QColor(Qt::black) << false;
+    const QColor navy(0, 0, 128);
+    QTest::newRow("fixed") << "lblFixed" << 14 << false << navy << true;
+    QTest::newRow("random") << "lblRandom" << 14 << false << navy << true;
+    QTest::newRow("repeat") << "lblRepeat" << 14 << false << navy << true;
+}
+
+void tst_main::labelLooks()
+{
+    QFETCH(QString, name);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+    QFETCH(bool, wordWrap);
+    createWindow();
+    auto *label = qobject_cast<QLabel *>(byName(name));
+    QVERIFY(label);
+    QCOMPARE(label->font().pixelSize(), pixelSize);
+    QCOMPARE(label->font().bold(), bold);
+    QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(label->wordWrap(), wordWrap);
+    QVERIFY(!label->autoFillBackground()); // transparent over the background
+    QCOMPARE(MainForm->font().pixelSize(), 12);
 }
 
 void tst_main::moduleSwitch_data()
@@ -627,6 +663,66 @@ void tst_main::musicLoopsAtTheEnd()
     QTest::mouseClick(MainForm->sbtnMusic, Qt::LeftButton);
     QTest::qWait(300);
     QVERIFY(!player->playing());
+}
+
+// The player's position falls back from near the end to the start: the piece
+// was played to its end and started again.
+static bool wrapsWithin(platform::MediaPlayer *player, int timeoutMs)
+{
+    qint64 highest = 0;
+    bool wrapped = false;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const qint64 at = player->position();
+        if (at + 100 < highest)
+            wrapped = true;
+        highest = qMax(highest, at);
+    });
+    sampler.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (!wrapped && clock.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    return wrapped;
+}
+
+void tst_main::changeMusicWhilePlaying()
+{
+    if (!m_sound)
+        QSKIP("no sound server could be started");
+    QFile music(m_folder->picture(QStringLiteral("bj.mp3")));
+    QVERIFY(music.open(QIODevice::WriteOnly));
+    music.write(shortPiece());
+    music.close();
+    const QString other = m_folder->path() + QStringLiteral("/other.mp3");
+    QFile otherMusic(other);
+    QVERIFY(otherMusic.open(QIODevice::WriteOnly));
+    otherMusic.write(shortPiece());
+    otherMusic.close();
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(1);
+    createWindow();
+    if (!m_boxes->shown().isEmpty())
+        QSKIP("this computer cannot play the music");
+    platform::MediaPlayer *player = MainForm->mpbj;
+    QTRY_VERIFY(player->playing());
+
+    // A cancelled choice keeps the music and plays on.
+    QString answer;
+    MainForm->dlgOpen = [&] { return answer; };
+    QTest::mouseClick(MainForm->ssbtnBjFile, Qt::LeftButton);
+    QCOMPARE(player->fileName(), gPicturePath + QStringLiteral("bj.mp3"));
+    QTRY_VERIFY(player->playing());
+
+    // A chosen file plays at once and loops like the first.
+    answer = other;
+    QTest::mouseClick(MainForm->ssbtnBjFile, Qt::LeftButton);
+    QVERIFY(m_boxes->shown().isEmpty());
+    QCOMPARE(player->fileName(), other);
+    QTRY_VERIFY(player->playing());
+    QVERIFY(wrapsWithin(player, 15000));
+    QTRY_VERIFY(player->playing());
+    QVERIFY(gMusicOn);
+    QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("暂停背景音乐"));
 }
 
 int main(int argc, char *argv[])
