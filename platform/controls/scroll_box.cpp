@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -36,7 +37,12 @@ void ScrollBox::setColor(const QColor &color)
     palette.setColor(QPalette::Base, color);
     setPalette(palette);
     viewport()->setPalette(palette);
-    m_contents->setPalette(palette);
+    // The controls on the box keep their own window colour (edit fields and
+    // option circles stay white); only the box's surface takes the colour.
+    QPalette surface = m_contents->palette();
+    surface.setColor(QPalette::Window, color);
+    surface.setColor(QPalette::Base, QGuiApplication::palette().color(QPalette::Base));
+    m_contents->setPalette(surface);
 }
 
 QColor ScrollBox::color() const

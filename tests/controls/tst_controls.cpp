@@ -4,6 +4,8 @@
 #include "platform/controls/scroll_box.h"
 #include "platform/core/guard.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -26,6 +28,7 @@ private slots:
     void scrollInView();
     void rangeFollowsVisibleControls();
     void clientAlignedFillsTheBox();
+    void colourLeavesControlsWhite();
 };
 
 namespace {
@@ -219,6 +222,29 @@ void tst_controls::clientAlignedFillsTheBox()
     box.resize(250, 400);
     QTRY_COMPARE(list->size(), QSize(250, 400));
     QCOMPARE(box.verticalScrollBar()->maximum(), 0);
+}
+
+// The box's colour is its surface's: an edit field on it stays white.
+void tst_controls::colourLeavesControlsWhite()
+{
+    ScrollBox box;
+    box.resize(300, 200);
+    box.setColor(QColor(185, 209, 234));
+    auto *edit = new QLineEdit(box.contents());
+    edit->setGeometry(20, 20, 135, 21);
+    RadioGroup *group = letters(box.contents());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.color(), QColor(185, 209, 234));
+    QCOMPARE(box.viewport()->palette().color(QPalette::Window), QColor(185, 209, 234));
+    QCOMPARE(group->color(), QColor(185, 209, 234));
+    const QColor white = QApplication::palette().color(QPalette::Base);
+    QCOMPARE(edit->palette().color(QPalette::Base), white);
+    QCOMPARE(group->button(0)->palette().color(QPalette::Base), white);
+    const QImage shot = box.grab().toImage();
+    const QColor inside = shot.pixelColor(80, 30); // the style may shade it a little
+    QVERIFY2(inside.red() > 240 && inside.green() > 240 && inside.blue() > 240, qPrintable(inside.name()));
+    QCOMPARE(shot.pixelColor(250, 150), QColor(185, 209, 234));
 }
 
 int main(int argc, char **argv)

@@ -108,6 +108,7 @@ private slots:
     void restoreBeforeAnyLayout();
     void startPaperWritesAttemptAndRows();
     void startPaperOnDeliveredPaper();
+    void statementTexts();
     void layoutStacksFramesWithoutGaps();
     void layoutReusesFramesAndHidesSurplus();
     void layoutScrollsBothSidesToTop();
@@ -303,6 +304,66 @@ void tst_form_bs::startPaperOnDeliveredPaper()
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_Qtype='02'").arg(gExamID)), qMin(expected, 15));
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_qStdAnswer is null").arg(gExamID)), 0);
     QCOMPARE(gExamCode, code);
+}
+
+// The statements as the bank receives them, on the queries they must use: the
+// last one each query ran after starting, laying out, choosing and resuming.
+void tst_form_bs::statementTexts()
+{
+    const auto recId = [](const QString &table, int qNo) {
+        return dbValue(QStringLiteral("select Rec_ID from %1 where Rec_ExamID='T01' and Rec_QNo=%2").arg(table).arg(qNo))
+            .toString();
+    };
+    const auto heldOpen = [](int attempt) {
+        return QStringLiteral("select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from tbl_ExamQuestion "
+                              "where Exam_ID=%1 and Exam_qtable='tbl_Blank'")
+            .arg(attempt);
+    };
+    platform::db::Query *qryRead = DM_Exam->qryRead;
+    platform::db::Query *qryExec = DM_Exam->qryExec;
+
+    m_form->StartPaper(QStringLiteral("T01"), QStringLiteral("01"));
+    const int attempt = gExamID;
+    QCOMPARE(qryRead->sql(), QStringLiteral("select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where "
+                                            "Rec_ExamID='T01' order by Rec_QNo"));
+    QCOMPARE(qryExec->sql(), QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,"
+                                            "Exam_qNo,Exam_blIndex) values(%1,'02','tbl_Blank',%2,3,5)")
+                                 .arg(attempt)
+                                 .arg(recId(QStringLiteral("tbl_Blank"), 3)));
+    QCOMPARE(DM_Exam->qry_question->sql(), heldOpen(attempt));
+
+    m_form->LoadPaper();
+    QCOMPARE(qryRead->sql(), QStringLiteral("select Exam_Code From tbl_ExamMain where Exam_ID=%1").arg(attempt));
+    QCOMPARE(DM_Exam->tbl_choice->filter(), QStringLiteral("Rec_ExamID='T01'"));
+    QCOMPARE(DM_Exam->tbl_blank->filter(), QStringLiteral("Rec_ExamID='T01'"));
+
+    clearSheet();
+    const QString lastInsert = qryExec->sql();
+    m_form->scBox_answer->scrollInView(m_form->FChoiceGroups[6]);
+    QTest::mouseClick(m_form->FChoiceGroups[6]->button(1), Qt::LeftButton);
+    QCOMPARE(qryRead->sql(), QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer='B' where Exam_ID=%1 and "
+                                            "Exam_qNo=7 and Exam_Qtype='01'")
+                                 .arg(attempt));
+    QCOMPARE(qryExec->sql(), lastInsert);
+
+    // A paper without blanks ends its rows with question 35's.
+    m_form->StartPaper(QStringLiteral("T03"), QStringLiteral("02"));
+    const int plain = gExamID;
+    QCOMPARE(qryExec->sql(),
+             QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
+                            "Exam_qStdAnswer) values(%1,'01','tbl_Choice',%2,35,'C')")
+                 .arg(plain)
+                 .arg(dbValue(QStringLiteral("select Rec_ID from tbl_Choice where Rec_ExamID='T03' and Rec_QNo=35"))
+                          .toString()));
+
+    // Resuming it, with nothing answered: no click runs, so the last reads stand.
+    clearSheet();
+    QVERIFY(m_form->RestorePaper());
+    QCOMPARE(gExamID, plain);
+    QCOMPARE(qryRead->sql(), QStringLiteral("select * from tbl_ExamQuestion where Exam_Qtype='02' and Exam_ID=%1 "
+                                            "order by Exam_qNo")
+                                 .arg(plain));
+    QCOMPARE(DM_Exam->qry_question->sql(), heldOpen(plain));
 }
 
 void tst_form_bs::layoutStacksFramesWithoutGaps()
@@ -561,6 +622,8 @@ void tst_form_bs::restoreRefusals()
 
     QVERIFY(!m_form->RestorePaper());
 
+    QCOMPARE(DM_Exam->qryRead->sql(),
+             QStringLiteral("select * from tbl_ExamMain where Exam_Type='01' order by Exam_ID Desc"));
     QCOMPARE(m_messages->shown().size(), 1);
     const testing_support::ShownBox box = m_messages->shown().first();
     QCOMPARE(box.text, text);
