@@ -30,7 +30,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -202,8 +204,20 @@ void tst_launchers::initTestCase()
     QVERIFY2(m_folder->exec(drawFixture(), &error), qPrintable(error));
     m_messages->clear();
 
-    for (qsizetype i = 1; i < steps.size(); ++i)
+    // Each step creates the instance it is named after, and only that one.
+    const QList<std::pair<QString, std::function<bool()>>> created = {
+        {"MainForm", [] { return MainForm != nullptr; }},
+        {"Form_bsAnaly", [] { return Form_bsAnaly != nullptr; }},
+        {"fmPaperChoice", [] { return fmPaperChoice != nullptr; }},
+        {"form_Log", [] { return form_Log != nullptr; }},
+        {"Form_Answer", [] { return Form_Answer != nullptr; }},
+        {"Form_bs", [] { return Form_bs != nullptr; }},
+    };
+    for (qsizetype i = 1; i < steps.size(); ++i) {
         QVERIFY(platform::guard(steps[i].create));
+        for (qsizetype j = 0; j < created.size(); ++j)
+            QVERIFY2(created[j].second() == (j < i), qPrintable(steps[i].name + " / " + created[j].first));
+    }
     QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
     QVERIFY(MainForm && Form_bsAnaly && fmPaperChoice && form_Log && Form_Answer && Form_bs);
     for (QWidget *form : std::initializer_list<QWidget *>{Form_bsAnaly, fmPaperChoice, form_Log, Form_Answer, Form_bs})
@@ -505,6 +519,10 @@ void tst_launchers::resume_data()
     // review module follows the practice rule.
     QTest::newRow("time never saved")
         << "01" << QVariant() << QVariant() << "剩余时间：0分1秒" << "剩余时间：30分0秒";
+    // An exam attempt resumed from the review module follows the practice rule too:
+    // the rule goes by the module selected, not by the attempt's kind.
+    QTest::newRow("exam, time never saved")
+        << "02" << QVariant() << QVariant() << "剩余时间：0分1秒" << "剩余时间：30分0秒";
 }
 
 void tst_launchers::resume()
