@@ -30,6 +30,7 @@
 #include <QPen>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -653,12 +654,22 @@ bool TForm_bs::RestorePaper()
               "where Exam_ID="
                   + QString::number(gExamID) + " and Exam_qtable='tbl_Blank'");
 
-    // Selecting a letter runs the group's click: colour, store, scroll.
+    // Selecting a letter runs the group's click: colour, store, scroll. The
+    // click runs here rather than through the group's signal, so that an error
+    // in storing ends the resumption at once instead of being shown and passed
+    // over for every group.
     for (int i = 0; i < kChoiceCount; ++i) {
         const QString &answer = FChoiceUser[i];
         const int index = answer.isEmpty() ? -1 : answer.at(0).unicode() - 'A';
-        // Only the sheet's own letters select a button; anything else none.
-        FChoiceGroups[i]->setItemIndex(index >= 0 && index < 4 ? index : -1);
+        platform::RadioGroup *group = FChoiceGroups[i];
+        const int before = group->itemIndex();
+        {
+            const QSignalBlocker quiet(group);
+            // Only the sheet's own letters select a button; anything else none.
+            group->setItemIndex(index >= 0 && index < 4 ? index : -1);
+        }
+        if (group->itemIndex() >= 0 && group->itemIndex() != before)
+            ChoiceGroupClick(group);
     }
     for (int j = 0; j < kBlankCount; ++j)
         FBlankEdits[j]->setText(FBlankUser[j]);

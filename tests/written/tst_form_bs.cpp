@@ -5,6 +5,7 @@
 #include "bank/pub_head.h"
 #include "platform/controls/radio_group.h"
 #include "platform/controls/scroll_box.h"
+#include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
@@ -122,6 +123,7 @@ private slots:
     void restoreRefusals();
     void restoreBringsBackAnswersAndTime();
     void restoreWithoutSavedTimeGivesZero();
+    void restoreEndsAtAStoringError();
     void showAnswerSheetHidesSheetOnly();
     void splitterMovesTheBorder();
     void mouseWheel_data();
@@ -697,6 +699,36 @@ void tst_form_bs::restoreWithoutSavedTimeGivesZero()
     QVERIFY(m_form->RestorePaper());
     QCOMPARE(gMinuteLeft, 0);
     QCOMPARE(gSecondLeft, 0);
+}
+
+// Storing a restored letter fails (the bank refuses writes): the resumption
+// ends there with the error for its caller to show, once, and does not
+// report success.
+void tst_form_bs::restoreEndsAtAStoringError()
+{
+    m_form->StartPaper(QStringLiteral("T01"), QStringLiteral("01"));
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer='B' where Exam_ID=%1 and "
+                                          "Exam_Qtype='01' and Exam_qNo in (3,5,9)")
+                               .arg(gExamID)));
+    clearSheet();
+    QVERIFY(m_folder->exec(QStringLiteral("create trigger refuse_answers before update of Exam_userAnswer on "
+                                          "tbl_ExamQuestion begin select raise(abort, 'refused'); end;")));
+    m_messages->clear();
+    bool raised = false;
+    bool result = false;
+    try {
+        result = m_form->RestorePaper();
+    } catch (const platform::Error &) {
+        raised = true;
+    }
+    QVERIFY(m_folder->exec(QStringLiteral("drop trigger refuse_answers")));
+    QVERIFY(raised);
+    QVERIFY(!result);
+    QCOMPARE(m_messages->shown().size(), 0);
+    // The first restored letter is on the sheet; the later ones were not reached.
+    QCOMPARE(m_form->FChoiceGroups[2]->itemIndex(), 1);
+    QCOMPARE(m_form->FChoiceGroups[8]->itemIndex(), -1);
+    clearSheet();
 }
 
 void tst_form_bs::showAnswerSheetHidesSheetOnly()
