@@ -6,6 +6,7 @@
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -94,11 +95,11 @@ void Connection::open()
     const QString file = databaseFile();
     const QFileInfo info(file);
     if (!info.exists())
-        raise(QStringLiteral("找不到数据库文件“%1”。").arg(source));
+        raise(QStringLiteral("找不到数据库文件“%1”。").arg(QDir::toNativeSeparators(file)));
     if (info.isDir())
-        raise(QStringLiteral("无法打开数据库文件“%1”：这是一个文件夹。").arg(source));
+        raise(QStringLiteral("无法打开数据库文件“%1”：这是一个文件夹。").arg(QDir::toNativeSeparators(file)));
     if (!info.isReadable())
-        raise(QStringLiteral("无法打开数据库文件“%1”：没有读取权限。").arg(source));
+        raise(QStringLiteral("无法打开数据库文件“%1”：没有读取权限。").arg(QDir::toNativeSeparators(file)));
 
     sqlite3 *db = nullptr;
     // Read-write only: the bank is delivered with the programs and never created.
@@ -107,7 +108,7 @@ void Connection::open()
         const QString cause = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                  : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        raise(QStringLiteral("无法打开数据库文件“%1”：%2").arg(source, cause));
+        raise(QStringLiteral("无法打开数据库文件“%1”：%2").arg(QDir::toNativeSeparators(file), cause));
     }
     sqlite3_busy_timeout(db, m_busyTimeout);
 
@@ -136,7 +137,7 @@ void Connection::open()
     sqlite3_finalize(stmt);
     if (!cause.isEmpty()) {
         sqlite3_close_v2(db);
-        raise(QStringLiteral("无法打开数据库文件“%1”：%2").arg(source, cause));
+        raise(QStringLiteral("无法打开数据库文件“%1”：%2").arg(QDir::toNativeSeparators(file), cause));
     }
     m_db = db;
 }

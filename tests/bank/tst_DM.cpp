@@ -66,7 +66,9 @@ void tst_DM::startWithoutBankShowsOneErrorAndRetries()
     QCOMPARE(DM_Exam, dm); // the module stays, ready for later uses
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown()[0].caption, QStringLiteral("Oravik"));
-    QVERIFY2(boxes.shown()[0].text.contains(QStringLiteral("Question.mdb")), qPrintable(boxes.shown()[0].text));
+    // The box names the file as it lies on this system, not in the connection's form.
+    const QString expectedFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Question.mdb");
+    QVERIFY2(boxes.shown()[0].text.contains(expectedFile), qPrintable(boxes.shown()[0].text));
     QCOMPARE(boxes.shown()[0].icon, platform::MsgIcon::Error);
     QVERIFY(!dm->conn->connected());
     QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Question.mdb")));
@@ -81,7 +83,7 @@ void tst_DM::startWithoutBankShowsOneErrorAndRetries()
     folder.apply();
     for (int use = 0; use < 2; ++use) {
         const QString message = raised([&] { OpenQuery(dm->qryRead, QStringLiteral("select * from tbl_ExamInfo")); });
-        QVERIFY2(message.contains(QStringLiteral("Question.mdb")), qPrintable(message));
+        QVERIFY2(message.contains(bank), qPrintable(message));
         QVERIFY(!QFile::exists(bank));
     }
     QVERIFY(!platform::guard([&] { ExecQuery(dm->qryExec, QStringLiteral("delete from tbl_ExamMain")); }));
