@@ -109,6 +109,8 @@ private slots:
     void restoreBeforeAnyLayout();
     void startPaperWritesAttemptAndRows();
     void startPaperOnDeliveredPaper();
+    void blankSplit_data();
+    void blankSplit();
     void statementTexts();
     void layoutStacksFramesWithoutGaps();
     void layoutReusesFramesAndHidesSurplus();
@@ -306,6 +308,57 @@ void tst_form_bs::startPaperOnDeliveredPaper()
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_Qtype='02'").arg(gExamID)), qMin(expected, 15));
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_qStdAnswer is null").arg(gExamID)), 0);
     QCOMPARE(gExamCode, code);
+}
+
+void tst_form_bs::blankSplit_data()
+{
+    QTest::addColumn<QStringList>("answers"); // Rec_Answer of fill-in questions 1, 2, ...
+    QTest::addColumn<QStringList>("parts");   // the blanks' standard answers in index order
+    QTest::addColumn<QList<int>>("questions"); // the blanks' question numbers
+    QTest::newRow("two separators enclose an empty blank") << QStringList{"a##b"} << QStringList{"a", "", "b"}
+                                                           << QList<int>{1, 1, 1};
+    QTest::newRow("leading separator") << QStringList{"#x"} << QStringList{"", "x"} << QList<int>{1, 1};
+    QTest::newRow("a lone separator is two empty blanks") << QStringList{"#"} << QStringList{"", ""}
+                                                          << QList<int>{1, 1};
+    QTest::newRow("empty answer is one blank") << QStringList{""} << QStringList{""} << QList<int>{1};
+    QTest::newRow("across questions") << QStringList{"a@b#c", "d", "e#"} << QStringList{"a@b", "c", "d", "e", ""}
+                                      << QList<int>{1, 1, 2, 3, 3};
+    QTest::newRow("past fifteen blanks only the first fifteen")
+        << QStringList{"1#2#3#4#5#6#7#8", "9#10#11#12#13#14#15#16#17"}
+        << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}
+        << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2};
+}
+
+// How the fill-in answers become blanks: one per "#"-part, empty parts counted.
+void tst_form_bs::blankSplit()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, parts);
+    QFETCH(QList<int>, questions);
+    static int paper = 0;
+    const QString code = QStringLiteral("S%1").arg(++paper);
+    QString sql = QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('%1','Split','09');").arg(code);
+    for (int q = 1; q <= answers.size(); ++q)
+        sql += QStringLiteral("insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values('%1',%2,'q','%3');")
+                   .arg(code)
+                   .arg(q)
+                   .arg(answers[q - 1]);
+    QVERIFY(m_folder->exec(sql));
+
+    m_form->StartPaper(code, QStringLiteral("01"));
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_Qtype='02'").arg(gExamID)), parts.size());
+    for (int k = 0; k < 15; ++k) {
+        QCOMPARE(m_form->FBlankStd[k], parts.value(k));
+        if (k >= parts.size())
+            continue;
+        QCOMPARE(m_form->FBlankQNo[k], questions[k]);
+        QCOMPARE(dbValue(QStringLiteral("select Exam_qNo||'|'||Exam_qStdAnswer from tbl_ExamQuestion where "
+                                        "Exam_ID=%1 and Exam_blIndex=%2")
+                             .arg(gExamID)
+                             .arg(k + 1))
+                     .toString(),
+                 QStringLiteral("%1|%2").arg(questions[k]).arg(parts[k]));
+    }
 }
 
 // The statements as the bank receives them, on the queries they must use: the
