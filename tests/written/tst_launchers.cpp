@@ -360,6 +360,8 @@ void tst_launchers::fixedDraw()
                           QPoint(5, 5));
     });
 
+    StartSteps order(m_messages.get());
+
     click(MainForm->mimgFixed);
 
     QCOMPARE(listed, writtenPaperCount()); // the written papers only
@@ -373,6 +375,11 @@ void tst_launchers::fixedDraw()
     }
     const Paper paper = writtenPaper(2);
     QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试练习！"});
+    // Announced before the attempt starts; like the other draws this one hides
+    // the main window once the sheet is shown.
+    QCOMPARE(order.steps, (QStringList{"announced", "sheet shown", "main hidden"}));
+    QVERIFY(order.sheetHiddenAtAnnounce);
+    QCOMPARE(order.attemptsAtAnnounce, before);
     QCOMPARE(m_messages->shown().first().caption, QStringLiteral("Oravik"));
     QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
