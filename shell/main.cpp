@@ -32,11 +32,7 @@ namespace {
 // A speed button's glyph from a bitmap file; raises when it cannot be read.
 QIcon glyph(const QString &windowsPath)
 {
-    const QPixmap bitmap(platform::nativePath(windowsPath));
-    if (bitmap.isNull())
-        platform::raise(QStringLiteral("Cannot open file \"%1\". The system cannot find the file specified.")
-                            .arg(windowsPath));
-    return QIcon(bitmap);
+    return QIcon(platform::Image::readBitmap(windowsPath));
 }
 
 #ifdef ORAVIK_OPEXAM

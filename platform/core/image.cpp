@@ -13,18 +13,19 @@ namespace platform {
 
 Image::Image(QWidget *parent) : QWidget(parent) {}
 
-void Image::loadFromFile(const QString &windowsPath)
+QPixmap Image::readBitmap(const QString &windowsPath)
 {
     const QString path = nativePath(windowsPath);
     if (!QFileInfo::exists(path))
-        platform::raise(QStringLiteral("Cannot open file \"%1\". The system cannot find the file specified.")
-                  .arg(windowsPath));
+        platform::raise(QStringLiteral("无法打开文件“%1”：系统找不到指定的文件。").arg(path));
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
-        platform::raise(QStringLiteral("Cannot read picture \"%1\": %2").arg(windowsPath, reader.errorString()));
-    setPixmap(QPixmap::fromImage(image));
+        platform::raise(QStringLiteral("无法读取图片“%1”：%2").arg(path, reader.errorString()));
+    return QPixmap::fromImage(image);
 }
+
+void Image::loadFromFile(const QString &windowsPath) { setPixmap(readBitmap(windowsPath)); }
 
 void Image::setPixmap(const QPixmap &pixmap)
 {

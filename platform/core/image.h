@@ -20,6 +20,8 @@ public:
     // Loads a bitmap file (Windows-form path). A missing or unreadable file
     // raises platform::Error and keeps the current graphic.
     void loadFromFile(const QString &windowsPath);
+    // Reads a bitmap file (Windows-form path); raises like loadFromFile.
+    static QPixmap readBitmap(const QString &windowsPath);
 
     void setPixmap(const QPixmap &pixmap);
     void setPicture(const QPicture &picture); // keeps its own copy
