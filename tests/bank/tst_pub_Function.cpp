@@ -88,7 +88,7 @@ void tst_pub_Function::execQueryClosesAnOpenQuery()
         QFAIL("a closed query gave a field");
     } catch (const platform::Error &) {
     }
-    ExecQuery(qryExec.get(), QStringLiteral("Update tbl_ExamMain set Minute_left=12,Second_Left=5 where Exam_ID=1"));
+    ExecQuery(qryExec.get(), QStringLiteral("Update tbl_ExamMain set Minute_left=12,Second_Left=5 where Exam_Code='A1'"));
     QVERIFY(!qryExec->active());
     OpenQuery(qryRead.get(), QStringLiteral("select * from tbl_ExamMain"));
     QCOMPARE(qryRead->fieldByName(QStringLiteral("Minute_Left")).asInteger(), 12);
