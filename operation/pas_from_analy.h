@@ -1,0 +1,56 @@
+// The operation test's commentary window: for the question type on the exam
+// window, a heading and, per question, its points and its commentary document
+// drawn into one scrolling picture. One instance, form_analy, created hidden.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class TMyImage;
+class QLabel;
+namespace platform {
+class Image;
+class ScrollBox;
+class DBRichView;
+class RVStyle;
+} // namespace platform
+namespace db {
+class DataSource;
+}
+
+class Tform_analy : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tform_analy(QWidget *parent = nullptr);
+    ~Tform_analy() override;
+
+    // The statement that selects the commentary rows; set before DrawAnalysis.
+    QString AnalySQL;
+
+    void DrawAnalysis();
+
+    QWidget *Panel1 = nullptr;
+    platform::Image *Image1 = nullptr;
+    platform::Image *Image2 = nullptr;
+    QLabel *lblTitle = nullptr;
+    platform::ScrollBox *ScBox_Analy = nullptr;
+    platform::Image *img_analy = nullptr;
+    platform::Image *img_Temp = nullptr;
+    platform::DBRichView *dbrv_Analy = nullptr;
+    db::DataSource *ds_Analy = nullptr;
+    QWidget *pnl_bar = nullptr;
+    platform::Image *Image4 = nullptr;
+    TMyImage *mimgLogin = nullptr;
+
+    void mimgLoginClick();
+    void mimgLoginMouseEnter(QObject *sender);
+    void mimgLoginMouseLeave(QObject *sender);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormClose();
+};
+
+extern Tform_analy *form_analy;
