@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QWidget;
@@ -15,13 +16,20 @@ enum { HH_DISPLAY_TOPIC = 0, HH_INITIALIZE = 0x1C };
 // Loads the help control on first call (the system folder's
 // ${driveC}/windows/system32/hhctrl.ocx, else the program folder's hhctrl.ocx),
 // initialises it once with HH_INITIALIZE and passes the call on. Raises
-// platform::Error when the library cannot be loaded or the help file is missing.
-// Returns what the control returns (the help window's handle for
-// HH_DISPLAY_TOPIC, 0 on failure).
+// platform::Error when no library loads ("HHCtrl.OCX not installed!..."), when it
+// lacks the entry "HtmlHelpA" (that library is then let go and the next call tries
+// again), or when the control cannot show the help file. Returns what the
+// control returns (the help window's handle for HH_DISPLAY_TOPIC).
 quintptr HtmlHelp(QWidget *caller, const QString &windowsFile, unsigned command, quintptr data);
 
-// For tests: whether the control has been loaded, and from where.
+// Whether the control has been loaded, from where, and the cookie its one-time
+// initialisation filled.
 bool htmlHelpLoaded();
 QString htmlHelpLibraryPath();
+quint32 htmlHelpCookie();
+
+// For tests: the library files tried in order instead of the two above; an empty
+// list restores those. Has no effect once a control is loaded.
+void setHtmlHelpLibraryPaths(const QStringList &paths);
 
 } // namespace platform

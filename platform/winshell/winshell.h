@@ -16,7 +16,8 @@ enum { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 // our own interpreter of "rd /s /q", "md" and "del"; the id returned can be
 // waited for. Folders and other documents open with the desktop's handler; an
 // ".exe" goes to WinExec. Returns a value above 32 on success like the original
-// call; a missing file raises platform::Error.
+// call, 2 for a missing file and 31 when nothing can open it; only WinExec raises.
+// Batch commands touch nothing outside drive C: such a command is skipped.
 int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile, const QString &params,
                  const QString &dir, int showCmd);
 

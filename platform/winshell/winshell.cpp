@@ -1,0 +1,504 @@
+// The shell calls of the programs on this system: hidden batch files run by a
+// small interpreter on a background thread, documents and folders handed to the
+// desktop, Windows programs started through wine, and registry values read from
+// the wine prefix's system.reg.
+#include "platform/winshell/winshell.h"
+
+#include "platform/core/error.h"
+#include "platform/core/paths.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTextCodec>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <QtDebug>
+
+#include <cctype>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// Results the original call gives.
+constexpr int kFileNotFound = 2;
+constexpr int kNoAssociation = 31;
+constexpr int kStarted = 42;
+
+UrlOpener &urlOpener()
+{
+    static UrlOpener opener;
+    return opener;
+}
+
+ProgramLauncher &programLauncher()
+{
+    static ProgramLauncher launcher;
+    return launcher;
+}
+
+QString &wineProgram()
+{
+    static QString path;
+    return path;
+}
+
+// ---- batch runs ---------------------------------------------------------------
+
+struct BatchRun {
+    QMutex mutex;
+    QWaitCondition ended;
+    bool done = false;
+};
+
+struct BatchRegistry {
+    QMutex mutex;
+    QHash<int, std::shared_ptr<BatchRun>> runs;
+    int nextId = 100;
+    // One thread, so that batch files started one after the other also run in
+    // that order (a deletion is never overtaken by a later command).
+    QThreadPool pool;
+    BatchRegistry() { pool.setMaxThreadCount(1); }
+};
+
+BatchRegistry &batches()
+{
+    static BatchRegistry registry;
+    return registry;
+}
+
+QString decodeSystemCodePage(const QByteArray &bytes)
+{
+    if (QTextCodec *gbk = QTextCodec::codecForName("GBK"))
+        return gbk->toUnicode(bytes);
+    return QString::fromLocal8Bit(bytes);
+}
+
+// Splits a command's arguments at blanks; double quotes group, and are dropped.
+QStringList splitArguments(const QString &text)
+{
+    QStringList out;
+    QString current;
+    bool quoted = false, any = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+            if (any || !current.isEmpty())
+                out << current;
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+        }
+    }
+    if (any || !current.isEmpty())
+        out << current;
+    return out;
+}
+
+// The native, cleaned path of a batch argument; relative ones count from the
+// batch file's own folder.
+QString batchPath(const QString &argument, const QString &baseFolder)
+{
+    QString native = nativePath(argument);
+    if (QDir::isRelativePath(native))
+        native = baseFolder + QLatin1Char('/') + native;
+    return QDir::cleanPath(native);
+}
+
+// Whether path lies strictly inside drive C, also after following the links of
+// the folders above it.
+bool insideDriveC(const QString &path)
+{
+    const QString root = QDir::cleanPath(driveC());
+    if (!path.startsWith(root + QLatin1Char('/')))
+        return false;
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        return false;
+    // The nearest existing folder above the target decides where it really is.
+    QString parent = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(parent) && parent.size() > root.size())
+        parent = QFileInfo(parent).absolutePath();
+    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
+    return canonicalParent == canonicalRoot || canonicalParent.startsWith(canonicalRoot + QLatin1Char('/'));
+}
+
+void removeFolder(const QString &path, bool recursive)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) { // a link goes, what it points to stays
+        QFile::remove(path);
+        return;
+    }
+    if (!info.isDir())
+        return;
+    if (recursive)
+        QDir(path).removeRecursively();
+    else
+        QDir().rmdir(path);
+}
+
+void deleteFiles(const QString &path, bool recursive)
+{
+    QString folder = path, pattern = QStringLiteral("*");
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink()) {
+        folder = info.absolutePath();
+        pattern = info.fileName();
+    }
+    const auto flags = recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
+    QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden | QDir::System, flags);
+    while (it.hasNext())
+        QFile::remove(it.next());
+}
+
+void runBatchLine(const QString &line, const QString &baseFolder)
+{
+    QString text = line.trimmed();
+    if (text.startsWith(QLatin1Char('@')))
+        text = text.mid(1).trimmed();
+    // Output redirections do not matter here: the run has no console.
+    text.remove(QRegularExpression(QStringLiteral("\\s*[12]?>\\s*nul\\b"),
+                                   QRegularExpression::CaseInsensitiveOption));
+    QStringList words = splitArguments(text);
+    if (words.isEmpty())
+        return;
+    const QString command = words.takeFirst().toLower();
+    if (command == QLatin1String("rem") || command.startsWith(QLatin1String("::")) || command == QLatin1String("echo"))
+        return;
+
+    QStringList switches, paths;
+    for (const QString &w : std::as_const(words)) {
+        if (w.startsWith(QLatin1Char('/')) && w.size() == 2)
+            switches << w.toLower();
+        else
+            paths << w;
+    }
+
+    const bool isRd = command == QLatin1String("rd") || command == QLatin1String("rmdir");
+    const bool isMd = command == QLatin1String("md") || command == QLatin1String("mkdir");
+    const bool isDel = command == QLatin1String("del") || command == QLatin1String("erase");
+    if (!isRd && !isMd && !isDel) {
+        qWarning("batch: command not supported, skipped: %s", qPrintable(text));
+        return;
+    }
+    for (const QString &argument : std::as_const(paths)) {
+        const QString path = batchPath(argument, baseFolder);
+        if (!insideDriveC(path)) {
+            qWarning("batch: %s refused outside drive C: %s", qPrintable(command), qPrintable(path));
+            continue;
+        }
+        if (isMd)
+            QDir().mkpath(path);
+        else if (isRd)
+            removeFolder(path, switches.contains(QLatin1String("/s")));
+        else
+            deleteFiles(path, switches.contains(QLatin1String("/s")));
+    }
+}
+
+int startBatch(const QString &nativeFile)
+{
+    QFile file(nativeFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return kFileNotFound;
+    const QString text = decodeSystemCodePage(file.readAll());
+    const QString baseFolder = QFileInfo(nativeFile).absolutePath();
+
+    auto run = std::make_shared<BatchRun>();
+    BatchRegistry &registry = batches();
+    int id;
+    {
+        QMutexLocker lock(&registry.mutex);
+        id = registry.nextId++;
+        registry.runs.insert(id, run);
+    }
+    registry.pool.start([run, text, baseFolder] {
+        const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        for (const QString &line : lines)
+            runBatchLine(line, baseFolder);
+        QMutexLocker lock(&run->mutex);
+        run->done = true;
+        run->ended.wakeAll();
+    });
+    return id;
+}
+
+// ---- programs -----------------------------------------------------------------
+
+// Splits a Windows command line into the program file and its arguments. An
+// unquoted program path with blanks is found as the shortest prefix that names an
+// existing file, as Windows does.
+QString programOf(const QString &commandLine, QStringList *arguments)
+{
+    const QString line = commandLine.trimmed();
+    if (line.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        const QString program = close < 0 ? line.mid(1) : line.mid(1, close - 1);
+        *arguments = close < 0 ? QStringList() : splitArguments(line.mid(close + 1));
+        return program;
+    }
+    qsizetype blank = line.indexOf(QLatin1Char(' '));
+    while (blank > 0) {
+        if (QFileInfo(nativePath(line.left(blank))).isFile()) {
+            *arguments = splitArguments(line.mid(blank + 1));
+            return line.left(blank);
+        }
+        blank = line.indexOf(QLatin1Char(' '), blank + 1);
+    }
+    *arguments = QStringList();
+    return line;
+}
+
+} // namespace
+
+int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile, const QString &params,
+                 const QString &dir, int showCmd)
+{
+    Q_UNUSED(owner);
+    Q_UNUSED(dir);
+    const QString lowerVerb = verb.toLower();
+    if (!lowerVerb.isEmpty() && lowerVerb != QLatin1String("open") && lowerVerb != QLatin1String("explore"))
+        return kNoAssociation;
+
+    const QString native = nativePath(windowsFile);
+    const QFileInfo info(native);
+    if (!info.exists())
+        return kFileNotFound;
+
+    const QString suffix = info.suffix().toLower();
+    if (info.isFile() && (suffix == QLatin1String("bat") || suffix == QLatin1String("cmd")))
+        return startBatch(info.absoluteFilePath());
+    if (info.isFile() && suffix == QLatin1String("exe")) {
+        QString commandLine = QLatin1Char('"') + windowsFile + QLatin1Char('"');
+        if (!params.isEmpty())
+            commandLine += QLatin1Char(' ') + params;
+        WinExec(commandLine, showCmd);
+        return kStarted;
+    }
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
+    return opened ? kStarted : kNoAssociation;
+}
+
+bool waitForShellCommand(int id, int timeoutMs)
+{
+    std::shared_ptr<BatchRun> run;
+    {
+        BatchRegistry &registry = batches();
+        QMutexLocker lock(&registry.mutex);
+        run = registry.runs.value(id);
+    }
+    if (!run)
+        return true;
+    QMutexLocker lock(&run->mutex);
+    if (!run->done)
+        run->ended.wait(&run->mutex, QDeadlineTimer(timeoutMs));
+    if (!run->done)
+        return false;
+    lock.unlock();
+    QMutexLocker registryLock(&batches().mutex);
+    batches().runs.remove(id);
+    return true;
+}
+
+void WinExec(const QString &windowsCommandLine, int showCmd)
+{
+    Q_UNUSED(showCmd);
+    QStringList arguments;
+    const QString program = programOf(windowsCommandLine, &arguments);
+    const QFileInfo info(nativePath(program));
+    if (program.isEmpty() || !info.isFile())
+        raise(QStringLiteral("找不到程序“%1”。").arg(program));
+
+    QString wine = wineProgram();
+    if (wine.isEmpty())
+        wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (wine.isEmpty() || !QFileInfo(wine).isExecutable())
+        raise(QStringLiteral("无法启动“%1”：本机没有安装 wine，不能运行 Windows 程序。").arg(program));
+
+    const QStringList wineArguments = QStringList{info.absoluteFilePath()} + arguments;
+    const bool started = programLauncher() ? programLauncher()(wine, wineArguments)
+                                           : QProcess::startDetached(wine, wineArguments, info.absolutePath());
+    if (!started)
+        raise(QStringLiteral("无法启动“%1”。").arg(program));
+}
+
+// ---- registry -----------------------------------------------------------------
+
+namespace {
+
+// "\x" stands for the character of the up to four hex digits that follow.
+QChar readHexEscape(const QString &line, qsizetype &pos)
+{
+    int digits = 0;
+    ushort code = 0;
+    while (digits < 4 && pos < line.size() && isxdigit(line[pos].toLatin1())) {
+        code = ushort(code * 16 + QStringView(line).mid(pos, 1).toUShort(nullptr, 16));
+        ++pos;
+        ++digits;
+    }
+    return digits ? QChar(code) : QLatin1Char('x');
+}
+
+// Reads one quoted string of the registry file starting after its opening quote;
+// pos ends after the closing quote.
+QString readQuoted(const QString &line, qsizetype &pos)
+{
+    QString out;
+    while (pos < line.size()) {
+        const QChar c = line[pos++];
+        if (c == QLatin1Char('"'))
+            return out;
+        if (c != QLatin1Char('\\') || pos >= line.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = line[pos++];
+        switch (e.unicode()) {
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'a': out += QChar(7); break;
+        case 'b': out += QChar(8); break;
+        case 'v': out += QChar(11); break;
+        case 'f': out += QChar(12); break;
+        case '0': out += QChar(0); break;
+        case 'x': out += readHexEscape(line, pos); break;
+        default: out += e; // \\ and \" and anything else stand for themselves
+        }
+    }
+    return out;
+}
+
+QString decodeHexString(const QString &hex)
+{
+    QByteArray bytes;
+    for (const QString &part : hex.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        bytes.append(char(part.trimmed().toUInt(nullptr, 16)));
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+
+QString normalKey(QString key)
+{
+    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (key.startsWith(QLatin1Char('\\')))
+        key.remove(0, 1);
+    while (key.endsWith(QLatin1Char('\\')))
+        key.chop(1);
+    return key.toCaseFolded();
+}
+
+} // namespace
+
+QString readRegistryString(const QString &rootKey, const QString &keyPath, const QString &valueName, bool *found)
+{
+    if (found)
+        *found = false;
+    const QString root = rootKey.toUpper();
+    if (root != QLatin1String("HKEY_LOCAL_MACHINE") && root != QLatin1String("HKLM"))
+        return QString();
+
+    QFile file(QFileInfo(driveC()).absolutePath() + QStringLiteral("/system.reg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString wantedKey = normalKey(keyPath);
+    const QString wantedValue = valueName.isEmpty() ? QString() : valueName.toCaseFolded();
+
+    // Hex data may run over several lines, each but the last ending in "\".
+    QStringList lines;
+    {
+        const QStringList raw = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QString pending;
+        for (QString line : raw) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (!pending.isEmpty())
+                line = pending + line.trimmed();
+            pending.clear();
+            if (line.endsWith(QLatin1Char('\\')) && line.contains(QLatin1String("=hex"))) {
+                pending = line.chopped(1);
+                continue;
+            }
+            lines << line;
+        }
+    }
+
+    bool inKey = false;
+    for (const QString &line : std::as_const(lines)) {
+        if (line.startsWith(QLatin1Char('['))) {
+            qsizetype pos = 1;
+            QString name;
+            while (pos < line.size() && line[pos] != QLatin1Char(']')) {
+                if (line[pos] == QLatin1Char('\\') && pos + 1 < line.size() && line[pos + 1] == QLatin1Char('\\')) {
+                    name += QLatin1Char('\\');
+                    pos += 2;
+                } else if (line[pos] == QLatin1Char('\\') && pos + 1 < line.size() && line[pos + 1] == QLatin1Char('x')) {
+                    pos += 2;
+                    name += readHexEscape(line, pos);
+                } else {
+                    name += line[pos++];
+                }
+            }
+            inKey = normalKey(name) == wantedKey;
+            continue;
+        }
+        if (!inKey)
+            continue;
+        QString name;
+        qsizetype pos;
+        if (line.startsWith(QLatin1String("@="))) {
+            pos = 2;
+        } else if (line.startsWith(QLatin1Char('"'))) {
+            pos = 1;
+            name = readQuoted(line, pos);
+            if (pos >= line.size() || line[pos] != QLatin1Char('='))
+                continue;
+            ++pos;
+        } else {
+            continue;
+        }
+        if (name.toCaseFolded() != wantedValue)
+            continue;
+
+        const QString data = line.mid(pos);
+        QString value;
+        if (data.startsWith(QLatin1Char('"'))) {
+            qsizetype p = 1;
+            value = readQuoted(data, p);
+        } else if (data.startsWith(QLatin1String("str(2):\"")) || data.startsWith(QLatin1String("str(1):\""))) {
+            qsizetype p = 8;
+            value = readQuoted(data, p);
+        } else if (data.startsWith(QLatin1String("hex(2):")) || data.startsWith(QLatin1String("hex(1):"))) {
+            value = decodeHexString(data.mid(7));
+        } else {
+            return QString(); // a number or binary data is not a string
+        }
+        if (found)
+            *found = true;
+        return value;
+    }
+    return QString();
+}
+
+void setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
+void setProgramLauncher(ProgramLauncher launcher) { programLauncher() = std::move(launcher); }
+void setWineProgram(const QString &path) { wineProgram() = path; }
+
+} // namespace platform
