@@ -1,19 +1,4 @@
-// The one clock of the written test. The start and the hand-in of an attempt and
-// the paper draw read the local date and time here, once per action, so that
-// tests can set it; DateTimeText is the form in which times are stored.
+// The written test reads the clock shared by both programs (bank/clock.h).
 #pragma once
 
-#include <QDateTime>
-#include <QString>
-#include <functional>
-
-// Returns the current local date and time; tests replace it to set the clock.
-inline std::function<QDateTime()> gClock = [] { return QDateTime::currentDateTime(); };
-
-inline QDateTime Now() { return gClock(); }
-
-// The short date, a blank and the long time, as the attempt rows store them.
-inline QString DateTimeText(const QDateTime &moment)
-{
-    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
+#include "bank/clock.h"

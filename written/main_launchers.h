@@ -3,13 +3,10 @@
 // written attempt and the modal showing of the sheet.
 #pragma once
 
+#include "bank/draw_paper.h"
+
 #include <QString>
 
-// Opens DM_Exam->qryRead on the papers of the type ("01" written, "02"
-// operation) and leaves it on the paper drawn by the time of day; writes
-// gPaperNo, the drawn record's number. Raises when the bank holds no paper of
-// that type.
-void DrawPaperByClock(const QString &Type);
 
 // Fills Form_bs for a new attempt on a paper and starts it: the title, the
 // attempt's rows, the paper's frames, the cleared answer sheet and the countdown

@@ -1,0 +1,19 @@
+// The one clock of both programs. The start and the hand-in of an attempt, the
+// paper draw and the title bar's countdown read the local date and time here,
+// once per action, so that tests can set it; DateTimeText is the stored form.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// Returns the current local date and time; tests replace it to set the clock.
+inline std::function<QDateTime()> gClock = [] { return QDateTime::currentDateTime(); };
+
+inline QDateTime Now() { return gClock(); }
+
+// The short date, a blank and the long time, as the attempt rows store them.
+inline QString DateTimeText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
