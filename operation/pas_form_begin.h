@@ -38,6 +38,9 @@ public:
     QToolButton *SpeedButton1 = nullptr; // "开始考试并计时"
 
     void SpeedButton1Click();
+    // After a failed start: back to the main window, nothing of the start left
+    // on screen.
+    void ReturnAfterFailedStart();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,43 @@
+// The waiting note: a bevelled panel with one centred line of text.
+#include "operation/pas_form_init.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TForm_init *Form_init = nullptr;
+
+TForm_init::TForm_init(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("Form_init"));
+    setWindowTitle(QStringLiteral("Form_init"));
+    // Client area 222 by 28 inside a border of 2 pixels.
+    resize(226, 32);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(2);
+    Panel1->setGeometry(0, 0, 226, 32);
+
+    StaticText1 = new QLabel(QStringLiteral("程序正在初始化......"), Panel1);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(16);
+    StaticText1->setFont(font);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setGeometry(2, 2, 222, 28);
+}
+
+TForm_init::~TForm_init()
+{
+    if (Form_init == this)
+        Form_init = nullptr;
+}
