@@ -14,3 +14,10 @@ void OpenQuery(platform::db::Query *query, const QString &sql);
 // Closes the query, replaces its SQL text with sql and runs it as a statement
 // without result; the query stays closed.
 void ExecQuery(platform::db::Query *query, const QString &sql);
+
+#ifdef ORAVIK_OPEXAM
+// Writes cmd as the only line of "c:\cmd_exe.bat" (system code page, CRLF) and
+// starts it hidden through the shell; returns at once with the run's id for
+// platform::waitForShellCommand. Raises when the file cannot be written.
+int RunBatchCommand(const QString &cmd);
+#endif
