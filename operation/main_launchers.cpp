@@ -1,0 +1,110 @@
+// opexam's launchers: the practice module's three action images (a paper from
+// the chooser, by the clock, or the paper of the latest operation attempt) and
+// the exam module's login image. A practice draw announces the paper, then
+// starts the attempt in the exam window beside the title bar.
+#include "bank/DM.h"
+#include "bank/draw_paper.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "operation/pas_form_exam.h"
+#include "operation/pas_form_title.h"
+#include "operation/pas_from_welcome.h"
+#include "platform/core/error.h"
+#include "platform/core/messages.h"
+#include "platform/db/dataset.h"
+#include "shell/main.h"
+#include "shell/paper_choice.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QString kOperationPapers = QStringLiteral("select * from tbl_ExamInfo where Exam_Type='02'");
+
+void announce(const QString &text)
+{
+    platform::messageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
+}
+
+// The practice start shared by the three draws; paperNo is the chooser's row
+// for the fixed draw (the other draws have set gPaperNo already), or 0.
+void StartPractice(TMainForm *main, const QString &Code, int paperNo = 0)
+{
+    Form_exam->StartPaper(Code, QStringLiteral("01"));
+    if (paperNo > 0)
+        gPaperNo = paperNo;
+    Form_exam->PrepareStudentFolder();
+    Form_title->show();
+    Form_exam->Button_operateClick(Form_exam->Button_operate);
+    // Practice offers the commentary, the videos and the answer files from the
+    // start and has no hand-in.
+    Form_exam->SetPracticeMode();
+    Form_exam->show();
+    main->hide();
+}
+
+} // namespace
+
+void TMainForm::mimgFixedClick()
+{
+    if (gCurrentModule != 1)
+        return;
+    OpenQuery(fmPaperChoice->qry_Paper, kOperationPapers);
+    if (fmPaperChoice->exec() != 1 || fmPaperChoice->qry_Paper->isEmpty())
+        return;
+    const QString code = fmPaperChoice->qry_Paper->field(0).asString();
+    const QString name = fmPaperChoice->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).asString();
+    const int paperNo = fmPaperChoice->qry_Paper->recNo();
+    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行上机练习！"));
+    StartPractice(this, code, paperNo);
+}
+
+void TMainForm::mimgRandomClick()
+{
+    if (gCurrentModule != 1)
+        return;
+    // Raises when the bank holds no operation paper: nothing is started.
+    DrawPaperByClock(QStringLiteral("02"));
+    const QString code = DM_Exam->qryRead->field(0).asString();
+    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行上机练习！"));
+    StartPractice(this, code);
+}
+
+void TMainForm::mimgRepeatClick()
+{
+    if (gCurrentModule != 1)
+        return;
+    OpenQuery(DM_Exam->qryRead,
+              QStringLiteral("select * from tbl_ExamMain Where Exam_Type='02' order by Exam_ID Desc"));
+    if (DM_Exam->qryRead->isEmpty()) {
+        announce(QStringLiteral("您以前没有进行过上机练习或考试，无法抽取上次的试题！"));
+        return;
+    }
+    // The latest operation attempt, practice or exam alike.
+    const QString code = DM_Exam->qryRead->field(1).asString();
+    // The paper's number, which names its videos, is the code's third character.
+    const QChar third = code.size() >= 3 ? code.at(2) : QChar();
+    if (third < QLatin1Char('0') || third > QLatin1Char('9'))
+        platform::raise(QStringLiteral("“") + (third.isNull() ? QString() : QString(third))
+                        + QStringLiteral("”不是有效的整数值"));
+    const int paperNo = third.unicode() - '0';
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID='") + code
+                                    + QStringLiteral("' and Exam_Type='02'"));
+    // A paper taken out of the bank since has no files to unpack: no attempt
+    // is started on it.
+    if (DM_Exam->qryRead->isEmpty()) {
+        announce(QStringLiteral("上次使用过的试卷已不在试题库中，无法抽取上次的试题！"));
+        return;
+    }
+    gPaperNo = paperNo;
+    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行上机练习！"));
+    StartPractice(this, code);
+}
+
+void TMainForm::mimgStartBishiClick()
+{
+    hide();
+    form_Welcome->ShowModal();
+}
