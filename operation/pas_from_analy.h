@@ -3,6 +3,7 @@
 // drawn into one scrolling picture. One instance, form_analy, created hidden.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -13,10 +14,10 @@ class Image;
 class ScrollBox;
 class DBRichView;
 class RVStyle;
-} // namespace platform
 namespace db {
 class DataSource;
 }
+} // namespace platform
 
 class Tform_analy : public QWidget {
     Q_OBJECT
@@ -37,7 +38,8 @@ public:
     platform::Image *img_analy = nullptr;
     platform::Image *img_Temp = nullptr;
     platform::DBRichView *dbrv_Analy = nullptr;
-    db::DataSource *ds_Analy = nullptr;
+    platform::db::DataSource *ds_Analy = nullptr;
+    platform::RVStyle *RVS_Choice = nullptr;
     QWidget *pnl_bar = nullptr;
     platform::Image *Image4 = nullptr;
     TMyImage *mimgLogin = nullptr;
@@ -48,9 +50,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormClose();
+    QPixmap m_topPicture;
+    QPixmap m_bottomPicture;
 };
 
 extern Tform_analy *form_analy;

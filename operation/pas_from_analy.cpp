@@ -1,0 +1,225 @@
+// The operation test's commentary window: its components and the drawing of
+// the commentary picture for one question type, from the rows the exam window
+// selects. Closing it, by "返回" or the close box, enables the exam window.
+#include "operation/pas_from_analy.h"
+
+#include "bank/DM.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "operation/pas_form_exam.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/image.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/dbrichview.h"
+#include "platform/doc/render.h"
+#include "platform/doc/rvstyle.h"
+#include "shell/MyImage.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+Tform_analy *form_analy = nullptr;
+
+namespace {
+
+// The picture's first bitmap is this high; what is drawn below it is lost.
+constexpr int kCanvasHeight = 2000;
+
+QFont songti(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QString Heading(int questionType)
+{
+    switch (questionType) {
+    case 1: return QStringLiteral("一、基本操作题试题评析");
+    case 2: return QStringLiteral("二、简单应用题试题评析");
+    case 3: return QStringLiteral("三、综合应用题试题评析");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("form_analy"));
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("Oravik——试题评析"));
+    resize(640, 480);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(38);
+    Image1 = new platform::Image(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("analy_top.bmp"));
+    m_topPicture = Image1->pixmap();
+    Image2 = new platform::Image(Panel1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(8, 3, 32, 32);
+    LoadCarriedPicture(Image2, gPicturePath + QStringLiteral("icon_analy.bmp"));
+    lblTitle = new QLabel(QStringLiteral("Oravik——试题评析"), Panel1);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setFont(songti(16, true));
+    lblTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    lblTitle->setGeometry(48, 7, 400, 24);
+
+    ScBox_Analy = new platform::ScrollBox(this);
+    ScBox_Analy->setObjectName(QStringLiteral("ScBox_Analy"));
+    ScBox_Analy->setColor(Qt::white);
+    img_analy = new platform::Image(ScBox_Analy->contents());
+    img_analy->setObjectName(QStringLiteral("img_analy"));
+    img_analy->move(0, 0);
+
+    img_Temp = new platform::Image(this);
+    img_Temp->setObjectName(QStringLiteral("img_Temp"));
+    img_Temp->hide();
+    ds_Analy = new platform::db::DataSource(this);
+    ds_Analy->setObjectName(QStringLiteral("ds_Analy"));
+    if (DM_Exam)
+        ds_Analy->setDataSet(DM_Exam->qryRead);
+    RVS_Choice = new platform::RVStyle(this);
+    dbrv_Analy = new platform::DBRichView(this);
+    dbrv_Analy->setObjectName(QStringLiteral("dbrv_Analy"));
+    dbrv_Analy->hide();
+    dbrv_Analy->setStyle(RVS_Choice);
+    dbrv_Analy->setDataSource(ds_Analy);
+
+    pnl_bar = new QWidget(this);
+    pnl_bar->setObjectName(QStringLiteral("pnl_bar"));
+    pnl_bar->setFixedHeight(49);
+    Image4 = new platform::Image(pnl_bar);
+    Image4->setObjectName(QStringLiteral("Image4"));
+    LoadCarriedPicture(Image4, gPicturePath + QStringLiteral("analy_bottom.bmp"));
+    m_bottomPicture = Image4->pixmap();
+    mimgLogin = new TMyImage(pnl_bar);
+    mimgLogin->setObjectName(QStringLiteral("mimgLogin"));
+    mimgLogin->ImgIndex = 24;
+    mimgLogin->setTag(1);
+    mimgLogin->setHint(QStringLiteral("返回"));
+    mimgLogin->setToolTip(QStringLiteral("返回"));
+    mimgLogin->setAutoSize(true);
+    mimgLogin->setGeometry(560, 7, 40, 38);
+    LoadCarriedPicture(mimgLogin, SkinFile(mimgLogin, QStringLiteral("-1.bmp")));
+    mimgLogin->OnMouseEnter = [this](QObject *sender) { mimgLoginMouseEnter(sender); };
+    mimgLogin->OnMouseLeave = [this](QObject *sender) { mimgLoginMouseLeave(sender); };
+    connect(mimgLogin, &platform::Image::clicked, this, &Tform_analy::mimgLoginClick);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(ScBox_Analy, 1);
+    layout->addWidget(pnl_bar);
+}
+
+Tform_analy::~Tform_analy()
+{
+    if (form_analy == this)
+        form_analy = nullptr;
+}
+
+void Tform_analy::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Image1->setGeometry(0, 0, width(), Panel1->height());
+    Image4->setGeometry(0, 0, width(), pnl_bar->height());
+    if (!m_topPicture.isNull())
+        Image1->setPixmap(m_topPicture.scaled(Image1->size()));
+    if (!m_bottomPicture.isNull())
+        Image4->setPixmap(m_bottomPicture.scaled(Image4->size()));
+    // The back button keeps its place at the footer's right end.
+    mimgLogin->move(std::max(0, width() - 80), 7);
+    Image2->raise();
+    lblTitle->raise();
+    mimgLogin->raise();
+}
+
+void Tform_analy::DrawAnalysis()
+{
+    platform::db::Query *query = DM_Exam->qryRead;
+
+    // 1.
+    OpenQuery(query, AnalySQL);
+    dbrv_Analy->setDataField(QStringLiteral("Rec_Analy"));
+
+    // 2. The bitmap is made at this size on its first use and keeps it.
+    img_analy->resize(ScBox_Analy->width() - 30, kCanvasHeight);
+    QPixmap &bitmap = img_analy->canvas();
+    QPainter canvas(&bitmap);
+    canvas.fillRect(QRect(0, 0, img_analy->width(), img_analy->height()), Qt::white);
+
+    // 3.
+    img_Temp->resize(img_analy->width() - 20, img_Temp->height());
+    dbrv_Analy->resize(img_Temp->width(), dbrv_Analy->height());
+
+    // 4. 12 points, bold; the pen stays the canvas default (window text).
+    canvas.setPen(Qt::black);
+    canvas.setFont(songti(16, true));
+    const QFontMetrics heading(canvas.font());
+
+    // 5.
+    canvas.drawText(5, 5 + heading.ascent(), Heading(gQuestionType));
+
+    // 6. 10 points, not bold.
+    query->first();
+    canvas.setFont(songti(13, false));
+    const QFontMetrics body(canvas.font());
+
+    // 7.
+    int y = 30;
+    while (!query->eof()) {
+        canvas.drawText(5, y + body.ascent(),
+                        QStringLiteral("本小题") + query->fieldByName(QStringLiteral("Rec_Score")).asString()
+                            + QStringLiteral("分"));
+        y += 20;
+        platform::renderRichView(dbrv_Analy, img_Temp);
+        canvas.drawPicture(5, y, img_Temp->picture());
+        y += img_Temp->height();
+        query->next();
+    }
+    canvas.end();
+
+    // 8.
+    img_analy->resize(img_analy->width(), y);
+    img_analy->update();
+    dbrv_Analy->setDataField(QString());
+}
+
+void Tform_analy::mimgLoginClick()
+{
+    close();
+}
+
+void Tform_analy::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void Tform_analy::FormClose()
+{
+    if (Form_exam)
+        Form_exam->setEnabled(true);
+}
+
+void Tform_analy::mimgLoginMouseEnter(QObject *sender)
+{
+    SkinEnter(static_cast<TMyImage *>(sender));
+}
+
+void Tform_analy::mimgLoginMouseLeave(QObject *sender)
+{
+    SkinLeave(static_cast<TMyImage *>(sender));
+}
