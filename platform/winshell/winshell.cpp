@@ -112,6 +112,10 @@ QStringList splitArguments(const QString &text)
 // batch file's own folder.
 QString batchPath(const QString &argument, const QString &baseFolder)
 {
+    // Only drive C exists here; another drive letter names nothing (and must not
+    // land in the batch file's folder as a relative path).
+    if (argument.size() >= 2 && argument[1] == QLatin1Char(':') && argument[0].toLower() != QLatin1Char('c'))
+        return QString();
     QString native = nativePath(argument);
     if (QDir::isRelativePath(native))
         native = baseFolder + QLatin1Char('/') + native;
@@ -119,9 +123,11 @@ QString batchPath(const QString &argument, const QString &baseFolder)
 }
 
 // Whether path lies strictly inside drive C, also after following the links of
-// the folders above it.
-bool insideDriveC(const QString &path)
+// the folders above it, and of path itself when the command works inside it.
+bool insideDriveC(const QString &path, bool followPath)
 {
+    if (path.isEmpty())
+        return false;
     const QString root = QDir::cleanPath(driveC());
     if (!path.startsWith(root + QLatin1Char('/')))
         return false;
@@ -129,11 +135,15 @@ bool insideDriveC(const QString &path)
     if (canonicalRoot.isEmpty())
         return false;
     // The nearest existing folder above the target decides where it really is.
-    QString parent = QFileInfo(path).absolutePath();
+    QString parent = followPath ? path : QFileInfo(path).absolutePath();
     while (!QFileInfo::exists(parent) && parent.size() > root.size())
         parent = QFileInfo(parent).absolutePath();
     const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
-    return canonicalParent == canonicalRoot || canonicalParent.startsWith(canonicalRoot + QLatin1Char('/'));
+    if (canonicalParent.startsWith(canonicalRoot + QLatin1Char('/')))
+        return true;
+    // Drive C itself may only be the folder above a named target, never the
+    // folder a command works in.
+    return canonicalParent == canonicalRoot && parent != path;
 }
 
 void removeFolder(const QString &path, bool recursive)
@@ -197,8 +207,13 @@ void runBatchLine(const QString &line, const QString &baseFolder)
     }
     for (const QString &argument : std::as_const(paths)) {
         const QString path = batchPath(argument, baseFolder);
-        if (!insideDriveC(path)) {
-            qWarning("batch: %s refused outside drive C: %s", qPrintable(command), qPrintable(path));
+        // A pattern or a whole folder of del works in a folder: that folder, not
+        // just the names in it, must lie inside (so "del /s c:\*" is refused).
+        const bool wholeFolder = isDel && (argument.contains(QLatin1Char('*')) || argument.contains(QLatin1Char('?'))
+                                           || QFileInfo(path).isDir());
+        const QString checked = wholeFolder && !QFileInfo(path).isDir() ? QFileInfo(path).absolutePath() : path;
+        if (!insideDriveC(checked, isDel || isMd)) {
+            qWarning("batch: %s refused outside drive C: %s", qPrintable(command), qPrintable(argument));
             continue;
         }
         if (isMd)
@@ -289,7 +304,7 @@ int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile
         WinExec(commandLine, showCmd);
         return kStarted;
     }
-    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
     const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
     return opened ? kStarted : kNoAssociation;
 }

@@ -1,0 +1,356 @@
+// The shell calls against a throw-away wine prefix: batch files that delete and
+// create folders and files (and refuse anything outside drive C), waiting for
+// them, documents and programs handed on, and registry values read from the
+// prefix's system.reg.
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/core/paths.h"
+#include "platform/winshell/winshell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+
+using namespace platform;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(content);
+}
+
+// What a program writes: the system code page, each line ended by CR LF.
+void writeBatch(const QString &windowsFile, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += QTextCodec::codecForName("GBK")->fromUnicode(line) + "\r\n";
+    writeFile(nativePath(windowsFile), bytes);
+}
+
+QString raisedBy(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestWinShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void batchCommands_data();
+    void batchCommands();
+    void batchRunsInOrderAndWaits();
+    void documentsAndFolders_data();
+    void documentsAndFolders();
+    void programs();
+    void registryStrings_data();
+    void registryStrings();
+
+private:
+    QTemporaryDir m_home; // holds the prefix and, beside it, what lies outside drive C
+    QString m_outside;
+};
+
+void TestWinShell::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("WINEPREFIX", QFile::encodeName(m_home.path() + QStringLiteral("/prefix")));
+    QCOMPARE(driveC(), m_home.path() + QStringLiteral("/prefix/drive_c"));
+    m_outside = m_home.path() + QStringLiteral("/outside");
+}
+
+void TestWinShell::init()
+{
+    QDir(driveC()).removeRecursively();
+    QDir(m_outside).removeRecursively();
+    QVERIFY(QDir().mkpath(driveC()));
+    writeFile(m_outside + QStringLiteral("/keep.txt"));
+    writeFile(m_outside + QStringLiteral("/sub/keep.txt"));
+}
+
+void TestWinShell::cleanup()
+{
+    setUrlOpener({});
+    setProgramLauncher({});
+    setWineProgram(QString());
+}
+
+// Each row: files made under drive C first ("@" marks a link to the outside
+// folder, "@@" one to drive C itself), the batch's lines (OUT stands for the outside folder), then paths
+// below drive C that must exist and that must be gone afterwards. The outside
+// folder must always stay whole.
+void TestWinShell::batchCommands_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("gone");
+
+    const QStringList candidate{"wExam/84233633/proj.dsw", "wExam/84233633/src/main.cpp",
+                                "wExam/84233633/标准答案文件/ans.cpp"};
+    QTest::newRow("rd /s /q removes the whole tree")
+        << candidate << QStringList{"rd /s /q c:\\wExam\\84233633"} << QStringList{"wExam"}
+        << QStringList{"wExam/84233633"};
+    QTest::newRow("quoted path with blanks and Chinese, upper case")
+        << QStringList{"考生 目录/a/b.txt", "考生 目录2/c.txt"} << QStringList{"@echo off", "RD /S /Q \"C:\\考生 目录\""}
+        << QStringList{"考生 目录2/c.txt"} << QStringList{"考生 目录"};
+    QTest::newRow("rd without /s leaves a folder that is not empty")
+        << QStringList{"full/a.txt"} << QStringList{"rd c:\\full", "rd c:\\empty"} << QStringList{"full/a.txt"}
+        << QStringList{};
+    QTest::newRow("md makes missing parents")
+        << QStringList{} << QStringList{"md c:\\wExam\\a\\b", "mkdir \"c:\\x y\""} << QStringList{"wExam/a/b", "x y"}
+        << QStringList{};
+    QTest::newRow("del by pattern, /s into sub-folders")
+        << QStringList{"w/a.tmp", "w/b.cpp", "w/s/c.tmp", "v/d.tmp", "v/s/e.tmp"}
+        << QStringList{"del /q c:\\v\\*.tmp", "del /s /q c:\\w\\*.tmp"} << QStringList{"w/b.cpp", "w/s", "v/s/e.tmp"}
+        << QStringList{"w/a.tmp", "w/s/c.tmp", "v/d.tmp"};
+    QTest::newRow("del of a folder empties it of files only")
+        << QStringList{"w/a.txt", "w/s/b.txt"} << QStringList{"del /q c:\\w"} << QStringList{"w/s/b.txt"}
+        << QStringList{"w/a.txt"};
+    QTest::newRow("unknown commands and redirections are harmless")
+        << QStringList{"w/a.txt"} << QStringList{"format c:", "rd /s /q c:\\w >nul 2>nul"} << QStringList{}
+        << QStringList{"w"};
+    QTest::newRow("refused: a native path outside")
+        << QStringList{"w/a.txt"} << QStringList{"rd /s /q OUT", "del /s /q OUT\\*.txt", "rd /s /q c:\\w"}
+        << QStringList{} << QStringList{"w"};
+    QTest::newRow("refused: climbing out with ..")
+        << QStringList{} << QStringList{"rd /s /q c:\\..\\..\\outside", "del /s /q c:\\..\\..\\outside\\*"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("refused: drive C itself and other drives")
+        << QStringList{"w/a.txt"} << QStringList{"rd /s /q c:\\", "rd /s /q c:", "del /s /q c:\\*", "rd /s /q d:\\w"}
+        << QStringList{"w/a.txt"} << QStringList{};
+    QTest::newRow("refused: through a link to the outside")
+        << QStringList{"@link"} << QStringList{"rd /s /q c:\\link\\sub", "del /s /q c:\\link\\*.txt"}
+        << QStringList{"link"} << QStringList{};
+    QTest::newRow("refused: through a link to drive C itself")
+        << QStringList{"@@root", "w/a.txt"} << QStringList{"del /s /q c:\\root\\*", "del /s /q c:\\root"}
+        << QStringList{"w/a.txt"} << QStringList{};
+    QTest::newRow("a linked folder itself goes, its target stays")
+        << QStringList{"@link"} << QStringList{"rd /s /q c:\\link"} << QStringList{} << QStringList{"link"};
+}
+
+void TestWinShell::batchCommands()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, gone);
+
+    const QString c = driveC() + QLatin1Char('/');
+    for (const QString &f : files) {
+        if (f.startsWith(QLatin1String("@@")))
+            QVERIFY(QFile::link(driveC(), c + f.mid(2)));
+        else if (f.startsWith(QLatin1Char('@')))
+            QVERIFY(QFile::link(m_outside, c + f.mid(1)));
+        else
+            writeFile(c + f);
+    }
+    for (QString &line : lines)
+        line.replace(QLatin1String("OUT"), m_outside);
+    writeBatch(QStringLiteral("c:\\cmd_exe.bat"), lines);
+
+    const int id = ShellExecute(nullptr, QStringLiteral("open"), QStringLiteral("c:\\cmd_exe.bat"), QString(),
+                                QString(), SW_HIDE);
+    QVERIFY(id > 32);
+    QVERIFY(waitForShellCommand(id, 5000));
+
+    for (const QString &p : present)
+        QVERIFY2(QFileInfo::exists(c + p), qPrintable(p));
+    for (const QString &p : gone)
+        QVERIFY2(!QFileInfo(c + p).exists() && !QFileInfo(c + p).isSymLink(), qPrintable(p));
+    QVERIFY(QFile::exists(m_outside + QStringLiteral("/keep.txt")));
+    QVERIFY(QFile::exists(m_outside + QStringLiteral("/sub/keep.txt")));
+    QVERIFY(QFile::exists(nativePath(QStringLiteral("c:\\cmd_exe.bat")))); // the batch file stays
+}
+
+// Batch files started one after the other run in that order; the wait returns
+// only after a run's end, and at once for an id that is not running.
+void TestWinShell::batchRunsInOrderAndWaits()
+{
+    const QString c = driveC() + QLatin1Char('/');
+    QStringList big;
+    for (int i = 0; i < 300; ++i)
+        big << QStringLiteral("md c:\\big\\d%1\\e").arg(i);
+    writeBatch(QStringLiteral("c:\\one.bat"), big);
+    writeBatch(QStringLiteral("c:\\two.cmd"), {QStringLiteral("rd /s /q c:\\big")});
+
+    const int first = ShellExecute(nullptr, QString(), QStringLiteral("c:\\one.bat"), QString(), QString(), SW_HIDE);
+    const int second = ShellExecute(nullptr, QStringLiteral("Open"), QStringLiteral("c:\\two.cmd"), QString(),
+                                    QString(), SW_HIDE);
+    QVERIFY(first > 32 && second > 32 && first != second);
+    QVERIFY(waitForShellCommand(second, 10000));
+    QVERIFY(!QFileInfo::exists(c + QStringLiteral("big"))); // the deletion came last
+    QVERIFY(waitForShellCommand(first, 0));
+    QVERIFY(waitForShellCommand(123456, 0));
+}
+
+void TestWinShell::documentsAndFolders_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QString>("file");   // Windows form
+    QTest::addColumn<bool>("opens");     // what the desktop answers
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("opened"); // native path handed on, empty for none
+
+    QTest::newRow("folder with closing backslash") << "Open" << "c:\\wExam\\84233633\\标准答案文件\\" << true << 42
+                                                   << "/wExam/84233633/标准答案文件";
+    QTest::newRow("document") << "open" << "c:\\wExam\\84233633\\readme.txt" << true << 42
+                              << "/wExam/84233633/readme.txt";
+    QTest::newRow("nothing can open it") << "open" << "c:\\wExam\\84233633\\readme.txt" << false << 31
+                                         << "/wExam/84233633/readme.txt";
+    QTest::newRow("missing file") << "open" << "c:\\wExam\\nothing.txt" << true << 2 << "";
+    QTest::newRow("verb not known") << "print" << "c:\\wExam\\84233633\\readme.txt" << true << 31 << "";
+}
+
+void TestWinShell::documentsAndFolders()
+{
+    QFETCH(QString, verb);
+    QFETCH(QString, file);
+    QFETCH(bool, opens);
+    QFETCH(int, result);
+    QFETCH(QString, opened);
+
+    writeFile(nativePath(QStringLiteral("c:\\wExam\\84233633\\readme.txt")));
+    QDir().mkpath(nativePath(QStringLiteral("c:\\wExam\\84233633\\标准答案文件")));
+    QList<QUrl> urls;
+    setUrlOpener([&](const QUrl &url) {
+        urls << url;
+        return opens;
+    });
+    QCOMPARE(ShellExecute(nullptr, verb, file, QString(), QString(), SW_SHOW), result);
+    if (opened.isEmpty()) {
+        QVERIFY(urls.isEmpty());
+    } else {
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(urls.first(), QUrl::fromLocalFile(driveC() + opened));
+    }
+}
+
+void TestWinShell::programs()
+{
+    const QString vcDir = QStringLiteral("c:\\Program Files\\Microsoft Visual Studio\\");
+    const QString msdev = vcDir + QStringLiteral("Common\\MSDev98\\Bin\\MSDEV.EXE");
+    writeFile(nativePath(msdev));
+    QStringList started;
+    setProgramLauncher([&](const QString &program, const QStringList &arguments) {
+        started << program << arguments;
+        return true;
+    });
+
+    // No wine: a clear error, nothing started; also through the shell.
+    setWineProgram(m_home.path() + QStringLiteral("/no-wine"));
+    QVERIFY(raisedBy([&] { WinExec(msdev, SW_SHOWNORMAL); }).contains(QStringLiteral("wine")));
+    QVERIFY(raisedBy([&] { ShellExecute(nullptr, "Open", msdev, QString(), QString(), SW_SHOWNORMAL); })
+                .contains(QStringLiteral("wine")));
+    QVERIFY(started.isEmpty());
+
+    // With wine: the program's native path and its arguments; an unquoted path
+    // with blanks is found as the file it names.
+    const QString wine = m_home.path() + QStringLiteral("/wine");
+    writeFile(wine, "#!/bin/sh\n");
+    QFile::setPermissions(wine, QFile::ReadOwner | QFile::ExeOwner);
+    setWineProgram(wine);
+    WinExec(msdev + QStringLiteral(" \"c:\\wExam\\my proj.dsw\" /x"), SW_SHOWNORMAL);
+    QCOMPARE(started, (QStringList{wine, nativePath(msdev), "c:\\wExam\\my proj.dsw", "/x"}));
+    started.clear();
+    QCOMPARE(ShellExecute(nullptr, "Open", msdev, QString(), QString(), SW_SHOWNORMAL), 42);
+    QCOMPARE(started, (QStringList{wine, nativePath(msdev)}));
+
+    // A program file that is not there: the shell reports it, WinExec raises.
+    started.clear();
+    const QString bare = QStringLiteral("Common\\MSDev98\\Bin\\MSDEV.EXE"); // relative to the current folder
+    QCOMPARE(ShellExecute(nullptr, "Open", bare, QString(), QString(), SW_SHOWNORMAL), 2);
+    QVERIFY(raisedBy([&] { WinExec(QStringLiteral("c:\\none\\x.exe"), SW_SHOWNORMAL); }).contains("c:\\none\\x.exe"));
+    QVERIFY(started.isEmpty());
+}
+
+void TestWinShell::registryStrings_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("expected");
+
+    const QString vc = QStringLiteral("\\SOFTWARE\\Microsoft\\VisualStudio\\6.0\\Setup\\Microsoft Visual C++");
+    QTest::newRow("product dir") << "HKEY_LOCAL_MACHINE" << vc << "ProductDir" << true
+                                 << "C:\\Program Files\\Microsoft Visual Studio\\VC98";
+    QTest::newRow("names in other case") << "HKLM" << vc.toUpper() << "productdir" << true
+                                         << "C:\\Program Files\\Microsoft Visual Studio\\VC98";
+    QTest::newRow("escapes") << "HKLM" << "Software\\Oravik" << "Escaped" << true << "say \"hi\"\ttab\\end";
+    QTest::newRow("\\x escape and UTF-8") << "HKLM" << "Software\\Oravik" << "Chinese" << true << "考生中文";
+    QTest::newRow("str(2)") << "HKLM" << "Software\\Oravik" << "Expand" << true << "%SystemRoot%\\system32";
+    QTest::newRow("hex(2) over lines") << "HKLM" << "Software\\Oravik" << "HexExpand" << true << "C:\\ab";
+    QTest::newRow("default value") << "HKLM" << "Software\\Oravik" << "" << true << "the default";
+    QTest::newRow("key name with \\x escape") << "HKLM" << "Software\\考试" << "Name" << true << "ok";
+    QTest::newRow("name with = and quote") << "HKLM" << "Software\\Oravik" << "a=\"b" << true << "odd";
+    QTest::newRow("number is not a string") << "HKLM" << "Software\\Oravik" << "Count" << false << "";
+    QTest::newRow("missing value") << "HKLM" << vc << "InstallDir" << false << "";
+    QTest::newRow("missing key") << "HKLM" << "Software\\Nothing" << "ProductDir" << false << "";
+    QTest::newRow("value of a sub-key is not the key's")
+        << "HKLM" << "\\SOFTWARE\\Microsoft\\VisualStudio\\6.0\\Setup" << "ProductDir" << false << "";
+    QTest::newRow("other root") << "HKEY_CURRENT_USER" << vc << "ProductDir" << false << "";
+}
+
+void TestWinShell::registryStrings()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, found);
+    QFETCH(QString, expected);
+
+    writeFile(m_home.path() + QStringLiteral("/prefix/system.reg"), QByteArray(
+        "WINE REGISTRY Version 2\n"
+        ";; All keys relative to \\\\Machine\n"
+        "\n#arch=win64\n\n"
+        "[Software\\\\Microsoft\\\\VisualStudio\\\\6.0\\\\Setup] 1700000000\n"
+        "#time=1d9a\n"
+        "\"Other\"=\"x\"\n\n"
+        "[Software\\\\Microsoft\\\\VisualStudio\\\\6.0\\\\Setup\\\\Microsoft Visual C++] 1700000000\n"
+        "#time=1d9a\n"
+        "\"ProductDir\"=\"C:\\\\Program Files\\\\Microsoft Visual Studio\\\\VC98\"\r\n"
+        "\n"
+        "[Software\\\\Oravik] 1700000000\n"
+        "@=\"the default\"\n"
+        "\"Escaped\"=\"say \\\"hi\\\"\\ttab\\\\end\"\n"
+        "\"Chinese\"=\"\\x8003\xe7\x94\x9f\xe4\xb8\xad\xe6\x96\x87\"\n"
+        "\"Expand\"=str(2):\"%SystemRoot%\\\\system32\"\n"
+        "\"HexExpand\"=hex(2):43,00,3a,00,5c,00,\\\n"
+        "  61,00,62,00,00,00\n"
+        "\"Count\"=dword:00000003\n"
+        "\"a=\\\"b\"=\"odd\"\n"
+        "\n"
+        "[Software\\\\\\x8003\\x8bd5] 1700000000\n"
+        "\"Name\"=\"ok\"\n"));
+
+    bool wasFound = !found;
+    QCOMPARE(readRegistryString(root, key, value, &wasFound), expected);
+    QCOMPARE(wasFound, found);
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    TestWinShell test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_winshell.moc"
