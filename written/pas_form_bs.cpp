@@ -406,6 +406,10 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
             platform::guarded([this](bool) { SpeedButton_ScoreClick(); }));
     connect(SpeedButton3, &QToolButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton3Click(); }));
+    connect(SpeedButton_Analy, &QToolButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton_AnalyClick(); }));
+    connect(ListView_Answer, &QTreeWidget::itemDoubleClicked, this,
+            platform::guarded([this](QTreeWidgetItem *, int) { ListView_AnswerDblClick(); }));
     connect(Timer, &QTimer::timeout, this, [this] { platform::guard([this] { TimerTimer(); }); });
     connect(ScrollBox_back, &platform::ScrollBox::clientResized, this, [this] { LayoutPaperTop(); });
     // The wheel turned anywhere on the sheet is the form's to handle.

@@ -135,6 +135,10 @@ public:
     void FormCloseQuery(bool &CanClose);
     void FormClose();
 
+    // ---- The commentary drawings (pas_form_bs_analy.cpp) -------------------
+    void SpeedButton_AnalyClick();
+    void ListView_AnswerDblClick();
+
 protected:
     // Runs FormCloseQuery and, when allowed, FormClose (pas_form_bs_score.cpp).
     void closeEvent(QCloseEvent *event) override;

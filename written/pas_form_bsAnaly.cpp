@@ -1,19 +1,191 @@
-// The commentary window: created hidden, captioned with the application title.
+// The commentary window: its header and footer pictures, the scroll box with the
+// commentary picture, the return button with its skin, and the mouse wheel.
+// The sheet's two drawing operations are in pas_form_bs_analy.cpp.
 #include "written/pas_form_bsAnaly.h"
 
 #include "bank/pub_head.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/core/image.h"
+#include "shell/MyImage.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 TForm_bsAnaly *Form_bsAnaly = nullptr;
 
-TForm_bsAnaly::TForm_bsAnaly(QWidget *parent) : QWidget(parent)
+namespace {
+
+std::function<void(const QString &, const QRect &, const QPoint &)> &textObserver()
+{
+    static std::function<void(const QString &, const QRect &, const QPoint &)> observer;
+    return observer;
+}
+
+// A bar's background: missing pictures leave the bar plain.
+QPixmap barPicture(const QString &windowsPath)
+{
+    try {
+        return platform::Image::readBitmap(windowsPath);
+    } catch (const platform::Error &) {
+        return QPixmap();
+    }
+}
+
+} // namespace
+
+void SetAnalyTextObserver(std::function<void(const QString &, const QRect &, const QPoint &)> observer)
+{
+    textObserver() = std::move(observer);
+}
+
+void NotifyAnalyText(const QString &text, const QRect &rect, const QPoint &at)
+{
+    if (textObserver())
+        textObserver()(text, rect, at);
+}
+
+TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form_bsAnaly"));
-    resize(657, 475);
-    setWindowTitle(cAppTitle);
+    // 657 by 475 outside; the client area is what is left inside the frame.
+    setGeometry(190, 179, 649, 441);
+
+    // Header.
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Image1 = new platform::Image(Panel2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    m_topStrip = barPicture(gPicturePath + QStringLiteral("analy_top.bmp"));
+    lblTitle = new QLabel(QStringLiteral("Oravik——答案分析"), Panel2);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont(QStringLiteral("宋体"));
+    titleFont.setPixelSize(16);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    QPalette titlePalette = lblTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    lblTitle->setPalette(titlePalette);
+    lblTitle->adjustSize();
+    lblTitle->move(130, 7);
+
+    // Footer with the return button.
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Image3 = new platform::Image(Panel1);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    m_bottomStrip = barPicture(gPicturePath + QStringLiteral("analy_bottom.bmp"));
+    mimgLogin = new TMyImage(Panel1);
+    mimgLogin->setObjectName(QStringLiteral("mimgLogin"));
+    mimgLogin->setGeometry(526, 7, 40, 38);
+    mimgLogin->setTag(1);
+    mimgLogin->ImgIndex = 24;
+    mimgLogin->setHint(QStringLiteral("返回"));
+    mimgLogin->setToolTip(QStringLiteral("返回"));
+    LoadCarriedPicture(mimgLogin, SkinFile(mimgLogin, QStringLiteral("-1.bmp")));
+    mimgLogin->OnMouseEnter = [this](QObject *sender) { platform::guard([&] { mimgLoginMouseEnter(sender); }); };
+    mimgLogin->OnMouseLeave = [this](QObject *sender) { platform::guard([&] { mimgLoginMouseLeave(sender); }); };
+    connect(mimgLogin, &platform::Image::clicked, this, platform::guarded([this] { mimgLoginClick(); }));
+    BitBtn1 = new QPushButton(QStringLiteral("返回"), Panel1);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->hide();
+
+    // The commentary picture.
+    scBox_Analy = new platform::ScrollBox(this);
+    scBox_Analy->setObjectName(QStringLiteral("scBox_Analy"));
+    scBox_Analy->setColor(Qt::white);
+    img_Analy = new platform::Image(scBox_Analy->contents());
+    img_Analy->setObjectName(QStringLiteral("img_Analy"));
+    img_Analy->setGeometry(0, 0, 630, 400);
+    img_Temp = new platform::Image(scBox_Analy->contents());
+    img_Temp->setObjectName(QStringLiteral("img_Temp"));
+    img_Temp->hide();
+
+    LayoutBars();
+    qApp->installEventFilter(this);
+    FormCreate();
 }
 
 TForm_bsAnaly::~TForm_bsAnaly()
 {
     if (Form_bsAnaly == this)
         Form_bsAnaly = nullptr;
+}
+
+void TForm_bsAnaly::FormCreate()
+{
+    setWindowTitle(cAppTitle);
+}
+
+void TForm_bsAnaly::mimgLoginClick()
+{
+    close();
+}
+
+void TForm_bsAnaly::mimgLoginMouseEnter(QObject *Sender)
+{
+    SkinEnter(static_cast<TMyImage *>(Sender));
+}
+
+void TForm_bsAnaly::mimgLoginMouseLeave(QObject *Sender)
+{
+    SkinLeave(static_cast<TMyImage *>(Sender));
+}
+
+void TForm_bsAnaly::FormMouseWheel(int WheelDelta, bool &Handled)
+{
+    // One notch (120) moves thirteen lines either way.
+    const int lines = std::abs(WheelDelta) / 10 + 1;
+    for (int i = 0; i < lines; ++i) {
+        if (WheelDelta >= 0)
+            scBox_Analy->lineUp();
+        else
+            scBox_Analy->lineDown();
+    }
+    Handled = true;
+}
+
+void TForm_bsAnaly::LayoutBars()
+{
+    const int w = width();
+    const int h = height();
+    Panel2->setGeometry(0, 0, w, 38);
+    Image1->setGeometry(0, 0, w, 38);
+    if (!m_topStrip.isNull())
+        Image1->setPixmap(m_topStrip.scaled(w, 38));
+    Panel1->setGeometry(0, qMax(38, h - 49), w, 49);
+    Image3->setGeometry(0, 0, w, 49);
+    if (!m_bottomStrip.isNull())
+        Image3->setPixmap(m_bottomStrip.scaled(w, 49));
+    scBox_Analy->setGeometry(0, 38, w, qMax(0, h - 38 - 49));
+    scBox_Analy->syncLayout();
+}
+
+void TForm_bsAnaly::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayoutBars();
+}
+
+// The wheel turned over any control of the window is the window's to handle,
+// the scroll bars included.
+bool TForm_bsAnaly::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel)
+        return QWidget::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+    if (!widget || widget->window() != this || !isVisible() || delta == 0)
+        return QWidget::eventFilter(watched, event);
+    bool handled = false;
+    platform::guard([&] { FormMouseWheel(delta, handled); });
+    return true;
 }

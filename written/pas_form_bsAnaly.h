@@ -1,15 +1,65 @@
-// The commentary window of the written-test sheet: shows the commentary of the
-// paper on the sheet beside it, without a modal run. One instance, Form_bsAnaly,
-// created hidden at start.
+// The commentary window of the written-test sheet: a header, one tall picture in
+// a scroll box and a return button. It draws nothing by itself: the sheet draws
+// the commentary into img_Analy (pas_form_bs_analy.cpp) and shows the window
+// without a modal run. One instance, Form_bsAnaly, created hidden at start.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QRect;
+class QResizeEvent;
+class QWheelEvent;
+class TMyImage;
+
+namespace platform {
+class Image;
+class ScrollBox;
+} // namespace platform
 
 class TForm_bsAnaly : public QWidget {
     Q_OBJECT
 public:
     explicit TForm_bsAnaly(QWidget *parent = nullptr);
     ~TForm_bsAnaly() override;
+
+    // ---- Components -------------------------------------------------------
+    QWidget *Panel2 = nullptr;          // header, 38 high
+    platform::Image *Image1 = nullptr;  // header background, stretched
+    QLabel *lblTitle = nullptr;         // "Oravik——答案分析"
+    QWidget *Panel1 = nullptr;          // footer, 49 high
+    platform::Image *Image3 = nullptr;  // footer background, stretched
+    TMyImage *mimgLogin = nullptr;      // the return button
+    QPushButton *BitBtn1 = nullptr;     // invisible, no handler
+    platform::ScrollBox *scBox_Analy = nullptr;
+    platform::Image *img_Analy = nullptr; // the commentary picture, 630 wide
+    platform::Image *img_Temp = nullptr;  // one rendered document at a time, hidden
+
+    // ---- Handlers ---------------------------------------------------------
+    void FormCreate();
+    void mimgLoginClick();
+    void mimgLoginMouseEnter(QObject *Sender);
+    void mimgLoginMouseLeave(QObject *Sender);
+    void FormMouseWheel(int WheelDelta, bool &Handled);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void LayoutBars();
+    QPixmap m_topStrip; // the bars' pictures, stretched to the bars
+    QPixmap m_bottomStrip;
 };
 
 extern TForm_bsAnaly *Form_bsAnaly;
+
+// Test hook: told of every text line drawn on the commentary picture, with the
+// rectangle it is clipped to and the point it is drawn at. Null removes it.
+void SetAnalyTextObserver(std::function<void(const QString &text, const QRect &rect, const QPoint &at)> observer);
+// For the drawing code: reports one drawn line to the observer, if any.
+void NotifyAnalyText(const QString &text, const QRect &rect, const QPoint &at);

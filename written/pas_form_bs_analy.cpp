@@ -1,0 +1,269 @@
+// The sheet's two commentary drawings into the commentary window's picture: the
+// whole paper (drawn once and kept while FAnalyDrawn holds) and one question of
+// the result list, with the paper scrolled to that question.
+#include "written/pas_form_bs.h"
+
+#include "bank/DM.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/image.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/dbrichview.h"
+#include "shell/pas_frame_blank.h"
+#include "shell/pas_frame_choice.h"
+#include "written/pas_form_bsAnaly.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kChoiceCount = 35;
+constexpr int kBlankCount = 15;
+// The bitmap the picture gets at its first drawing, and so the most it can show.
+constexpr int kCanvasHeight = 10000;
+
+// Point sizes at the screen's 96 dots per inch, as pixels of the em.
+constexpr int kHeadingPixels = 16; // 12 points
+constexpr int kBodyPixels = 12;    // 9 points
+
+// The canvas's text-in-rectangle: the rectangle filled with the background and
+// the text drawn with its top-left corner at (x, y), clipped to the rectangle.
+void TextRect(QPainter &canvas, const QRect &rect, int x, int y, const QString &text)
+{
+    canvas.fillRect(rect, Qt::white);
+    canvas.save();
+    canvas.setClipRect(rect);
+    canvas.drawText(QPoint(x, y + canvas.fontMetrics().ascent()), text);
+    canvas.restore();
+    NotifyAnalyText(text, rect, QPoint(x, y));
+}
+
+int TextHeight(QPainter &canvas, const QString &)
+{
+    return canvas.fontMetrics().height();
+}
+
+int TextWidth(QPainter &canvas, const QString &text)
+{
+    return canvas.fontMetrics().horizontalAdvance(text);
+}
+
+void SetHeadingFont(QPainter &canvas)
+{
+    QFont font = canvas.font();
+    font.setPixelSize(kHeadingPixels);
+    font.setFamily(QStringLiteral("宋体"));
+    font.setBold(true);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    canvas.setFont(font);
+}
+
+// Size and style only: the name stays.
+void SetBodyFont(QPainter &canvas)
+{
+    QFont font = canvas.font();
+    font.setPixelSize(kBodyPixels);
+    font.setBold(true);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    canvas.setFont(font);
+}
+
+// A fill-in question's whole answer as one line: blanks apart by four spaces,
+// alternatives joined by " 或 ".
+QString BlankAnswerLine(QString answer)
+{
+    answer.replace(cBlankSeparator, QStringLiteral("    "), Qt::CaseSensitive);
+    answer.replace(cAnswerSeparator, QStringLiteral(" 或 "), Qt::CaseSensitive);
+    return answer;
+}
+
+// Title steps 1: the picture 10000 high before its bitmap is first used, so the
+// one bitmap of the run has that height.
+QPixmap &BeginPicture(platform::Image *img_Analy)
+{
+    img_Analy->resize(img_Analy->width(), kCanvasHeight);
+    return img_Analy->canvas();
+}
+
+// Title steps 1 (the fill) to 5; returns y, the top of the next item.
+int DrawTitle(QPainter &canvas, QLabel *lbl_Title, int W)
+{
+    canvas.fillRect(QRect(0, 0, W, kCanvasHeight), Qt::white);
+
+    const QString title = lbl_Title->text() + QStringLiteral("答案分析");
+    canvas.setFont(lbl_Title->font());
+    canvas.setPen(lbl_Title->palette().color(QPalette::WindowText));
+
+    const int T = TextHeight(canvas, title);
+    const int X = (W - TextWidth(canvas, title)) / 2;
+
+    TextRect(canvas, QRect(0, T, W, T), X, T, title);
+    return 3 * T;
+}
+
+} // namespace
+
+void TForm_bs::SpeedButton_AnalyClick()
+{
+    using platform::db::Table;
+    TForm_bsAnaly *analy = Form_bsAnaly;
+
+    // 1.
+    if (FAnalyDrawn) {
+        analy->show();
+        return;
+    }
+
+    // 2.
+    platform::Image *img_Analy = analy->img_Analy;
+    const int W = img_Analy->width();
+    QPainter canvas(&BeginPicture(img_Analy));
+    int y = DrawTitle(canvas, lbl_Title, W);
+
+    // 3.
+    SetHeadingFont(canvas);
+    int H = TextHeight(canvas, cChoiceCaption);
+    TextRect(canvas, QRect(0, y, W, H), 0, y, cChoiceCaption);
+    y = y + H + 15;
+
+    // 4.
+    SetBodyFont(canvas);
+
+    // 5.
+    DBRV_Analy->resize(W - 30, DBRV_Analy->height());
+    Table *tbl_choice = DM_Exam->tbl_choice;
+    tbl_choice->first();
+    DBRV_Analy->setDataSource(ds_Choice);
+
+    // 6. A paper has 35 choice questions; with fewer rows the last one stays
+    // current and fills the remaining numbers.
+    int P = 0;
+    for (int i = 1; i <= kChoiceCount; ++i) {
+        const int L = TextHeight(canvas, QStringLiteral("答案"));
+        const QString line = QString::number(i) + QStringLiteral(".  答案：")
+                             + tbl_choice->fieldByName(QStringLiteral("Rec_Answer")).asString();
+        TextRect(canvas, QRect(0, y, W, L), 0, y, line);
+        y = y + L;
+        P = RenderRichView(DBRV_Analy, analy->img_Temp);
+        canvas.drawPicture(20, y, analy->img_Temp->picture());
+        y = y + P;
+        tbl_choice->next();
+    }
+
+    // 7.
+    SetHeadingFont(canvas);
+    H = TextHeight(canvas, cBlankCaption);
+    TextRect(canvas, QRect(0, y, W, H), 0, y, cBlankCaption);
+    y = y + H + 15;
+
+    // 8.
+    SetBodyFont(canvas);
+
+    // 9.
+    Table *tbl_blank = DM_Exam->tbl_blank;
+    tbl_blank->first();
+    DBRV_Analy->setDataSource(ds_Blank);
+    bool drewBlank = false;
+    for (int i = 1; !tbl_blank->eof() && i <= kBlankCount; ++i) {
+        const int L = TextHeight(canvas, QStringLiteral("答案"));
+        const QString A = BlankAnswerLine(tbl_blank->fieldByName(QStringLiteral("Rec_Answer")).asString());
+        const QString line = QString::number(i) + QStringLiteral(".  答案：") + A;
+        TextRect(canvas, QRect(0, y, W, L), 0, y, line);
+        y = y + L;
+        P = RenderRichView(DBRV_Analy, analy->img_Temp);
+        canvas.drawPicture(20, y, analy->img_Temp->picture());
+        y = y + P;
+        drewBlank = true;
+        tbl_blank->next();
+    }
+    canvas.end();
+
+    // 10. The bottom margin is the last picture's height.
+    img_Analy->resize(img_Analy->width(), drewBlank ? y + P : y + H);
+    img_Analy->update();
+
+    // 11.
+    FAnalyDrawn = true;
+
+    // 12.
+    analy->show();
+}
+
+void TForm_bs::ListView_AnswerDblClick()
+{
+    TForm_bsAnaly *analy = Form_bsAnaly;
+    platform::db::Query *qryRead = DM_Exam->qryRead;
+
+    const QList<QTreeWidgetItem *> selected = ListView_Answer->selectedItems();
+    const int r = selected.isEmpty() ? -1 : ListView_Answer->indexOfTopLevelItem(selected.first());
+    const QString number = r >= 0 ? ListView_Answer->topLevelItem(r)->text(0) : QString();
+
+    QString A;
+    QString Kind;
+    if (r >= 1 && r <= kChoiceCount) {
+        // 1.
+        const int N = number.toInt();
+        if (N < 1 || N > gChoiceFrames.size() || !gChoiceFrames[N - 1])
+            return;
+        ScrollBox_back->scrollInView(gChoiceFrames[N - 1]);
+        OpenQuery(qryRead, "select Rec_Answer,Rec_Analy from tbl_Choice where Rec_ExamID='" + gExamCode
+                               + "' and Rec_qNo=" + number);
+        A = qryRead->field(0).asString();
+        Kind = QStringLiteral("选择题");
+    } else if (r >= kChoiceCount + 2 && r <= kChoiceCount + 1 + kBlankCount) {
+        // 2. A blank the paper does not have (the list always shows fifteen)
+        // belongs to no question: its number here may be an earlier paper's.
+        const int B = number.toInt();
+        platform::db::Query *qry_question = DM_Exam->qry_question;
+        if (B < 1 || B > FBlankQNo.size() || !qry_question->active() || B > qry_question->recordCount())
+            return;
+        const int Q = FBlankQNo[B - 1];
+        if (Q < 1 || Q > gBlankFrames.size() || !gBlankFrames[Q - 1])
+            return;
+        ScrollBox_back->scrollInView(gBlankFrames[Q - 1]);
+        OpenQuery(qryRead, "select Rec_Answer,Rec_Analy from tbl_Blank where Rec_ExamID='" + gExamCode
+                               + "' and Rec_qNo=" + QString::number(Q));
+        A = BlankAnswerLine(qryRead->field(0).asString());
+        Kind = QStringLiteral("填空题");
+    } else {
+        // 3. A section row or no selection.
+        return;
+    }
+
+    // 4.
+    platform::Image *img_Analy = analy->img_Analy;
+    const int W = img_Analy->width();
+    QPainter canvas(&BeginPicture(img_Analy));
+    int y = DrawTitle(canvas, lbl_Title, W);
+
+    // 5.
+    SetBodyFont(canvas);
+
+    // 6. A blank's line carries the blank's number, not its question's.
+    const int L = TextHeight(canvas, QStringLiteral("答案"));
+    const QString line = Kind + number + QStringLiteral(".  答案：") + A;
+    TextRect(canvas, QRect(0, y, W, L), 0, y, line);
+    y = y + L;
+
+    // 7. The view keeps whatever width it has.
+    DBRV_Analy->setDataSource(DM_Exam->dsRead);
+    const int P = RenderRichView(DBRV_Analy, analy->img_Temp);
+    canvas.drawPicture(20, y, analy->img_Temp->picture());
+    canvas.end();
+
+    // 8.
+    img_Analy->resize(img_Analy->width(), y + P);
+    img_Analy->update();
+
+    // 9.
+    analy->show();
+    FAnalyDrawn = false;
+    DBRV_Analy->setDataSource(nullptr);
+}
