@@ -51,10 +51,9 @@ private:
 };
 
 // The practice log in one of its two roles, modally over the main window.
-void openPracticeLog(const QString &caption)
+void openPracticeLog(Tform_Log::Role role)
 {
-    form_Log->setWindowTitle(caption);
-    form_Log->ShowModal();
+    form_Log->Open(role);
 }
 
 // Makes the resumed sheet ready for answering without clearing its answers; the
@@ -118,7 +117,7 @@ void ShowSheetModal()
 void TMainForm::mimgFixedClick()
 {
     if (gCurrentModule != 1) {
-        openPracticeLog(QStringLiteral("练习日志"));
+        openPracticeLog(Tform_Log::Role::PracticeLog);
         return;
     }
     OpenQuery(fmPaperChoice->qry_Paper, kWrittenPapers);
@@ -165,7 +164,7 @@ void TMainForm::mimgRandomClick()
 void TMainForm::mimgRepeatClick()
 {
     if (gCurrentModule != 1) {
-        openPracticeLog(QStringLiteral("错题回顾"));
+        openPracticeLog(Tform_Log::Role::WrongReview);
         return;
     }
     OpenQuery(DM_Exam->qryRead,
