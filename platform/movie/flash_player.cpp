@@ -40,12 +40,8 @@ void FlashPlayer::setScaleMode(int mode)
 
 void FlashPlayer::Play()
 {
-    if (TotalFrames() == 0)
-        return;
-    // Playing from the last frame starts over, as the movie would on a replay.
-    if (m_frame >= TotalFrames() - 1)
-        showFrame(0);
-    m_timer.start();
+    if (TotalFrames() > 0)
+        m_timer.start();
 }
 
 void FlashPlayer::Stop()
@@ -60,13 +56,7 @@ void FlashPlayer::Rewind()
 
 void FlashPlayer::advance()
 {
-    if (m_frame + 1 >= TotalFrames()) {
-        m_timer.stop();
-        return;
-    }
-    showFrame(m_frame + 1);
-    if (m_frame + 1 >= TotalFrames())
-        m_timer.stop();
+    showFrame(m_frame + 1 >= TotalFrames() ? 0 : m_frame + 1);
 }
 
 void FlashPlayer::showFrame(int frame)

@@ -1,7 +1,7 @@
 // The movie control of the video player: plays one of our Flash movies in a
 // widget, the current frame painted scaled to the control. Frames are numbered
 // from 0; a timer at the movie's frame rate moves them on while playing, and
-// playing stops on the last frame.
+// after the last frame the movie goes on from its first, as such movies loop.
 #pragma once
 
 #include "platform/movie/swf.h"
