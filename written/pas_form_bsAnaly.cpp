@@ -102,6 +102,9 @@ TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
     scBox_Analy = new platform::ScrollBox(this);
     scBox_Analy->setObjectName(QStringLiteral("scBox_Analy"));
     scBox_Analy->setColor(Qt::white);
+    // The picture is taller than the box from the start; a bar that appeared
+    // with the first drawing would narrow the client and flash a sideways bar.
+    scBox_Analy->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     img_Analy = new platform::Image(scBox_Analy->contents());
     img_Analy->setObjectName(QStringLiteral("img_Analy"));
     img_Analy->setGeometry(0, 0, 630, 400);

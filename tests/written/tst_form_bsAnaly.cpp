@@ -531,18 +531,21 @@ void tst_form_bsAnaly::deliveredPaperDrawsEveryQuestion()
 
 void tst_form_bsAnaly::wheel_data()
 {
+    QTest::addColumn<bool>("overBar"); // over the scroll bar rather than the picture
     QTest::addColumn<int>("delta");
     QTest::addColumn<int>("lines"); // positive: up
-    QTest::newRow("5 up") << 5 << 1;
-    QTest::newRow("one notch up") << 120 << 13;
-    QTest::newRow("one notch down") << -120 << -13;
-    QTest::newRow("-5 down") << -5 << -1;
-    QTest::newRow("-9 down") << -9 << -1;
-    QTest::newRow("-10 down") << -10 << -2;
+    QTest::newRow("5 up") << false << 5 << 1;
+    QTest::newRow("one notch up") << false << 120 << 13;
+    QTest::newRow("one notch down") << false << -120 << -13;
+    QTest::newRow("-5 down") << false << -5 << -1;
+    QTest::newRow("-9 down") << false << -9 << -1;
+    QTest::newRow("-10 down") << false << -10 << -2;
+    QTest::newRow("bar, one notch down") << true << -120 << -13;
 }
 
 void tst_form_bsAnaly::wheel()
 {
+    QFETCH(bool, overBar);
     QFETCH(int, delta);
     QFETCH(int, lines);
     start(QStringLiteral("A04"));
@@ -554,9 +557,9 @@ void tst_form_bsAnaly::wheel()
     QCOMPARE(box->vertPosition(), 2000);
     const int step = box->verticalScrollBar()->singleStep();
 
-    // Turned over the picture, the window scrolls the box.
-    QWidget *over = Form_bsAnaly->img_Analy;
-    const QPoint local(100, 2100);
+    // Whatever lies under the pointer, the window scrolls the box by its rule.
+    QWidget *over = overBar ? static_cast<QWidget *>(box->verticalScrollBar()) : Form_bsAnaly->img_Analy;
+    const QPoint local = overBar ? QPoint(over->width() / 2, over->height() / 2) : QPoint(100, 2100);
     QWheelEvent event(local, over->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(over, &event);
