@@ -42,6 +42,7 @@ namespace {
 // A02: 35 choices, no fill-in question.
 // A03: 3 choices only, 16 fill-in questions of one blank each.
 // A04: 35 choices with commentaries of 40 lines each, far over 10000 pixels.
+// A05: one fill-in question of six blanks.
 QString fixturePapers()
 {
     QString sql;
@@ -77,6 +78,8 @@ QString fixturePapers()
         tall += QStringLiteral("line %1\n").arg(l);
     paper(QStringLiteral("A04"), 35, tall);
     blank(QStringLiteral("A04"), 1, QStringLiteral("end"));
+    paper(QStringLiteral("A05"), 35, QString());
+    blank(QStringLiteral("A05"), 1, QStringLiteral("a#b#c#d#e#f"));
     return sql;
 }
 
@@ -130,6 +133,7 @@ private slots:
     void oneQuestion_data();
     void oneQuestion();
     void oneQuestionWithoutSelection();
+    void oneQuestionQueryFails();
     void oneQuestionTheBankLacks();
     void deliveredPaperDrawsEveryQuestion();
     void wheel_data();
@@ -430,8 +434,9 @@ void tst_form_bsAnaly::oneQuestion()
     QFETCH(QString, line);
     QFETCH(int, frame);
 
-    // An earlier paper with more blanks leaves question numbers behind.
-    start(QStringLiteral("A03"));
+    // An earlier paper with more blanks leaves question numbers behind: blank 5
+    // still names question 1, whose frame is on the paper.
+    start(QStringLiteral("A05"));
     start(QStringLiteral("A01"));
     handIn();
     pressAnaly();
@@ -484,6 +489,34 @@ void tst_form_bsAnaly::oneQuestionWithoutSelection()
     QVERIFY(Form_bs->FAnalyDrawn);
     QVERIFY(!Form_bsAnaly->isVisible());
     QCOMPARE(m_messages->shown().size(), 0);
+}
+
+void tst_form_bsAnaly::oneQuestionQueryFails()
+{
+    // A failing statement ends the event with one error box: the paper has been
+    // scrolled, the picture and the flag are as they were.
+    start(QStringLiteral("A01"));
+    handIn();
+    pressAnaly();
+    const int height = Form_bsAnaly->img_Analy->height();
+    const QImage before = Form_bsAnaly->img_Analy->pixmap().toImage();
+    Form_bsAnaly->hide();
+    Form_bs->ScrollBox_back->setVertPosition(0);
+    m_messages->clear();
+    m_drawn.clear();
+    const QString code = gExamCode;
+    gExamCode = QStringLiteral("A01' and");
+
+    doubleClickRow(30);
+    gExamCode = code;
+
+    QCOMPARE(m_messages->shown().size(), 1);
+    QVERIFY(m_drawn.isEmpty());
+    QVERIFY(Form_bs->FAnalyDrawn);
+    QVERIFY(!Form_bsAnaly->isVisible());
+    QCOMPARE(Form_bsAnaly->img_Analy->height(), height);
+    QCOMPARE(Form_bsAnaly->img_Analy->pixmap().toImage(), before);
+    QVERIFY(inView(Form_bs->ScrollBox_back, gChoiceFrames[29]));
 }
 
 void tst_form_bsAnaly::oneQuestionTheBankLacks()
