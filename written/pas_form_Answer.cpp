@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPicture>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -175,7 +176,8 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     ListView_Answer->setFont(songti(12));
     ListView_Answer->setStyleSheet(QStringLiteral(
         "QTreeWidget { background: #ffffe1; }"
-        "QTreeWidget::item { border-right: 1px solid #c0c0c0; border-bottom: 1px solid #c0c0c0; }"));
+        "QTreeWidget::item { border-right: 1px solid #c0c0c0; border-bottom: 1px solid #c0c0c0; }"
+        "QTreeWidget::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
     QPalette listPalette = ListView_Answer->palette();
     listPalette.setColor(QPalette::Base, clInfoBk);
     ListView_Answer->setPalette(listPalette);
@@ -277,6 +279,19 @@ void TForm_Answer::resizeEvent(QResizeEvent *event)
         Image3->setPixmap(m_bottomPicture.scaled(Image3->size()));
     lblTitle->raise();
     mimgLogin->raise();
+}
+
+void TForm_Answer::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The boxes were sized while the window was hidden; measured again at
+    // their shown size, they take bars only when their pictures need them.
+    QTimer::singleShot(0, this, [this] {
+        for (platform::ScrollBox *box : {ScrollBox1, ScrollBox2}) {
+            box->contents()->resize(0, 0);
+            box->updateRange();
+        }
+    });
 }
 
 int TForm_Answer::Render(platform::DBRichView *View, platform::Image *Image)
