@@ -15,6 +15,8 @@
 
 #include <QPainter>
 #include <QTextDocument>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -89,6 +91,7 @@ private slots:
     void blankNumberOutsideTheSheetIsListedOnly();
     void unknownPaperLeavesEmptyPictures();
     void returnButtonEndsModalShowing();
+    void barsAndReturnButtonFollowSkin();
 
 private:
     int makeAttempt(const QString &paper, const QList<Item> &items);
@@ -372,6 +375,33 @@ void tst_form_Answer::returnButtonEndsModalShowing()
     QVERIFY(shownModally);
     QVERIFY(Form_Answer->isHidden());
     QCOMPARE(Form_Answer->windowTitle(), QStringLiteral("结果查看"));
+}
+
+// The header and footer pictures stretch over the bars; the return button
+// follows the hover protocol with its "A返回" bitmaps.
+void tst_form_Answer::barsAndReturnButtonFollowSkin()
+{
+    Form_Answer->resize(760, 500);
+    Form_Answer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form_Answer));
+    QCOMPARE(Form_Answer->Image1->pixmap().size(), QSize(Form_Answer->width(), 38));
+    QCOMPARE(Form_Answer->Image3->pixmap().size(), QSize(Form_Answer->width(), 49));
+
+    QStringList loads;
+    SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
+    TMyImage *button = Form_Answer->mimgLogin;
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), button->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(button->tag(), 2);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    SetSkinLoadObserver(nullptr);
+
+    QCOMPARE(button->tag(), 1);
+    QCOMPARE(loads, (QStringList{gPicturePath + "A返回-2.bmp", gPicturePath + "A返回-1.bmp"}));
+    QCOMPARE(button->hint(), QStringLiteral("返回"));
+    QVERIFY(m_messages->shown().isEmpty());
+    Form_Answer->hide();
 }
 
 int main(int argc, char **argv)

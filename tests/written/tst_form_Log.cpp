@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QEnterEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -81,6 +82,7 @@ private slots:
     void redoStartsSameKind_data();
     void redoStartsSameKind();
     void redoAnsweredNoChangesNothing();
+    void barsAndReturnButtonFollowSkin();
     void emptyLogButtonsDoNothing(); // last: removes every attempt
 
 private:
@@ -439,6 +441,33 @@ void tst_form_Log::emptyLogButtonsDoNothing()
     QCOMPARE(attemptCount(), 0);
     QCOMPARE(Form_Answer->ListView_Answer->topLevelItemCount(), viewerRows);
     QVERIFY(Form_bs->isHidden());
+}
+
+// The header and footer pictures stretch over the bars; the return button
+// follows the hover protocol with its "A返回" bitmaps.
+void tst_form_Log::barsAndReturnButtonFollowSkin()
+{
+    form_Log->resize(760, 500);
+    form_Log->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_Log));
+    QCOMPARE(form_Log->Image1->pixmap().size(), QSize(form_Log->width(), 38));
+    QCOMPARE(form_Log->Image3->pixmap().size(), QSize(form_Log->width(), 49));
+
+    QStringList loads;
+    SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
+    TMyImage *button = form_Log->mimgLogin;
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), button->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(button->tag(), 2);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    SetSkinLoadObserver(nullptr);
+
+    QCOMPARE(button->tag(), 1);
+    QCOMPARE(loads, (QStringList{gPicturePath + "A返回-2.bmp", gPicturePath + "A返回-1.bmp"}));
+    QCOMPARE(button->hint(), QStringLiteral("返回"));
+    QVERIFY(m_messages->shown().isEmpty());
+    form_Log->hide();
 }
 
 int main(int argc, char **argv)
