@@ -141,6 +141,7 @@ Tform_Video::Tform_Video(QWidget *parent)
     resize(800, 686);
     const QRect screen = ScreenRect();
     move(screen.left() + (screen.width() - 800) / 2, screen.top() + (screen.height() - 686) / 2);
+    LayoutWindow();
 
     qApp->installEventFilter(this);
 }
