@@ -1,0 +1,318 @@
+// The operation commentary window: the heading of the shown type, a points line
+// and a rendered commentary per question, the 2000-pixel bitmap of the first
+// drawing, a database error that leaves the window hidden, and the exam window
+// enabled again however the window closes.
+#include "bank/DM.h"
+#include "bank/pub_head.h"
+#include "operation/Pas_Form_Video.h"
+#include "operation/pas_form_exam.h"
+#include "operation/pas_form_title.h"
+#include "operation/pas_from_analy.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/guard.h"
+#include "platform/core/image.h"
+#include "platform/doc/dbrichview.h"
+#include "platform/doc/rvstyle.h"
+#include "shell/MyImage.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
+#include <QPainter>
+#include <QTest>
+
+#include <memory>
+
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+QString manyLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("评析第%1行").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Whether any pixel of the rows [top, bottom) is not white.
+bool inkBetween(const QImage &image, int top, int bottom)
+{
+    for (int y = qMax(0, top); y < qMin(bottom, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+// A line of text as the window writes it: at (5, top), 宋体 at the given
+// pixel size, in black on white, over a strip of the given size.
+QImage textStrip(const QString &text, int pixels, bool bold, int top, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(5, top + QFontMetrics(font).ascent(), text);
+    return image;
+}
+
+} // namespace
+
+class tst_form_analy : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void windowLooksAsDesigned();
+    void headingNamesTheType_data();
+    void headingNamesTheType();
+    void pointsLine_data();
+    void pointsLine();
+    void questionsFollowOneAnother();
+    void tallCommentaryIsCutAtTheBitmap();
+    void widenedWindowKeepsTheFirstBitmap();
+    void databaseErrorLeavesItHidden();
+    void closingEnablesTheExamWindow_data();
+    void closingEnablesTheExamWindow();
+    void backButtonHover();
+
+private:
+    void draw(int type, const QString &paper = QStringLiteral("A1"));
+    QImage picture() const { return form_analy->img_analy->pixmap().toImage(); }
+
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<TempProgramFolder> m_folder;
+};
+
+void tst_form_analy::initTestCase()
+{
+    m_messages = std::make_unique<ScriptedMessages>();
+    platform::installFontSubstitutes();
+    DM_Exam = new TDM_Exam;
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_folder->apply();
+    QString error;
+    QVERIFY2(m_folder->exec(
+                 "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('A1','analy paper','02');"
+                 "insert into tbl_Operation values('A1',1,'题一',30,'评析一');"
+                 "insert into tbl_Operation values('A1',2,'题二甲',20,'评析二甲');"
+                 "insert into tbl_Operation values('A1',2,'题二乙',25,'评析二乙\n第二行');"
+                 "insert into tbl_Operation values('S1',1,'无分',NULL,'评析');"
+                 "insert into tbl_Operation values('S2',1,'分',7,'评析');"
+                 "insert into tbl_Operation values('T1',1,'长',40,'"
+                     + manyLines(260) + "');",
+                 &error),
+             qPrintable(error));
+    Form_title = new TForm_title;
+    form_Video = new Tform_Video;
+    form_analy = new Tform_analy;
+    Form_exam = new TForm_exam;
+}
+
+void tst_form_analy::init()
+{
+    m_messages->clear();
+}
+
+void tst_form_analy::cleanup()
+{
+    form_analy->hide();
+    Form_exam->setEnabled(true);
+}
+
+void tst_form_analy::cleanupTestCase()
+{
+    delete Form_exam;
+    delete form_analy;
+    delete form_Video;
+    delete Form_title;
+    m_folder.reset();
+    delete DM_Exam;
+    DM_Exam = nullptr;
+}
+
+void tst_form_analy::draw(int type, const QString &paper)
+{
+    gQuestionType = type;
+    form_analy->AnalySQL = QStringLiteral("select * from tbl_Operation Where Rec_QNo=%1 and Rec_ExamID='%2'")
+                               .arg(type)
+                               .arg(paper);
+    form_analy->DrawAnalysis();
+}
+
+// Runs first, so that the window's first drawing is at its designed size.
+void tst_form_analy::windowLooksAsDesigned()
+{
+    Tform_analy *a = form_analy;
+    QCOMPARE(a->size(), QSize(640, 480));
+    QCOMPARE(a->windowTitle(), QStringLiteral("Oravik——试题评析"));
+    QCOMPARE(a->lblTitle->text(), QStringLiteral("Oravik——试题评析"));
+    QCOMPARE(a->mimgLogin->ImgIndex, 24);
+    QCOMPARE(a->mimgLogin->hint(), QStringLiteral("返回"));
+    QVERIFY(!a->img_Temp->isVisible());
+    a->show();
+    QVERIFY(QTest::qWaitForWindowExposed(a));
+    QCOMPARE(a->Panel1->height(), 38);
+    QCOMPARE(a->pnl_bar->height(), 49);
+    QCOMPARE(a->ScBox_Analy->width(), 640);
+    a->hide();
+    draw(1);
+    // The bitmap of the first drawing: the box's width less 30 by 2000.
+    QCOMPARE(a->img_analy->pixmap().size(), QSize(610, 2000));
+    QCOMPARE(a->img_Temp->width(), 590);
+    QCOMPARE(a->dbrv_Analy->width(), 590);
+    // The view is bound to its field only while drawing.
+    QVERIFY(a->dbrv_Analy->dataField().isEmpty());
+}
+
+void tst_form_analy::headingNamesTheType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("basic operation") << 1 << "一、基本操作题试题评析";
+    QTest::newRow("simple application") << 2 << "二、简单应用题试题评析";
+    QTest::newRow("comprehensive, no rows") << 3 << "三、综合应用题试题评析";
+}
+
+void tst_form_analy::headingNamesTheType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, heading);
+    draw(type);
+    const QImage drawn = picture();
+    const QImage expected = textStrip(heading, 16, true, 5, QSize(drawn.width(), 30));
+    QCOMPARE(drawn.copy(0, 0, drawn.width(), 30), expected);
+    if (type == 3) {
+        // Only the heading: the picture is 30 high and nothing lies below.
+        QCOMPARE(form_analy->img_analy->height(), 30);
+        QVERIFY(!inkBetween(drawn, 30, 2000));
+    }
+}
+
+void tst_form_analy::pointsLine_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("points") << "S2" << "本小题7分";
+    QTest::newRow("no points") << "S1" << "本小题分";
+}
+
+void tst_form_analy::pointsLine()
+{
+    QFETCH(QString, paper);
+    QFETCH(QString, line);
+    draw(1, paper);
+    const QImage drawn = picture();
+    const QImage expected = textStrip(line, 13, false, 30, QSize(drawn.width(), 50));
+    QCOMPARE(drawn.copy(0, 30, drawn.width(), 20), expected.copy(0, 30, drawn.width(), 20));
+}
+
+void tst_form_analy::questionsFollowOneAnother()
+{
+    draw(2);
+    const int twoRows = form_analy->img_analy->height();
+    const QImage drawn = picture();
+    // Heading, then per row: 20 for its points line and the rendered commentary.
+    QVERIFY(twoRows > 30 + 2 * 20 + 2 * 10);
+    QVERIFY(inkBetween(drawn, 30, 50));                 // the first points line
+    QVERIFY(inkBetween(drawn, 50, twoRows));
+    QVERIFY(!inkBetween(drawn, twoRows, 2000));
+    // The previous drawing is cleared: a shorter type leaves nothing below it.
+    draw(1);
+    const int oneRow = form_analy->img_analy->height();
+    QVERIFY(oneRow < twoRows);
+    QVERIFY(!inkBetween(picture(), oneRow, 2000));
+    QCOMPARE(form_analy->ScBox_Analy->contents()->height() >= oneRow, true);
+}
+
+void tst_form_analy::tallCommentaryIsCutAtTheBitmap()
+{
+    draw(1, QStringLiteral("T1"));
+    // The picture keeps the full height, so the box scrolls to it, though the
+    // bitmap ends at 2000.
+    QVERIFY(form_analy->img_analy->height() > 2000);
+    QCOMPARE(form_analy->img_analy->pixmap().height(), 2000);
+    form_analy->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_analy));
+    QTRY_VERIFY(form_analy->ScBox_Analy->verticalScrollBar()->maximum()
+                >= form_analy->img_analy->height() - form_analy->ScBox_Analy->clientHeight());
+    QVERIFY(inkBetween(picture(), 1900, 2000));
+}
+
+void tst_form_analy::widenedWindowKeepsTheFirstBitmap()
+{
+    form_analy->show();
+    form_analy->resize(900, 480);
+    QTRY_COMPARE(form_analy->ScBox_Analy->width(), 900);
+    draw(2);
+    QCOMPARE(form_analy->img_analy->width(), 870);
+    QCOMPARE(form_analy->img_Temp->width(), 850);
+    QCOMPARE(form_analy->img_analy->pixmap().size(), QSize(610, 2000));
+    form_analy->resize(640, 480);
+}
+
+void tst_form_analy::databaseErrorLeavesItHidden()
+{
+    gExamCode = QStringLiteral("A'1"); // a quote breaks the statement
+    gQuestionType = 1;
+    QVERIFY(!platform::guard([] { Form_exam->NanalyseClick(); }));
+    QCOMPARE(m_messages->shown().size(), 1);
+    QVERIFY(!form_analy->isVisible());
+    QVERIFY(Form_exam->isEnabled());
+}
+
+void tst_form_analy::closingEnablesTheExamWindow_data()
+{
+    QTest::addColumn<bool>("byBackButton");
+    QTest::newRow("back button") << true;
+    QTest::newRow("close box") << false;
+}
+
+void tst_form_analy::closingEnablesTheExamWindow()
+{
+    QFETCH(bool, byBackButton);
+    gExamCode = QStringLiteral("A1");
+    gQuestionType = 2;
+    Form_exam->NanalyseClick();
+    QVERIFY(form_analy->isVisible());
+    QVERIFY(!Form_exam->isEnabled());
+    if (byBackButton)
+        QTest::mouseClick(form_analy->mimgLogin, Qt::LeftButton);
+    else
+        form_analy->close();
+    QVERIFY(!form_analy->isVisible());
+    QVERIFY(Form_exam->isEnabled());
+}
+
+void tst_form_analy::backButtonHover()
+{
+    QStringList loads;
+    SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
+    TMyImage *back = form_analy->mimgLogin;
+    back->setTag(1);
+    form_analy->mimgLoginMouseEnter(back);
+    form_analy->mimgLoginMouseLeave(back);
+    SetSkinLoadObserver(nullptr);
+    QCOMPARE(loads, (QStringList{gPicturePath + QStringLiteral("A返回-2.bmp"), gPicturePath + QStringLiteral("A返回-1.bmp")}));
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_form_analy test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form_analy.moc"
