@@ -122,6 +122,9 @@ Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
     layout->addWidget(Panel1);
     layout->addWidget(ScBox_Analy, 1);
     layout->addWidget(pnl_bar);
+    // The commentary is drawn before the window is first shown; the box must
+    // have its designed width by then.
+    layout->activate();
 }
 
 Tform_analy::~Tform_analy()
@@ -149,6 +152,8 @@ void Tform_analy::resizeEvent(QResizeEvent *event)
 void Tform_analy::DrawAnalysis()
 {
     platform::db::Query *query = DM_Exam->qryRead;
+    // A hidden window's size change reaches its controls only when laid out.
+    layout()->activate();
 
     // 1.
     OpenQuery(query, AnalySQL);

@@ -162,19 +162,22 @@ void tst_form_analy::windowLooksAsDesigned()
     QCOMPARE(a->mimgLogin->ImgIndex, 24);
     QCOMPARE(a->mimgLogin->hint(), QStringLiteral("返回"));
     QVERIFY(!a->img_Temp->isVisible());
-    a->show();
-    QVERIFY(QTest::qWaitForWindowExposed(a));
-    QCOMPARE(a->Panel1->height(), 38);
-    QCOMPARE(a->pnl_bar->height(), 49);
-    QCOMPARE(a->ScBox_Analy->width(), 640);
-    a->hide();
+    // The exam window draws before it shows the window the first time.
+    QVERIFY(!a->isVisible());
     draw(1);
     // The bitmap of the first drawing: the box's width less 30 by 2000.
+    QCOMPARE(a->ScBox_Analy->width(), 640);
     QCOMPARE(a->img_analy->pixmap().size(), QSize(610, 2000));
     QCOMPARE(a->img_Temp->width(), 590);
     QCOMPARE(a->dbrv_Analy->width(), 590);
     // The view is bound to its field only while drawing.
     QVERIFY(a->dbrv_Analy->dataField().isEmpty());
+    a->show();
+    QVERIFY(QTest::qWaitForWindowExposed(a));
+    QCOMPARE(a->Panel1->height(), 38);
+    QCOMPARE(a->pnl_bar->height(), 49);
+    QCOMPARE(a->mimgLogin->geometry().right() < a->width(), true);
+    a->hide();
 }
 
 void tst_form_analy::headingNamesTheType_data()
