@@ -182,6 +182,9 @@ void TForm_title::FormShow()
     gCountdownSecond = 0;
     m_timeUpOpen = false;
     Label_time->setText(TimeText(gCountdownMinute, gCountdownSecond));
+    // Every start shows the exam window beside the bar: the switch offers to
+    // hide it, whatever it offered when the last attempt was left.
+    Label_show->setText(QStringLiteral("隐藏窗口"));
     Timer_jishi->start();
     if (Form_init && Form_init->isVisible())
         Form_init->hide();

@@ -1,0 +1,23 @@
+// opexam's program block: creates the data module and the forms in their order,
+// each creation guarded so that a failure shows the standard error box and the
+// start goes on, then runs the message loop until the main window closes.
+#include "operation/opexam_forms.h"
+#include "platform/core/guard.h"
+#include "platform/doc/rvstyle.h"
+#include "shell/main.h"
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv);
+    // The main window's closing ends the program, whatever else is open.
+    app.setQuitOnLastWindowClosed(false);
+    platform::installFontSubstitutes();
+
+    CreateOpexamForms();
+
+    if (!MainForm)
+        return 1;
+    QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    MainForm->show();
+    return app.exec();
+}

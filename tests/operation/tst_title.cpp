@@ -1,0 +1,357 @@
+// The operation test's title bar: its place and contents, the 90-minute
+// countdown, the two time-up rules (hand-in in the exam module, one message and
+// 30 more minutes elsewhere), the exam-window switch and the exit.
+#include "bank/DM.h"
+#include "bank/pub_head.h"
+#include "operation/Pas_Form_Video.h"
+#include "operation/pas_form_exam.h"
+#include "operation/pas_form_init.h"
+#include "operation/pas_form_title.h"
+#include "operation/pas_from_analy.h"
+#include "platform/core/guard.h"
+#include "platform/core/image.h"
+#include "platform/doc/rvstyle.h"
+#include "platform/media/media_player.h"
+#include "shell/main.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+void tick(int times)
+{
+    for (int i = 0; i < times; ++i)
+        Form_title->Timer_jishiTimer();
+}
+
+QWidget *barChild(const QString &name)
+{
+    return Form_title->findChild<QWidget *>(name);
+}
+
+void selectModule(TMyImage *image)
+{
+    MainForm->Mimg_ExciseClick(image);
+}
+
+} // namespace
+
+class tst_title : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void createdHiddenAtTheTopCentre();
+    void countdown_data();
+    void countdown();
+    void timerDrivesTheCountdown();
+    void showHidesTheWaitingNoteAndRestarts();
+    void examTimeUpHandsIn();
+    void handInStopsTheCountdown();
+    void practiceTimeUpAddsHalfAnHour();
+    void exit_data();
+    void exit();
+    void switchShowsAndHidesTheExamWindow();
+    void frontClicksLeaveAHiddenWindowHidden_data();
+    void frontClicksLeaveAHiddenWindowHidden();
+
+private:
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<TempProgramFolder> m_folder;
+};
+
+void tst_title::initTestCase()
+{
+    m_messages = std::make_unique<ScriptedMessages>();
+    platform::installFontSubstitutes();
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
+    // The data module finds no bank beside the test program: one error box.
+    platform::guard([] { DM_Exam = new TDM_Exam(); });
+    QVERIFY(DM_Exam);
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_folder->apply();
+    QVERIFY(platform::guard([] { MainForm = new TMainForm(); }));
+    m_folder->apply();
+    QVERIFY(platform::guard([] { Form_exam = new TForm_exam(); }));
+    QVERIFY(platform::guard([] { form_Video = new Tform_Video(); }));
+    QVERIFY(platform::guard([] { form_analy = new Tform_analy(); }));
+    QVERIFY(platform::guard([] { Form_title = new TForm_title(); }));
+    QVERIFY(platform::guard([] { Form_init = new TForm_init(); }));
+}
+
+void tst_title::cleanupTestCase()
+{
+    delete Form_init;
+    delete Form_title;
+    delete form_analy;
+    delete form_Video;
+    delete Form_exam;
+    delete MainForm;
+    m_folder.reset();
+    delete DM_Exam;
+    DM_Exam = nullptr;
+    m_messages.reset();
+}
+
+void tst_title::init()
+{
+    Form_title->hide();
+    Form_title->Timer_jishi->stop();
+    Form_exam->hide();
+    form_Video->hide();
+    form_analy->hide();
+    Form_init->hide();
+    selectModule(MainForm->Mimg_Excise);
+    MainForm->show();
+    m_messages->clear();
+    m_messages->onShow({});
+}
+
+void tst_title::createdHiddenAtTheTopCentre()
+{
+    // A fresh bar: the one of the fixture may have been shown already.
+    TForm_title bar;
+    QVERIFY(bar.isHidden());
+    QVERIFY(!bar.Timer_jishi->isActive());
+    QCOMPARE(bar.Timer_jishi->interval(), 1000);
+    QVERIFY(bar.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(bar.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!bar.parentWidget());
+    QCOMPARE(bar.y(), 0);
+    QCOMPARE(bar.x(), (QGuiApplication::primaryScreen()->geometry().width() - bar.width()) / 2);
+    QCOMPARE(bar.Label_number->text(), cCandidateNo);
+    QCOMPARE(bar.Label_name->text(), cCandidateName);
+    QCOMPARE(bar.Label_show->text(), QStringLiteral("隐藏窗口"));
+    QCOMPARE(bar.Label2->text(), QStringLiteral("退出"));
+}
+
+void tst_title::countdown_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("at the show") << 0 << "90分0秒";
+    QTest::newRow("first second") << 1 << "89分59秒";
+    QTest::newRow("one minute") << 60 << "89分0秒";
+    QTest::newRow("61st tick") << 61 << "88分59秒";
+    QTest::newRow("last second") << 5399 << "0分1秒";
+    QTest::newRow("nothing left") << 5400 << "0分0秒";
+}
+
+void tst_title::countdown()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, shown);
+    Form_title->show();
+    QVERIFY(Form_title->Timer_jishi->isActive());
+    tick(ticks);
+    QCOMPARE(Form_title->Label_time->text(), shown);
+    QVERIFY(Form_title->Timer_jishi->isActive());
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void tst_title::timerDrivesTheCountdown()
+{
+    Form_title->show();
+    QTRY_COMPARE_WITH_TIMEOUT(Form_title->Label_time->text(), QStringLiteral("89分59秒"), 3000);
+}
+
+void tst_title::showHidesTheWaitingNoteAndRestarts()
+{
+    Form_title->show();
+    tick(125);
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("87分55秒"));
+    Form_title->hide();
+    Form_init->show();
+    Form_title->show();
+    QVERIFY(Form_init->isHidden());
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("90分0秒"));
+    QCOMPARE(gCountdownMinute, 90);
+    QCOMPARE(gCountdownSecond, 0);
+    QVERIFY(Form_title->Timer_jishi->isActive());
+}
+
+void tst_title::examTimeUpHandsIn()
+{
+    selectModule(MainForm->Mimg_Exam);
+    QVERIFY(MainForm->Mimg_Exam->Selected);
+    Form_exam->SetExamMode();
+    QVERIFY(!Form_exam->Nanalyse->isEnabled());
+    Form_title->show();
+    tick(5400);
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("0分0秒"));
+    QVERIFY(!Form_exam->Nanalyse->isEnabled());
+    tick(1);
+    QVERIFY(!Form_title->Timer_jishi->isActive());
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("已交卷"));
+    QVERIFY(Form_exam->Nanalyse->isEnabled());
+    QVERIFY(Form_exam->NVideo->isEnabled());
+    QVERIFY(Form_exam->NViewAnswer->isEnabled());
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+}
+
+void tst_title::handInStopsTheCountdown()
+{
+    selectModule(MainForm->Mimg_Exam);
+    Form_exam->SetExamMode();
+    Form_title->show();
+    tick(30);
+    Form_exam->N_handinClick();
+    QVERIFY(!Form_title->Timer_jishi->isActive());
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("已交卷"));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void tst_title::practiceTimeUpAddsHalfAnHour()
+{
+    QVERIFY(!MainForm->Mimg_Exam->Selected);
+    // Ticks that arrive while the message is open raise no second message and
+    // do not eat into the added time.
+    m_messages->onShow([](const testing_support::ShownBox &) { tick(5); });
+    Form_title->show();
+    tick(5401);
+    QCOMPARE(m_messages->shown().size(), 1);
+    const testing_support::ShownBox box = m_messages->shown().first();
+    QCOMPARE(box.text, QStringLiteral("交卷时间已到，当前处于练习模式下，您可以继续答题"));
+    QCOMPARE(box.caption, QStringLiteral("Oravik"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::Information);
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("30分59秒"));
+    QVERIFY(Form_title->Timer_jishi->isActive());
+
+    // The next time-up comes 31 minutes later, with its own single message.
+    tick(1859);
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("0分0秒"));
+    QCOMPARE(m_messages->shown().size(), 1);
+    tick(1);
+    QCOMPARE(m_messages->shown().size(), 2);
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("30分59秒"));
+}
+
+void tst_title::exit_data()
+{
+    QTest::addColumn<QString>("clickOn");
+    QTest::addColumn<QString>("openWindow");
+    QTest::addColumn<int>("answer"); // -1: no question expected
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("video open") << "Image3" << "video" << -1 << false;
+    QTest::newRow("commentary open") << "Label2" << "commentary" << -1 << false;
+    QTest::newRow("answered No") << "Label2" << "" << int(MsgResult::No) << false;
+    QTest::newRow("answered Yes, icon") << "Image3" << "" << int(MsgResult::Yes) << true;
+    QTest::newRow("answered Yes, label") << "Label2" << "" << int(MsgResult::Yes) << true;
+}
+
+void tst_title::exit()
+{
+    QFETCH(QString, clickOn);
+    QFETCH(QString, openWindow);
+    QFETCH(int, answer);
+    QFETCH(bool, leaves);
+    MainForm->hide();
+    Form_exam->show();
+    Form_title->show();
+    if (openWindow == QLatin1String("video"))
+        form_Video->show();
+    if (openWindow == QLatin1String("commentary"))
+        form_analy->show();
+    if (answer >= 0)
+        m_messages->answer(MsgResult(answer));
+    tick(10);
+
+    QWidget *target = barChild(clickOn);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+
+    if (answer < 0) {
+        QVERIFY(m_messages->shown().isEmpty());
+    } else {
+        QCOMPARE(m_messages->shown().size(), 1);
+        QCOMPARE(m_messages->shown().first().text, QStringLiteral("您确定要退出考试并返回主界面吗？"));
+        QCOMPARE(m_messages->shown().first().buttons, MsgButtons::YesNo);
+        QCOMPARE(m_messages->shown().first().icon, MsgIcon::Information);
+    }
+    QCOMPARE(Form_title->isVisible(), !leaves);
+    QCOMPARE(Form_exam->isVisible(), !leaves);
+    QCOMPARE(MainForm->isVisible(), leaves);
+    // A left attempt's countdown ends with it; one that goes on keeps counting.
+    QCOMPARE(Form_title->Timer_jishi->isActive(), !leaves);
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("89分50秒"));
+    if (leaves) {
+        Form_title->show();
+        QCOMPARE(Form_title->Label_time->text(), QStringLiteral("90分0秒"));
+        QVERIFY(Form_title->Timer_jishi->isActive());
+    }
+}
+
+void tst_title::switchShowsAndHidesTheExamWindow()
+{
+    Form_exam->show();
+    Form_title->show();
+    // Closed with its own close box, the exam window is offered back.
+    Form_exam->close();
+    QVERIFY(Form_exam->isHidden());
+    QCOMPARE(Form_title->Label_show->text(), QStringLiteral("显示窗口"));
+    QTest::mouseClick(Form_title->Label_show, Qt::LeftButton);
+    QVERIFY(Form_exam->isVisible());
+    QCOMPARE(Form_title->Label_show->text(), QStringLiteral("隐藏窗口"));
+    QTest::mouseClick(Form_title->Label_show, Qt::LeftButton);
+    QVERIFY(Form_exam->isHidden());
+    QCOMPARE(Form_title->Label_show->text(), QStringLiteral("显示窗口"));
+    // The next attempt shows the exam window again: the switch offers to hide it.
+    Form_title->hide();
+    Form_title->show();
+    QCOMPARE(Form_title->Label_show->text(), QStringLiteral("隐藏窗口"));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void tst_title::frontClicksLeaveAHiddenWindowHidden_data()
+{
+    QTest::addColumn<QString>("clickOn");
+    for (const char *name : {"Label_number", "Label_name", "Image1", "Label_time", "Image2", "Panel3"})
+        QTest::newRow(name) << name;
+}
+
+void tst_title::frontClicksLeaveAHiddenWindowHidden()
+{
+    QFETCH(QString, clickOn);
+    Form_title->show();
+    QWidget *target = barChild(clickOn);
+    QVERIFY(target);
+    // Panel3's own area: the strip right of the time label.
+    const QPoint at = clickOn == QLatin1String("Panel3") ? QPoint(target->width() - 1, target->height() / 2)
+                                                          : target->rect().center();
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QVERIFY(Form_exam->isHidden());
+    QCOMPARE(Form_title->Label_show->text(), QStringLiteral("隐藏窗口"));
+    Form_exam->show();
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QVERIFY(Form_exam->isVisible());
+    QVERIFY(Form_title->isVisible());
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv);
+    tst_title test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_title.moc"
