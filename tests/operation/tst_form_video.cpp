@@ -69,6 +69,7 @@ private slots:
     void fullScreenBarFollowsThePointer();
     void rightClickOnTheMovieShowsThePopup();
     void dragByTheMovie();
+    void sideStripsDragWithinFiftyPixels();
     void closedInFullScreenOpensInFullScreen();
     void hoverShowsTheSecondPicture_data();
     void hoverShowsTheSecondPicture();
@@ -444,6 +445,24 @@ void tst_form_video::dragByTheMovie()
     sendMouse(form_Video->SFA, QEvent::MouseMove, QPoint(140, 140), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(form_Video->pos(), screenRect().topLeft());
     sendMouse(form_Video->SFA, QEvent::MouseButtonRelease, QPoint(140, 140), Qt::LeftButton, Qt::NoButton);
+}
+
+void tst_form_video::sideStripsDragWithinFiftyPixels()
+{
+    openVideo(1, 3);
+    // The side strips are the window's own surface: a press there reaches it.
+    QCOMPARE(form_Video->childAt(1, 40), nullptr);
+    const QPoint origin = form_Video->pos();
+    sendMouse(form_Video, QEvent::MouseButtonPress, QPoint(1, 50), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(form_Video, QEvent::MouseMove, QPoint(21, 60), Qt::NoButton, Qt::LeftButton);
+    sendMouse(form_Video, QEvent::MouseButtonRelease, QPoint(21, 60), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(form_Video->pos(), origin + QPoint(20, 10));
+    // Below the strip the surface is no caption.
+    const QPoint moved = form_Video->pos();
+    sendMouse(form_Video, QEvent::MouseButtonPress, QPoint(1, 51), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(form_Video, QEvent::MouseMove, QPoint(31, 71), Qt::NoButton, Qt::LeftButton);
+    sendMouse(form_Video, QEvent::MouseButtonRelease, QPoint(31, 71), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(form_Video->pos(), moved);
 }
 
 void tst_form_video::closedInFullScreenOpensInFullScreen()
