@@ -310,7 +310,8 @@ Movie readMovie(const QByteArray &data)
     if (!r.ok())
         return failWith(QStringLiteral("truncated movie header"));
     const double width = movie.m_stage.width() / 20.0, height = movie.m_stage.height() / 20.0;
-    if (!(width >= 1 && height >= 1 && width <= MaxStageSide && height <= MaxStageSide))
+    if (!(width >= 1 && height >= 1 && width <= MaxStageSide && height <= MaxStageSide
+          && width * height <= double(MaxStagePixels)))
         return failWith(QStringLiteral("unreasonable stage size"));
     movie.m_size = QSize(int(width + 0.5), int(height + 0.5));
     movie.m_frameRate = rate == 0 ? 12.0 : std::clamp(rate / 256.0, 1.0, 120.0);

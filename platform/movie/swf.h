@@ -26,7 +26,8 @@ constexpr qint64 MaxTotalPixels = 64 * 1024 * 1024; // all bitmaps together
 constexpr int MaxFrames = 16000;
 constexpr int MaxDisplayDepths = 1000;              // objects on one frame
 constexpr qint64 MaxPlacements = 2 * 1000 * 1000;   // objects over all frames
-constexpr int MaxStageSide = 8192;                  // pixels
+constexpr int MaxStageSide = 4096;                  // pixels
+constexpr qint64 MaxStagePixels = 8 * 1024 * 1024;  // one painted frame
 
 // A rectangle shape (bounds in twips) filled with a bitmap or a colour.
 struct Shape {

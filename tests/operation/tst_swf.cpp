@@ -248,6 +248,8 @@ void tst_swf::hostileInput_data()
     QByteArray zeroStage = good;
     zeroStage[8] = 0; // a rectangle of no bits: 0 by 0
     QTest::newRow("empty stage") << zeroStage << false << 0;
+    QTest::newRow("stage of 4096 by 4096") << SwfWriter(QSize(4096, 4096), 10).finish(false) << false << 0;
+    QTest::newRow("stage of 5000 by 10") << SwfWriter(QSize(5000, 10), 10).finish(false) << false << 0;
 
     auto movieWith = [](const QByteArray &tags) {
         SwfWriter w(QSize(20, 20), 10);
