@@ -1,0 +1,388 @@
+// The exam window: storing an operation attempt, emptying and filling the
+// candidate folder, drawing the questions of one type, the two modes and the
+// hand-in. The service commands of its menu are in pas_form_exam_service.cpp.
+#include "operation/pas_form_exam.h"
+
+#include "bank/DM.h"
+#include "bank/clock.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "operation/pas_form_title.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/core/image.h"
+#include "platform/core/paths.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/dbrichview.h"
+#include "platform/doc/render.h"
+#include "platform/doc/rvstyle.h"
+#include "platform/winshell/winshell.h"
+#include "platform/zip/zip_extract.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPicture>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <vector>
+
+TForm_exam *Form_exam = nullptr;
+int gQuestionType = 0;
+
+namespace {
+
+// The window toolkit's hot-light colour (links and hot-tracked items).
+const QColor clHotLight(0x00, 0x66, 0xCC);
+
+// How long the start of an attempt waits for the old candidate folder's
+// deletion before it gives up rather than unpack into a folder being deleted.
+constexpr int kDeletionTimeoutMs = 30000;
+
+QFrame *bevel(QWidget *parent, const QString &name, QFrame::Shadow shadow, const QRect &geometry)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(shadow);
+    frame->setLineWidth(1);
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+QPushButton *typeButton(QWidget *parent, const QString &name, const QString &caption, int tag)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setProperty("Tag", tag);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+TForm_exam::TForm_exam(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form_exam"));
+    setWindowTitle(QString());
+    resize(652, 490);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    N_TestItem = MainMenu1->addMenu(QStringLiteral("考试项目"));
+    N_TestItem->setObjectName(QStringLiteral("N_TestItem"));
+    outlook = N_TestItem->addAction(QStringLiteral("启动 Visual C++ 6.0"));
+    outlook->setObjectName(QStringLiteral("outlook"));
+    NService = MainMenu1->addMenu(QStringLiteral("服务项目"));
+    NService->setObjectName(QStringLiteral("NService"));
+    N_handin = NService->addAction(QStringLiteral("交    卷"));
+    N_handin->setObjectName(QStringLiteral("N_handin"));
+    N_handin->setVisible(false);
+    Nanalyse = NService->addAction(QStringLiteral("试题评析"));
+    Nanalyse->setObjectName(QStringLiteral("Nanalyse"));
+    NVideo = NService->addAction(QStringLiteral("视频演示"));
+    NVideo->setObjectName(QStringLiteral("NVideo"));
+    NViewAnswer = NService->addAction(QStringLiteral("答案文件"));
+    NViewAnswer->setObjectName(QStringLiteral("NViewAnswer"));
+    N3 = MainMenu1->addMenu(QStringLiteral("帮助"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N1 = N3->addAction(QStringLiteral("帮助主题"));
+    N1->setObjectName(QStringLiteral("N1"));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    Panel1 = new QWidget(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    imgTitle = new platform::Image(Panel1);
+    imgTitle->setObjectName(QStringLiteral("imgTitle"));
+    try {
+        imgTitle->setPixmap(platform::Image::readBitmap(gPicturePath + QStringLiteral("exam_title.bmp")));
+    } catch (const platform::Error &) {
+        // A missing header picture leaves the strip plain; the window still works.
+    }
+
+    Bevel1 = bevel(Panel1, QStringLiteral("Bevel1"), QFrame::Raised, QRect(4, 5, 330, 40));
+    Bevel2 = bevel(Panel1, QStringLiteral("Bevel2"), QFrame::Sunken, QRect(6, 7, 326, 36));
+    Bevel3 = bevel(Panel1, QStringLiteral("Bevel3"), QFrame::Raised, QRect(340, 5, 300, 40));
+    Bevel4 = bevel(Panel1, QStringLiteral("Bevel4"), QFrame::Sunken, QRect(342, 7, 296, 36));
+
+    QFont labelFont(QStringLiteral("宋体"));
+    labelFont.setPixelSize(14);
+    labelFont.setBold(true);
+    QPalette labelPalette;
+    labelPalette.setColor(QPalette::WindowText, clHotLight);
+    Label1 = new QLabel(QStringLiteral("考生文件夹"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(labelFont);
+    Label1->setPalette(labelPalette);
+    Label1->adjustSize();
+    Label1->move(14, 25 - Label1->height() / 2);
+    lblStudentPath = new QLabel(Panel1);
+    lblStudentPath->setObjectName(QStringLiteral("lblStudentPath"));
+    lblStudentPath->setFont(labelFont);
+    lblStudentPath->setPalette(labelPalette);
+    lblStudentPath->setCursor(Qt::PointingHandCursor);
+    lblStudentPath->setToolTip(QStringLiteral("双击可以打开考生文件夹！"));
+    lblStudentPath->setGeometry(Label1->x() + Label1->width() + 10, Label1->y(), 190, Label1->height());
+    lblStudentPath->installEventFilter(this);
+
+    Button_operate = typeButton(Panel1, QStringLiteral("Button_operate"), QStringLiteral("基本操作题"), 1);
+    Button_word = typeButton(Panel1, QStringLiteral("Button_word"), QStringLiteral("简单应用题"), 2);
+    Button_network = typeButton(Panel1, QStringLiteral("Button_network"), QStringLiteral("综合应用题"), 3);
+    Button_operate->setGeometry(350, 12, 90, 26);
+    Button_word->setGeometry(445, 12, 90, 26);
+    Button_network->setGeometry(540, 12, 90, 26);
+
+    ScrollBox1 = new platform::ScrollBox(client);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setColor(Qt::white);
+    Img_Question = new platform::Image(ScrollBox1->contents());
+    Img_Question->setObjectName(QStringLiteral("Img_Question"));
+    Img_Question->setGeometry(0, 0, 620, 1000);
+    img_Temp = new platform::Image(this);
+    img_Temp->setObjectName(QStringLiteral("img_Temp"));
+    img_Temp->hide();
+
+    ds_RecTitle = new platform::db::DataSource(this);
+    ds_RecTitle->setObjectName(QStringLiteral("ds_RecTitle"));
+    if (DM_Exam)
+        ds_RecTitle->setDataSet(DM_Exam->qryRead);
+    RVS_Choice = new platform::RVStyle(this);
+    RVS_Choice->setObjectName(QStringLiteral("RVS_Choice"));
+    dbrv_RecTitle = new platform::DBRichView(this);
+    dbrv_RecTitle->setObjectName(QStringLiteral("dbrv_RecTitle"));
+    dbrv_RecTitle->hide();
+    dbrv_RecTitle->resize(600, 57);
+    dbrv_RecTitle->setStyle(RVS_Choice);
+    dbrv_RecTitle->setDataSource(ds_RecTitle);
+
+    Unzip = new platform::ZipExtractor(this);
+    Unzip->setObjectName(QStringLiteral("Unzip"));
+
+    for (QPushButton *button : {Button_operate, Button_word, Button_network})
+        connect(button, &QPushButton::clicked, this,
+                platform::guarded([this, button](bool) { Button_operateClick(button); }));
+    connect(N_handin, &QAction::triggered, this, platform::guarded([this](bool) { N_handinClick(); }));
+    connect(outlook, &QAction::triggered, this, platform::guarded([this](bool) { outlookClick(); }));
+    connect(Nanalyse, &QAction::triggered, this, platform::guarded([this](bool) { NanalyseClick(); }));
+    connect(NVideo, &QAction::triggered, this, platform::guarded([this](bool) { NVideoClick(); }));
+    connect(NViewAnswer, &QAction::triggered, this, platform::guarded([this](bool) { NViewAnswerClick(); }));
+    connect(N1, &QAction::triggered, this, platform::guarded([this](bool) { N1Click(); }));
+
+    LayoutPanel();
+}
+
+TForm_exam::~TForm_exam()
+{
+    if (Form_exam == this)
+        Form_exam = nullptr;
+}
+
+int TForm_exam::TagOf(const QObject *button)
+{
+    return button ? button->property("Tag").toInt() : 0;
+}
+
+void TForm_exam::LayoutPanel()
+{
+    QWidget *client = centralWidget();
+    Panel1->setGeometry(0, 0, client->width(), 50);
+    imgTitle->setGeometry(Panel1->rect());
+    if (imgTitle->kind() == platform::Image::Kind::Bitmap && !imgTitle->pixmap().isNull()
+        && imgTitle->pixmap().size() != Panel1->size()) {
+        // The header picture is stretched over the strip.
+        imgTitle->setPixmap(imgTitle->pixmap().scaled(Panel1->size()));
+    }
+    imgTitle->lower();
+    ScrollBox1->setGeometry(0, 50, client->width(), qMax(0, client->height() - 50));
+}
+
+void TForm_exam::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    LayoutPanel();
+}
+
+// ---- The attempt -----------------------------------------------------------
+
+void TForm_exam::StartPaper(const QString &Code, const QString &Execise)
+{
+    ExecQuery(DM_Exam->qryExec,
+              "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) values('" + Code
+                  + "','02','" + Execise + "','" + DateTimeText(Now()) + "')");
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select max(Exam_ID) As Exam_ID from tbl_ExamMain"));
+    gExamID = int(DM_Exam->qryRead->field(0).asInteger());
+    gExamCode = Code;
+}
+
+void TForm_exam::PrepareStudentFolder()
+{
+    lblStudentPath->setText(gStudentPath);
+    setWindowTitle(cAppTitle);
+    QCoreApplication::processEvents();
+
+    const QString folder = platform::nativePath(gStudentPath);
+    if (QFileInfo::exists(folder)) {
+        const int run = RunBatchCommand(QStringLiteral("rd /s /q ") + gStudentPath);
+        // The deletion runs in the background: the folder must be gone before it
+        // is made again, or the new files would be deleted with the old ones.
+        if (!platform::waitForShellCommand(run, kDeletionTimeoutMs))
+            platform::raise(QStringLiteral("考生文件夹删除超时：") + gStudentPath);
+    }
+
+    if (!QDir().mkpath(folder))
+        platform::raise(QStringLiteral("无法创建文件夹：") + gStudentPath);
+
+    OpenQuery(DM_Exam->qryRead,
+              "select Exam_File from tbl_ExamInfo where Exam_ID='" + gExamCode + "'");
+    ExtractFirstField(gStudentPath);
+}
+
+void TForm_exam::ExtractFirstField(const QString &folder)
+{
+    const QByteArray archive = DM_Exam->qryRead->field(0).asBytes();
+    Unzip->setZipStream(archive);
+    Unzip->DoAll = true;
+    Unzip->RecreateDirs = true;
+    Unzip->OverwriteMode = platform::ZipOverwrite::Always;
+    Unzip->DestDir = folder;
+    Unzip->UnZip();
+}
+
+// ---- The questions -----------------------------------------------------------
+
+void TForm_exam::Button_operateClick(QPushButton *Sender)
+{
+    gQuestionType = TagOf(Sender);
+    const QString sql = "select * from tbl_Operation Where Rec_QNo=" + QString::number(gQuestionType)
+                        + " and Rec_ExamID='" + gExamCode + "'";
+
+    QFont font = Label1->font();
+    const QColor color = Label1->palette().color(QPalette::WindowText);
+
+    OpenQuery(DM_Exam->qryRead, sql);
+    dbrv_RecTitle->setDataField(QStringLiteral("Rec_Title"));
+    DM_Exam->qryRead->first();
+
+    // Every question is rendered first, so the picture is made as tall as the
+    // whole drawing: nothing below the first 1000 pixels is lost.
+    struct Part {
+        QString heading;
+        QPicture picture;
+        int y = 0;
+    };
+    std::vector<Part> parts;
+    int y = 30;
+    while (!DM_Exam->qryRead->eof()) {
+        Part part;
+        part.heading = QStringLiteral("本题") + DM_Exam->qryRead->fieldByName(QStringLiteral("Rec_Score")).asString()
+                       + QStringLiteral("分");
+        part.y = y;
+        y += 20;
+        const int height = RenderRichView(dbrv_RecTitle, img_Temp);
+        part.picture = img_Temp->picture();
+        y += height;
+        parts.push_back(std::move(part));
+        DM_Exam->qryRead->next();
+    }
+    dbrv_RecTitle->setDataField(QString());
+
+    QPixmap bitmap(620, qMax(1000, y));
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        painter.setPen(color);
+        painter.setFont(font);
+        const QFontMetrics heading(font);
+        painter.drawText(5, 5 + heading.ascent(), Sender ? Sender->text() : QString());
+        font.setBold(false);
+        font.setPointSize(10);
+        painter.setFont(font);
+        const QFontMetrics body(font);
+        for (const Part &part : parts) {
+            painter.setPen(color);
+            painter.drawText(5, part.y + body.ascent(), part.heading);
+            painter.drawPicture(5, part.y + 20, part.picture);
+        }
+    }
+    Img_Question->setPixmap(bitmap);
+    Img_Question->setGeometry(0, 0, 620, y);
+    ScrollBox1->updateRange();
+}
+
+int TForm_exam::RenderRichView(platform::DBRichView *View, platform::Image *Image)
+{
+    return platform::renderRichView(View, Image);
+}
+
+// ---- Modes and hand-in -------------------------------------------------------
+
+void TForm_exam::SetPracticeMode()
+{
+    imgTitle->show();
+    Nanalyse->setEnabled(true);
+    NVideo->setEnabled(true);
+    NViewAnswer->setEnabled(true);
+    N_handin->setVisible(false);
+}
+
+void TForm_exam::SetExamMode()
+{
+    Nanalyse->setEnabled(false);
+    NVideo->setEnabled(false);
+    NViewAnswer->setEnabled(false);
+    imgTitle->hide();
+    N_handin->setVisible(true);
+}
+
+void TForm_exam::N_handinClick()
+{
+    Nanalyse->setEnabled(true);
+    NVideo->setEnabled(true);
+    NViewAnswer->setEnabled(true);
+    if (Form_title) {
+        Form_title->Timer_jishi->stop();
+        Form_title->Label_time->setText(QStringLiteral("已交卷"));
+    }
+}
+
+void TForm_exam::FormClose()
+{
+    if (Form_title && Form_title->isVisible())
+        Form_title->Label_show->setText(QStringLiteral("显示窗口"));
+}
+
+void TForm_exam::closeEvent(QCloseEvent *event)
+{
+    platform::guard([this] { FormClose(); });
+    hide();
+    event->accept();
+}
+
+bool TForm_exam::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblStudentPath && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        platform::guard([this] { lblStudentPathDblClick(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

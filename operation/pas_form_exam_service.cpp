@@ -1,0 +1,106 @@
+// The exam window's service commands: Visual C++ 6.0, the commentary, the video,
+// the standard answer files, the help file, and opening the candidate folder.
+#include "operation/pas_form_exam.h"
+
+#include "bank/DM.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "operation/Pas_Form_Video.h"
+#include "operation/pas_from_analy.h"
+#include "platform/controls/track_bar.h"
+#include "platform/core/error.h"
+#include "platform/core/messages.h"
+#include "platform/core/paths.h"
+#include "platform/db/dataset.h"
+#include "platform/help/htmlhelp.h"
+#include "platform/movie/flash_player.h"
+#include "platform/winshell/winshell.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+
+QString TForm_exam::VideoFileName(int PaperNo, int QuestionType)
+{
+    return gAppPath + QStringLiteral("\\Video\\") + QString::asprintf("%.2d", PaperNo) + QStringLiteral("-")
+           + QString::asprintf("%.2d", QuestionType) + QStringLiteral(".swf");
+}
+
+void TForm_exam::GetVCProductDir(QString &ProductDir)
+{
+    ProductDir = platform::readRegistryString(
+        QStringLiteral("HKEY_LOCAL_MACHINE"),
+        QStringLiteral("\\SOFTWARE\\Microsoft\\VisualStudio\\6.0\\Setup\\Microsoft Visual C++"),
+        QStringLiteral("ProductDir"));
+}
+
+void TForm_exam::outlookClick()
+{
+    QString productDir;
+    GetVCProductDir(productDir);
+    if (productDir.isEmpty()) {
+        platform::messageBox(QStringLiteral("没有安装Visual C++！"));
+        return;
+    }
+    const QString program = productDir.left(qMax(0, productDir.size() - 4))
+                            + QStringLiteral("Common\\MSDev98\\Bin\\MSDEV.EXE");
+    platform::ShellExecute(nullptr, QStringLiteral("Open"), program, QString(), QString(),
+                           platform::SW_SHOWNORMAL);
+}
+
+void TForm_exam::NanalyseClick()
+{
+    form_analy->AnalySQL = "select * from tbl_Operation Where Rec_QNo=" + QString::number(gQuestionType)
+                           + " and Rec_ExamID='" + gExamCode + "'";
+    form_analy->DrawAnalysis();
+    form_analy->show();
+    setEnabled(false);
+}
+
+void TForm_exam::NVideoClick()
+{
+    switch (gQuestionType) {
+    case 1:
+        form_Video->lblTitle->setText(QStringLiteral("基本操作题"));
+        break;
+    case 2:
+        form_Video->lblTitle->setText(QStringLiteral("简单应用题"));
+        break;
+    case 3:
+        form_Video->lblTitle->setText(QStringLiteral("综合应用题"));
+        break;
+    }
+    form_Video->setWindowTitle(form_Video->lblTitle->text() + QStringLiteral("——视频演示"));
+    form_Video->MovieFile = VideoFileName(gPaperNo, gQuestionType);
+    form_Video->SFA->setMovie(form_Video->MovieFile);
+    form_Video->tBarVideo->setMaximum(form_Video->SFA->TotalFrames());
+    form_Video->tBarVideo->setPosition(0);
+    form_Video->SFA->Rewind();
+    form_Video->SFA->Play();
+    form_Video->SFA->setScaleMode(2);
+    form_Video->TimVideo->start();
+    form_Video->show();
+    setEnabled(false);
+}
+
+void TForm_exam::NViewAnswerClick()
+{
+    const QString answerFolder = gStudentPath + QStringLiteral("\\标准答案文件");
+    if (!QDir().mkpath(platform::nativePath(answerFolder)))
+        platform::raise(QStringLiteral("无法创建文件夹：") + answerFolder);
+    OpenQuery(DM_Exam->qryRead,
+              "select Exam_AnswerFile from tbl_ExamInfo where Exam_ID='" + gExamCode + "'");
+    ExtractFirstField(answerFolder);
+    platform::ShellExecute(this, QStringLiteral("Open"), answerFolder + QStringLiteral("\\"), QString(), QString(),
+                           platform::SW_SHOW);
+}
+
+void TForm_exam::N1Click()
+{
+    platform::HtmlHelp(this, gAppPath + QStringLiteral("\\help\\sj\\Help.chm"), platform::HH_DISPLAY_TOPIC, 0);
+}
+
+void TForm_exam::lblStudentPathDblClick()
+{
+    platform::ShellExecute(this, QStringLiteral("Open"), gStudentPath, QString(), QString(), platform::SW_SHOW);
+}

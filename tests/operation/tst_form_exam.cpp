@@ -1,0 +1,593 @@
+// The operation test's exam window: the attempt row, the candidate folder emptied
+// through the hidden batch file and filled from the paper's archive, the questions
+// of each type, the two modes, hand-in, and the service commands of its menu.
+#include "bank/DM.h"
+#include "bank/clock.h"
+#include "bank/pub_Function.h"
+#include "bank/pub_head.h"
+#include "operation/Pas_Form_Video.h"
+#include "operation/pas_form_exam.h"
+#include "operation/pas_form_title.h"
+#include "operation/pas_from_analy.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/controls/track_bar.h"
+#include "platform/core/guard.h"
+#include "platform/core/image.h"
+#include "platform/core/paths.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/dbrichview.h"
+#include "platform/doc/rvstyle.h"
+#include "platform/help/htmlhelp.h"
+#include "platform/movie/flash_player.h"
+#include "platform/winshell/winshell.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <zip.h>
+
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+// An archive built in memory by libzip's writer: name -> contents ("x/" is a folder).
+QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>> &entries)
+{
+    QTemporaryDir dir;
+    const QByteArray file = (dir.path() + QStringLiteral("/a.zip")).toLocal8Bit();
+    int error = 0;
+    zip_t *z = zip_open(file.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (const auto &entry : entries) {
+        if (entry.first.endsWith('/')) {
+            zip_dir_add(z, entry.first.constData(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        zip_source_t *source = zip_source_buffer(z, entry.second.constData(), zip_uint64_t(entry.second.size()), 0);
+        zip_file_add(z, entry.first.constData(), source, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(z);
+    QFile in(QString::fromLocal8Bit(file));
+    in.open(QIODevice::ReadOnly);
+    return in.readAll();
+}
+
+QString hex(const QByteArray &bytes) { return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + "'"; }
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(data);
+}
+
+// Every file under folder, relative, sorted.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QString manyLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Whether any pixel of the rows [top, bottom) is not white.
+bool inkBetween(const QImage &image, int top, int bottom)
+{
+    for (int y = qMax(0, top); y < qMin(bottom, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+} // namespace
+
+class tst_form_exam : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void windowLooksAsDesigned();
+    void startPaperWritesTheAttempt();
+    void prepareFolder_data();
+    void prepareFolder();
+    void prepareFolderStopsWhenTheBatchFileCannotBeWritten();
+    void questionsOfEachType_data();
+    void questionsOfEachType();
+    void tallQuestionsAreDrawnWhole();
+    void modes_data();
+    void modes();
+    void handInStopsTheCountdownAndUnlocks();
+    void closingOffersToShowTheWindowAgain();
+    void visualCpp_data();
+    void visualCpp();
+    void answerFilesUnpackAndOpen();
+    void folderLabelDoubleClickOpensTheFolder();
+    void commentaryOfTheCurrentType();
+    void videoFileName_data();
+    void videoFileName();
+    void videoOfTheCurrentType();
+    void helpWithoutTheControlShowsItsError();
+
+private:
+    void setRegistry(const QByteArray &productDirLine);
+    QString candidateFolder() const { return platform::nativePath(gStudentPath); }
+
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<TempProgramFolder> m_folder;
+    std::unique_ptr<QTemporaryDir> m_prefix;
+    TForm_exam *m_form = nullptr;
+    QList<QUrl> m_opened;
+    QList<QStringList> m_launched;
+};
+
+void tst_form_exam::initTestCase()
+{
+    m_messages = std::make_unique<ScriptedMessages>();
+    platform::installFontSubstitutes();
+    DM_Exam = new TDM_Exam;
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_folder->apply();
+    const QByteArray start = makeZip({{"proj1.dsw", "workspace"},
+                                      {"src/", {}},
+                                      {"src/prog.cpp", "int main() { return 0; }"},
+                                      {"说明.txt", "read me"}});
+    const QByteArray answers = makeZip({{"proj1.dsw", "solved"}, {"src/prog.cpp", "int main() { return 1; }"}});
+    QString error;
+    QVERIFY2(m_folder->exec(
+                 "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File,Exam_AnswerFile) values('T201','test paper','02',"
+                     + hex(start) + "," + hex(answers) + ");"
+                     "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File,Exam_AnswerFile) values('T202','tall paper','02',"
+                     + hex(makeZip({{"a.txt", "a"}})) + ",NULL);"
+                     "insert into tbl_Operation values('T201',1,'第一题：打开工程。',30,'评析一');"
+                     "insert into tbl_Operation values('T201',2,'简单应用甲。',20,'评析二甲');"
+                     "insert into tbl_Operation values('T201',2,'简单应用乙。',NULL,'评析二乙');"
+                     "insert into tbl_Operation values('T202',1,'"
+                     + manyLines(120) + "',40,'');",
+                 &error),
+             qPrintable(error));
+    gClock = [] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)); };
+
+    Form_title = new TForm_title;
+    form_analy = new Tform_analy;
+    form_Video = new Tform_Video;
+    Form_exam = m_form = new TForm_exam;
+    platform::setUrlOpener([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+    platform::setProgramLauncher([this](const QString &program, const QStringList &arguments) {
+        m_launched << (QStringList{program} + arguments);
+        return true;
+    });
+    platform::setWineProgram(QStringLiteral("/bin/true"));
+}
+
+void tst_form_exam::init()
+{
+    // A fresh drive C for each case.
+    m_prefix = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_prefix->isValid());
+    qputenv("WINEPREFIX", m_prefix->path().toLocal8Bit());
+    QDir().mkpath(platform::driveC());
+    m_messages->clear();
+    m_opened.clear();
+    m_launched.clear();
+    gExamCode = QStringLiteral("T201");
+}
+
+void tst_form_exam::cleanup()
+{
+    m_form->setEnabled(true);
+    form_analy->hide();
+    form_Video->hide();
+    Form_title->hide();
+}
+
+void tst_form_exam::cleanupTestCase()
+{
+    platform::setUrlOpener({});
+    platform::setProgramLauncher({});
+    platform::setWineProgram(QString());
+    delete m_form;
+    delete form_Video;
+    delete form_analy;
+    delete Form_title;
+    m_folder.reset();
+    delete DM_Exam;
+    DM_Exam = nullptr;
+}
+
+void tst_form_exam::setRegistry(const QByteArray &productDirLine)
+{
+    writeFile(m_prefix->path() + QStringLiteral("/system.reg"),
+              "WINE REGISTRY Version 2\n\n"
+              "[Software\\\\Microsoft\\\\VisualStudio\\\\6.0\\\\Setup\\\\Microsoft Visual C++] 1700000000\n"
+                  + productDirLine + "\n");
+}
+
+void tst_form_exam::windowLooksAsDesigned()
+{
+    QCOMPARE(m_form->size(), QSize(652, 490));
+    QCOMPARE(m_form->Label1->text(), QStringLiteral("考生文件夹"));
+    QCOMPARE(m_form->lblStudentPath->toolTip(), QStringLiteral("双击可以打开考生文件夹！"));
+    const struct {
+        QPushButton *button;
+        const char *caption;
+        int tag;
+    } buttons[] = {{m_form->Button_operate, "基本操作题", 1},
+                   {m_form->Button_word, "简单应用题", 2},
+                   {m_form->Button_network, "综合应用题", 3}};
+    for (const auto &b : buttons) {
+        QCOMPARE(b.button->text(), QString::fromUtf8(b.caption));
+        QCOMPARE(TForm_exam::TagOf(b.button), b.tag);
+    }
+    const QList<QPair<QAction *, const char *>> items = {
+        {m_form->N_TestItem->menuAction(), "考试项目"}, {m_form->outlook, "启动 Visual C++ 6.0"},
+        {m_form->NService->menuAction(), "服务项目"},   {m_form->N_handin, "交    卷"},
+        {m_form->Nanalyse, "试题评析"},                 {m_form->NVideo, "视频演示"},
+        {m_form->NViewAnswer, "答案文件"},              {m_form->N3->menuAction(), "帮助"},
+        {m_form->N1, "帮助主题"}};
+    for (const auto &item : items)
+        QCOMPARE(item.first->text(), QString::fromUtf8(item.second));
+    QVERIFY(!m_form->N_handin->isVisible());
+}
+
+void tst_form_exam::startPaperWritesTheAttempt()
+{
+    m_form->StartPaper(QStringLiteral("T201"), QStringLiteral("01"));
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select * from tbl_ExamMain where Exam_ID=") + QString::number(gExamID));
+    platform::db::Query *row = DM_Exam->qryRead;
+    QCOMPARE(row->recordCount(), 1);
+    QCOMPARE(row->fieldByName(QStringLiteral("Exam_Code")).asString(), QStringLiteral("T201"));
+    QCOMPARE(row->fieldByName(QStringLiteral("Exam_Type")).asString(), QStringLiteral("02"));
+    QCOMPARE(row->fieldByName(QStringLiteral("Exam_Execise")).asString(), QStringLiteral("01"));
+    QCOMPARE(row->fieldByName(QStringLiteral("Exam_StartTime")).asString(), QStringLiteral("2026-05-06 07:08:09"));
+    for (const char *untouched : {"Exam_EndTime", "Exam_Score"})
+        QVERIFY(row->fieldByName(QLatin1String(untouched)).isNull());
+    QCOMPARE(gExamCode, QStringLiteral("T201"));
+
+    // The next attempt gets the next key.
+    const int first = gExamID;
+    m_form->StartPaper(QStringLiteral("T202"), QStringLiteral("01"));
+    QCOMPARE(gExamID, first + 1);
+    QCOMPARE(gExamCode, QStringLiteral("T202"));
+}
+
+void tst_form_exam::prepareFolder_data()
+{
+    QTest::addColumn<bool>("previousAttempt");
+    QTest::newRow("no candidate folder yet") << false;
+    QTest::newRow("previous attempt's folder") << true;
+}
+
+void tst_form_exam::prepareFolder()
+{
+    QFETCH(bool, previousAttempt);
+    const QString folder = candidateFolder();
+    if (previousAttempt) {
+        writeFile(folder + QStringLiteral("/old.cpp"), "old work");
+        writeFile(folder + QStringLiteral("/src/prog.cpp"), "the candidate's version, longer than the new one");
+        writeFile(folder + QStringLiteral("/标准答案文件/proj1.dsw"), "old answers");
+        writeFile(folder + QStringLiteral("/Debug/deep/x.obj"), "obj");
+    }
+
+    m_form->PrepareStudentFolder();
+
+    QCOMPARE(m_form->lblStudentPath->text(), QStringLiteral("c:\\wExam\\84233633"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Oravik"));
+    QCOMPARE(filesUnder(folder),
+             (QStringList{QStringLiteral("proj1.dsw"), QStringLiteral("src/prog.cpp"), QStringLiteral("说明.txt")}));
+    QCOMPARE(readFile(folder + QStringLiteral("/src/prog.cpp")), QByteArray("int main() { return 0; }"));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/标准答案文件")));
+
+    const QString batch = platform::driveC() + QStringLiteral("/cmd_exe.bat");
+    QCOMPARE(QFileInfo::exists(batch), previousAttempt);
+    if (previousAttempt) // one line, system code page, CRLF; left on the disk
+        QCOMPARE(readFile(batch), QByteArray("rd /s /q c:\\wExam\\84233633\r\n"));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void tst_form_exam::prepareFolderStopsWhenTheBatchFileCannotBeWritten()
+{
+    const QString folder = candidateFolder();
+    writeFile(folder + QStringLiteral("/old.cpp"), "old work");
+    // A folder where the batch file should be: it cannot be written.
+    QDir().mkpath(platform::driveC() + QStringLiteral("/cmd_exe.bat"));
+
+    QVERIFY(!platform::guard([this] { m_form->PrepareStudentFolder(); }));
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(filesUnder(folder), QStringList{QStringLiteral("old.cpp")}); // nothing deleted or unpacked
+}
+
+void tst_form_exam::questionsOfEachType_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("basic operation") << "Button_operate" << 1 << 1;
+    QTest::newRow("simple application") << "Button_word" << 2 << 2;
+    QTest::newRow("comprehensive, none in the paper") << "Button_network" << 3 << 0;
+}
+
+void tst_form_exam::questionsOfEachType()
+{
+    QFETCH(QString, button);
+    QFETCH(int, type);
+    QFETCH(int, questions);
+
+    gExamCode = QStringLiteral("T201");
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    auto *pressed = m_form->findChild<QPushButton *>(button);
+    QVERIFY(pressed);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QCOMPARE(gQuestionType, type);
+
+    const int height = m_form->Img_Question->height();
+    if (questions == 0) {
+        QCOMPARE(height, 30); // the heading only
+    } else {
+        // Each question: its 20-pixel points line and its rendered document.
+        QVERIFY2(height > 30 + questions * 20, qPrintable(QString::number(height)));
+    }
+    const QImage picture = m_form->Img_Question->pixmap().toImage();
+    QVERIFY(inkBetween(picture, 0, 30));         // the type's name
+    QCOMPARE(inkBetween(picture, 30, height), questions > 0);
+    QVERIFY(!inkBetween(picture, height, picture.height())); // the previous drawing is gone
+    // The view is unbound again once the questions are drawn.
+    QVERIFY(m_form->dbrv_RecTitle->dataField().isEmpty());
+
+    // Pressing the same button again draws the same picture from the bank.
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QCOMPARE(m_form->Img_Question->height(), height);
+    QCOMPARE(m_form->Img_Question->pixmap().toImage(), picture);
+    m_form->hide();
+}
+
+void tst_form_exam::tallQuestionsAreDrawnWhole()
+{
+    gExamCode = QStringLiteral("T202");
+    m_form->Button_operateClick(m_form->Button_operate);
+    const int height = m_form->Img_Question->height();
+    QVERIFY2(height > 1500, qPrintable(QString::number(height)));
+    const QImage picture = m_form->Img_Question->pixmap().toImage();
+    QVERIFY(picture.height() >= height);
+    QVERIFY(inkBetween(picture, height - 200, height)); // the last lines are there, not cut at 1000
+    m_form->ScrollBox1->updateRange();
+    QVERIFY(m_form->ScrollBox1->contents()->height() >= height);
+}
+
+void tst_form_exam::modes_data()
+{
+    QTest::addColumn<bool>("exam");
+    QTest::newRow("practice") << false;
+    QTest::newRow("exam") << true;
+}
+
+void tst_form_exam::modes()
+{
+    QFETCH(bool, exam);
+    if (exam)
+        m_form->SetExamMode();
+    else
+        m_form->SetPracticeMode();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QCOMPARE(m_form->imgTitle->isVisible(), !exam);
+    QCOMPARE(m_form->N_handin->isVisible(), exam);
+    for (QAction *item : {m_form->Nanalyse, m_form->NVideo, m_form->NViewAnswer})
+        QCOMPARE(item->isEnabled(), !exam);
+    for (QAction *item : {m_form->outlook, m_form->N1})
+        QVERIFY(item->isEnabled());
+    m_form->hide();
+}
+
+void tst_form_exam::handInStopsTheCountdownAndUnlocks()
+{
+    m_form->SetExamMode();
+    Form_title->Timer_jishi->start();
+    for (int round = 0; round < 2; ++round) { // a second hand-in changes nothing further
+        m_form->N_handin->trigger();
+        QVERIFY(!Form_title->Timer_jishi->isActive());
+        QCOMPARE(Form_title->Label_time->text(), QStringLiteral("已交卷"));
+        for (QAction *item : {m_form->Nanalyse, m_form->NVideo, m_form->NViewAnswer})
+            QVERIFY(item->isEnabled());
+        QVERIFY(m_form->N_handin->isVisible());
+    }
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void tst_form_exam::closingOffersToShowTheWindowAgain()
+{
+    Form_title->Label_show->setText(QStringLiteral("隐藏窗口"));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_form->close();
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(Form_title->Label_show->text(), QStringLiteral("隐藏窗口")); // the bar is hidden: left alone
+
+    Form_title->show();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_form->close();
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(Form_title->Label_show->text(), QStringLiteral("显示窗口"));
+}
+
+void tst_form_exam::visualCpp_data()
+{
+    QTest::addColumn<QByteArray>("registryLine");
+    QTest::addColumn<QString>("programFile"); // under drive C, created; empty: none
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("started");
+
+    QTest::newRow("not installed") << QByteArray() << QString() << QStringLiteral("没有安装Visual C++！")
+                                   << QString();
+    QTest::newRow("installed") << QByteArray("\"ProductDir\"=\"C:\\\\Program Files\\\\Microsoft Visual Studio\\\\VC98\"")
+                               << QStringLiteral("Program Files/Microsoft Visual Studio/Common/MSDev98/Bin/MSDEV.EXE")
+                               << QString()
+                               << QStringLiteral("Program Files/Microsoft Visual Studio/Common/MSDev98/Bin/MSDEV.EXE");
+    QTest::newRow("installed, program file gone") << QByteArray("\"ProductDir\"=\"C:\\\\VS\\\\VC98\"") << QString()
+                                                  << QString() << QString();
+    QTest::newRow("value of four characters") << QByteArray("\"ProductDir\"=\"VC98\"") << QString() << QString()
+                                              << QString();
+}
+
+void tst_form_exam::visualCpp()
+{
+    QFETCH(QByteArray, registryLine);
+    QFETCH(QString, programFile);
+    QFETCH(QString, message);
+    QFETCH(QString, started);
+
+    setRegistry(registryLine);
+    if (!programFile.isEmpty())
+        writeFile(platform::driveC() + QLatin1Char('/') + programFile, "MZ");
+
+    m_form->outlook->trigger();
+
+    QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (started.isEmpty()) {
+        QVERIFY(m_launched.isEmpty());
+    } else {
+        QCOMPARE(m_launched.size(), 1);
+        QCOMPARE(m_launched[0].value(1), QFileInfo(platform::driveC() + QLatin1Char('/') + started).absoluteFilePath());
+    }
+}
+
+void tst_form_exam::answerFilesUnpackAndOpen()
+{
+    gExamCode = QStringLiteral("T201");
+    m_form->PrepareStudentFolder();
+    const QString answers = candidateFolder() + QStringLiteral("/标准答案文件");
+
+    for (int round = 1; round <= 2; ++round) { // a second choice unpacks and opens again
+        m_form->NViewAnswer->trigger();
+        QCOMPARE(filesUnder(answers), (QStringList{QStringLiteral("proj1.dsw"), QStringLiteral("src/prog.cpp")}));
+        QCOMPARE(readFile(answers + QStringLiteral("/proj1.dsw")), QByteArray("solved"));
+        QCOMPARE(m_opened.size(), round);
+        QCOMPARE(QDir::cleanPath(m_opened.last().toLocalFile()), QDir::cleanPath(answers));
+    }
+    // The candidate's own files stay as they were.
+    QCOMPARE(readFile(candidateFolder() + QStringLiteral("/proj1.dsw")), QByteArray("workspace"));
+    QVERIFY(m_messages->shown().isEmpty());
+
+    // A paper without answer archive: the folder is made, the error shown, nothing opened.
+    gExamCode = QStringLiteral("T202");
+    m_opened.clear();
+    m_form->NViewAnswer->trigger();
+    QCOMPARE(m_messages->shown().size(), 1);
+    QVERIFY(m_opened.isEmpty());
+}
+
+void tst_form_exam::folderLabelDoubleClickOpensTheFolder()
+{
+    m_form->PrepareStudentFolder();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QTest::mouseDClick(m_form->lblStudentPath, Qt::LeftButton);
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(QDir::cleanPath(m_opened[0].toLocalFile()), QDir::cleanPath(candidateFolder()));
+    m_form->hide();
+}
+
+void tst_form_exam::commentaryOfTheCurrentType()
+{
+    gExamCode = QStringLiteral("T201");
+    m_form->Button_operateClick(m_form->Button_word);
+    m_form->Nanalyse->trigger();
+    QCOMPARE(form_analy->AnalySQL,
+             QStringLiteral("select * from tbl_Operation Where Rec_QNo=2 and Rec_ExamID='T201'"));
+    QVERIFY(form_analy->isVisible());
+    QVERIFY(!m_form->isEnabled());
+    form_analy->close();
+    QVERIFY(m_form->isEnabled());
+}
+
+void tst_form_exam::videoFileName_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("one digit each") << 3 << 2 << QStringLiteral("\\Video\\03-02.swf");
+    QTest::newRow("three-digit paper") << 123 << 1 << QStringLiteral("\\Video\\123-01.swf");
+    QTest::newRow("two digits") << 10 << 3 << QStringLiteral("\\Video\\10-03.swf");
+}
+
+void tst_form_exam::videoFileName()
+{
+    QFETCH(int, paper);
+    QFETCH(int, type);
+    QFETCH(QString, file);
+    QCOMPARE(TForm_exam::VideoFileName(paper, type), gAppPath + file);
+}
+
+void tst_form_exam::videoOfTheCurrentType()
+{
+    gExamCode = QStringLiteral("T201");
+    gPaperNo = 3;
+    m_form->Button_operateClick(m_form->Button_word);
+    m_form->NVideo->trigger();
+    QCOMPARE(form_Video->lblTitle->text(), QStringLiteral("简单应用题"));
+    QCOMPARE(form_Video->windowTitle(), QStringLiteral("简单应用题——视频演示"));
+    QCOMPARE(form_Video->MovieFile, gAppPath + QStringLiteral("\\Video\\03-02.swf"));
+    QCOMPARE(form_Video->SFA->Movie(), form_Video->MovieFile);
+    QCOMPARE(form_Video->tBarVideo->position(), 0);
+    QCOMPARE(form_Video->tBarVideo->maximum(), form_Video->SFA->TotalFrames());
+    QCOMPARE(form_Video->SFA->ScaleMode(), 2);
+    QVERIFY(form_Video->TimVideo->isActive());
+    QVERIFY(form_Video->isVisible());
+    QVERIFY(!m_form->isEnabled());
+    form_Video->close();
+    QVERIFY(m_form->isEnabled());
+}
+
+void tst_form_exam::helpWithoutTheControlShowsItsError()
+{
+    platform::setHtmlHelpLibraryPaths({QStringLiteral("/nonexistent/hhctrl.ocx")});
+    m_form->N1->trigger();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!")});
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_form_exam test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form_exam.moc"
