@@ -15,9 +15,15 @@ int main(int argc, char *argv[])
 
     CreateOpexamForms();
 
-    if (!MainForm)
+    if (!MainForm) {
+        FreeOpexamForms();
         return 1;
+    }
     QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     MainForm->show();
-    return app.exec();
+    const int result = app.exec();
+    // Also reached when the notice for an unknown candidate number halts the
+    // program from within a modal page: every loop has returned by now.
+    FreeOpexamForms();
+    return result;
 }

@@ -42,3 +42,30 @@ void CreateOpexamForms()
     for (const OpexamCreationStep &step : OpexamCreationSteps())
         platform::guard(step.create);
 }
+
+namespace {
+template <class T> void freeForm(T *&instance)
+{
+    T *form = instance;
+    instance = nullptr;
+    delete form;
+}
+} // namespace
+
+void FreeOpexamForms()
+{
+    freeForm(form_Welcome);
+    freeForm(Form_dialog);
+    freeForm(Form_begin);
+    freeForm(Form_black2);
+    freeForm(Form_black);
+    freeForm(Form_login);
+    freeForm(Form_init);
+    freeForm(Form_title);
+    freeForm(form_analy);
+    freeForm(form_Video);
+    freeForm(Form_exam);
+    freeForm(fmPaperChoice);
+    freeForm(MainForm);
+    freeForm(DM_Exam);
+}

@@ -18,3 +18,8 @@ QList<OpexamCreationStep> OpexamCreationSteps();
 // Runs every step through the event guard: a failing creation shows the
 // standard error box and the start goes on with the next one.
 void CreateOpexamForms();
+
+// Frees the forms and then the data module (which closes the bank), in the
+// reverse order of their creation, and clears their global instances; run when
+// the message loop has ended.
+void FreeOpexamForms();

@@ -220,22 +220,11 @@ void tst_op_launchers::initTestCase()
 
 void tst_op_launchers::cleanupTestCase()
 {
-    delete form_Welcome;
-    delete Form_dialog;
-    delete Form_begin;
-    delete Form_black2;
-    delete Form_black;
-    delete Form_login;
-    delete Form_init;
-    delete Form_title;
-    delete form_analy;
-    delete form_Video;
-    delete Form_exam;
-    delete fmPaperChoice;
-    delete MainForm;
+    FreeOpexamForms();
+    for (QWidget *form : std::initializer_list<QWidget *>{MainForm, Form_exam, Form_title, form_Welcome})
+        QVERIFY(!form);
+    QVERIFY(!DM_Exam);
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 
