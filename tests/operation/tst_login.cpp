@@ -1,0 +1,780 @@
+// opexam's simulated login, walked as a candidate would: the welcome page, the
+// number check with its confirmation and its two notices, the draw of the paper,
+// the way back, the program-ending notice and the exam notice page's start.
+#include "bank/DM.h"
+#include "bank/clock.h"
+#include "bank/pub_head.h"
+#include "operation/pas_form_begin.h"
+#include "operation/pas_form_black.h"
+#include "operation/pas_form_black2.h"
+#include "operation/pas_form_dialog.h"
+#include "operation/pas_form_exam.h"
+#include "operation/pas_form_init.h"
+#include "operation/pas_form_login.h"
+#include "operation/pas_form_title.h"
+#include "operation/pas_from_welcome.h"
+#include "platform/controls/shadow_label.h"
+#include "platform/core/guard.h"
+#include "platform/core/messages.h"
+#include "platform/core/paths.h"
+#include "platform/db/dataset.h"
+#include "platform/doc/rvstyle.h"
+#include "platform/media/media_player.h"
+#include "shell/MyImage.h"
+#include "shell/main.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+const QString kNumber = cCandidateNo;
+
+// Runs act once widget's modal run has begun (it is the active modal window).
+// Acts run inside that run, so an act may open the next modal window itself.
+void whenModal(QWidget *widget, std::function<void()> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, widget, act] {
+        if (QApplication::activeModalWidget() != widget)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start();
+}
+
+// Ends every modal run still open after a while, so that a failing walk fails
+// instead of hanging.
+class ModalWatchdog {
+public:
+    ModalWatchdog()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            while (QWidget *modal = QApplication::activeModalWidget()) {
+                qWarning("a modal run was left open: %s", qPrintable(modal->objectName()));
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->done(0);
+                else
+                    modal->hide();
+            }
+        });
+        m_timer.start(10000);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// A click as the window system delivers it: through the window, so that a
+// window blocked by a modal run does not get it.
+void windowClick(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
+}
+
+QVariant dbValue(const QString &sql)
+{
+    platform::db::Query query;
+    query.setConnection(DM_Exam->conn);
+    query.setSql(sql);
+    query.open();
+    return query.isEmpty() ? QVariant() : query.field(0).value();
+}
+
+int operationAttempts()
+{
+    return dbValue(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Type='02'")).toInt();
+}
+
+// Every skin file a button loads, in order.
+class SkinLoads {
+public:
+    SkinLoads()
+    {
+        SetSkinLoadObserver([this](const QString &file) { files << file; });
+    }
+    ~SkinLoads() { SetSkinLoadObserver({}); }
+    QStringList files;
+};
+
+QString skin(const QString &stem)
+{
+    return gPicturePath + stem;
+}
+
+void hover(TMyImage *button, bool enter)
+{
+    if (enter) {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(button, &event);
+    } else {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(button, &event);
+    }
+}
+
+// Counts the times a widget is shown.
+class ShowRecorder : public QObject {
+public:
+    explicit ShowRecorder(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~ShowRecorder() override { m_widget->removeEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+
+} // namespace
+
+class tst_login : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void textsSetAtCreation();
+    void unknownOrEmptyNumber_data();
+    void unknownOrEmptyNumber();
+    void noticesStayUsableBesideTheModalLogin();
+    void confirmation_data();
+    void confirmation();
+    void retypeAfterConfirmation();
+    void hoverFollowsTheHint();
+    void draw_data();
+    void draw();
+    void drawWithoutOperationPapers();
+    void leaveTheLogin_data();
+    void leaveTheLogin();
+    void walkFromWelcomeToExamNotice();
+    void welcomeExitReturnsToMainWindow();
+    void unknownNumberNoticeEndsTheProgram();
+    void examNoticeStartsTheAttempt();
+    void failedStartReturnsToMainWindow();
+
+private:
+    void typeNumber(const QString &text);
+    void confirmNumber();
+
+    QTemporaryDir m_prefix;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<TempProgramFolder> m_folder;
+    int m_halts = 0;
+};
+
+void tst_login::initTestCase()
+{
+    // Drive C of this run: a fresh, empty one.
+    QVERIFY(m_prefix.isValid());
+    qputenv("WINEPREFIX", QFile::encodeName(m_prefix.path()));
+    m_messages = std::make_unique<ScriptedMessages>();
+    platform::installFontSubstitutes();
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
+
+    QVERIFY(platform::guard([] { DM_Exam = new TDM_Exam; }));
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_folder->apply();
+    // Four operation papers of the test's own, without archives, in this order;
+    // the delivered ones stay in the bank under another type for the start.
+    QString error;
+    QVERIFY2(m_folder->exec(QStringLiteral(
+                                "update tbl_ExamInfo set Exam_Type='92' where Exam_Type='02';"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L1','登录试卷1','02');"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L2','登录试卷2','02');"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L3','登录试卷3','02');"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L4','登录试卷4','02');"),
+                            &error),
+             qPrintable(error));
+
+    // The program block's order for the forms this walk meets.
+    QVERIFY(platform::guard([] { MainForm = new TMainForm; }));
+    // The main window sets the paths from the program's folder again.
+    m_folder->apply();
+    QVERIFY(platform::guard([] {
+        Form_exam = new TForm_exam;
+        Form_title = new TForm_title;
+        Form_init = new TForm_init;
+        Form_login = new TForm_login;
+        Form_black = new TForm_black;
+        Form_black2 = new TForm_black2;
+        Form_begin = new TForm_begin;
+        Form_dialog = new TForm_dialog;
+        form_Welcome = new Tform_Welcome;
+    }));
+    gHaltProgram = [this] { ++m_halts; };
+}
+
+void tst_login::cleanupTestCase()
+{
+    delete form_Welcome;
+    delete Form_dialog;
+    delete Form_begin;
+    delete Form_black2;
+    delete Form_black;
+    delete Form_login;
+    delete Form_init;
+    delete Form_title;
+    delete Form_exam;
+    delete MainForm;
+    m_folder.reset();
+    delete DM_Exam;
+    DM_Exam = nullptr;
+    m_messages.reset();
+}
+
+void tst_login::init()
+{
+    m_messages->clear();
+    m_halts = 0;
+    Form_login->ResetLogin();
+    Form_login->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form_login));
+}
+
+void tst_login::cleanup()
+{
+    gClock = [] { return QDateTime::currentDateTime(); };
+    for (QWidget *form : std::initializer_list<QWidget *>{Form_login, Form_black, Form_black2, Form_begin, Form_init,
+                                                           form_Welcome, Form_title, Form_exam})
+        form->hide();
+    Form_login->Label_name->hide();
+    Form_login->Label_card_number->hide();
+}
+
+void tst_login::typeNumber(const QString &text)
+{
+    Form_login->Edit_number->clear();
+    QTest::keyClicks(Form_login->Edit_number, text);
+    QCOMPARE(Form_login->Edit_number->text(), text);
+}
+
+// The right number, checked and answered "是" in the confirmation.
+void tst_login::confirmNumber()
+{
+    typeNumber(kNumber);
+    whenModal(Form_dialog, [] { QTest::mouseClick(Form_dialog->Button_ok, Qt::LeftButton); });
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl抽取试题"));
+}
+
+void tst_login::textsSetAtCreation()
+{
+    QCOMPARE(Form_login->Edit_number->toolTip(), cCandidateNo);
+    QCOMPARE(Form_login->RxLabel1->text(), QStringLiteral("第27次全国计算机等级考试 考生登录"));
+    QCOMPARE(Form_login->size(), QSize(639, 454));
+    QVERIFY(Form_login->Button_test->isHidden());
+    QCOMPARE(form_Welcome->MyImage1->hint(), QStringLiteral("dl开始登录"));
+    QCOMPARE(form_Welcome->mimg_Exit->hint(), QStringLiteral("dl退出系统"));
+    QCOMPARE(form_Welcome->pos(), QPoint(324, 176));
+
+    const QString hint = QStringLiteral("本模拟软件中考号为：") + cCandidateNo;
+    QCOMPARE(Form_black->label_hint->text(), hint);
+    QCOMPARE(Form_black2->label_hint->text(), hint);
+    QCOMPARE(Form_black->Label_number->text(), QStringLiteral("考号不能为空，请重新输入考号"));
+    for (QWidget *form : std::initializer_list<QWidget *>{Form_black, Form_black2, Form_dialog})
+        QCOMPARE(form->windowTitle(), QStringLiteral("Oravik"));
+    QCOMPARE(Form_init->StaticText1->text(), QStringLiteral("程序正在初始化......"));
+
+    Form_begin->show();
+    QCOMPARE(Form_begin->Label4->text(), cCandidateNo);
+    QCOMPARE(Form_begin->Label6->text(), cCandidateName);
+    QCOMPARE(Form_begin->Label25->text(), QStringLiteral("90分0秒"));
+    QCOMPARE(Form_begin->SpeedButton1->text(), QStringLiteral("开始考试并计时"));
+}
+
+void tst_login::unknownOrEmptyNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("notice"); // object name of the notice shown
+
+    QTest::newRow("empty, button") << QString() << false << "Form_black";
+    QTest::newRow("empty, Enter") << QString() << true << "Form_black";
+    QTest::newRow("blank after the number") << kNumber + " " << false << "Form_black2";
+    QTest::newRow("blank before the number, Enter") << " " + kNumber << true << "Form_black2";
+    QTest::newRow("one digit short") << kNumber.chopped(1) << false << "Form_black2";
+    QTest::newRow("a blank alone") << " " << true << "Form_black2";
+    QTest::newRow("the candidate's other number") << cStudentNo << false << "Form_black2";
+}
+
+void tst_login::unknownOrEmptyNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, notice);
+    typeNumber(typed);
+
+    if (byEnter)
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+    else
+        QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+
+    QWidget *shown = notice == "Form_black" ? static_cast<QWidget *>(Form_black) : Form_black2;
+    QWidget *other = notice == "Form_black" ? static_cast<QWidget *>(Form_black2) : Form_black;
+    QVERIFY(shown->isVisible());
+    QVERIFY(other->isHidden());
+    if (shown == Form_black2)
+        QCOMPARE(Form_black2->Label_number->text(), "考号[" + typed + "]不存在，是否结束考试？");
+    // The login keeps its state and stays open; no box was shown.
+    QVERIFY(Form_login->isVisible());
+    QCOMPARE(Form_login->Edit_number->text(), typed);
+    QVERIFY(Form_login->Edit_number->isEnabled());
+    QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl考号验证"));
+    QCOMPARE(Form_login->mimg_Exit->hint(), QStringLiteral("dl退出登录"));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+// Within the login's modal run the notices take the pointer; the login goes on
+// answering too: a second unknown number replaces the open notice's text, the
+// right number then still opens the confirmation. Each notice stays until its
+// own button hides it.
+void tst_login::noticesStayUsableBesideTheModalLogin()
+{
+    ModalWatchdog watchdog;
+    Form_login->hide();
+    bool walked = false;
+    whenModal(Form_login, [&] {
+        typeNumber(QString());
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+        QVERIFY(Form_black->isVisible());
+        // Shown again while open: brought forward, the text unchanged.
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+        QVERIFY(Form_black->isVisible());
+        QCOMPARE(Form_black->Label_number->text(), QStringLiteral("考号不能为空，请重新输入考号"));
+
+        typeNumber("12");
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+        typeNumber("345");
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+        QCOMPARE(Form_black2->Label_number->text(), QStringLiteral("考号[345]不存在，是否结束考试？"));
+
+        // "确定" on the unknown-number notice, answered No: it stays.
+        m_messages->answer(MsgResult::No);
+        windowClick(Form_black2->Button_ok);
+        QCOMPARE(m_messages->shown().size(), 1);
+        QCOMPARE(m_messages->shown().first().text, QStringLiteral("您真的要退出吗？"));
+        QCOMPARE(m_messages->shown().first().buttons, MsgButtons::YesNo);
+        QCOMPARE(m_messages->shown().first().icon, MsgIcon::Question);
+        QVERIFY(Form_black2->isVisible());
+        QCOMPARE(m_halts, 0);
+
+        // The right number while both notices are open.
+        typeNumber(kNumber);
+        whenModal(Form_dialog, [] { QTest::mouseClick(Form_dialog->Button_no, Qt::LeftButton); });
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+        QVERIFY(Form_dialog->isHidden());
+        QVERIFY(Form_black->isVisible());
+        QVERIFY(Form_black2->isVisible());
+
+        windowClick(Form_black->Button_ok);
+        QTRY_VERIFY(Form_black->isHidden());
+        windowClick(Form_black2->Button_cancel);
+        QTRY_VERIFY(Form_black2->isHidden());
+        walked = true;
+        Form_login->done(0);
+    });
+    Form_login->ShowModal();
+    QVERIFY(walked);
+}
+
+void tst_login::confirmation_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("是, button") << true << false;
+    QTest::newRow("是, Enter") << true << true;
+    QTest::newRow("否") << false << false;
+}
+
+void tst_login::confirmation()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, byEnter);
+    typeNumber(kNumber);
+    SkinLoads loads;
+    QStringList dialogShowed;
+    whenModal(Form_dialog, [&] {
+        dialogShowed << Form_dialog->Label_number->text() << Form_dialog->Label_cardnumber->text()
+                     << Form_dialog->Label_name->text();
+        QTest::mouseClick(yes ? Form_dialog->Button_ok : Form_dialog->Button_no, Qt::LeftButton);
+    });
+    if (byEnter)
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+    else
+        QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+
+    QCOMPARE(dialogShowed, (QStringList{cCandidateNo, cCandidateNo, cCandidateName}));
+    QVERIFY(Form_dialog->isHidden());
+    if (yes) {
+        QCOMPARE(Form_login->Label_name->text(), cCandidateName);
+        QCOMPARE(Form_login->Label_card_number->text(), kNumber);
+        QVERIFY(Form_login->Label_name->isVisible());
+        QVERIFY(Form_login->Label_card_number->isVisible());
+        QVERIFY(!Form_login->Edit_number->isEnabled());
+        QCOMPARE(Form_login->Edit_number->text(), kNumber);
+        QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl抽取试题"));
+        QCOMPARE(Form_login->mimg_Exit->hint(), QStringLiteral("dl重输考号"));
+        QCOMPARE(loads.files, (QStringList{skin("dl抽取试题-1.bmp"), skin("dl重输考号-1.bmp")}));
+
+        // In the confirmed state the field is disabled and Enter does nothing.
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+        QVERIFY(m_messages->shown().isEmpty());
+        QVERIFY(Form_login->isVisible());
+        QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl抽取试题"));
+    } else {
+        // "否" clears the typed number and leaves the entry state.
+        QCOMPARE(Form_login->Edit_number->text(), QString());
+        QVERIFY(Form_login->Edit_number->isEnabled());
+        QVERIFY(Form_login->Label_name->text().isEmpty());
+        QVERIFY(Form_login->Label_name->isHidden());
+        QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl考号验证"));
+        QCOMPARE(loads.files, (QStringList{skin("dl考号验证-1.bmp"), skin("dl退出登录-1.bmp")}));
+    }
+}
+
+void tst_login::retypeAfterConfirmation()
+{
+    confirmNumber();
+    SkinLoads loads;
+    QTest::mouseClick(Form_login->mimg_Exit, Qt::LeftButton);
+
+    QVERIFY(m_messages->shown().isEmpty());
+    QVERIFY(Form_login->isVisible());
+    QVERIFY(Form_login->Label_name->isHidden());
+    QVERIFY(Form_login->Label_card_number->isHidden());
+    QVERIFY(Form_login->Label_name->text().isEmpty());
+    QVERIFY(Form_login->Label_card_number->text().isEmpty());
+    QVERIFY(Form_login->Edit_number->text().isEmpty());
+    QVERIFY(Form_login->Edit_number->isEnabled());
+    QCOMPARE(Form_login->focusWidget(), Form_login->Edit_number);
+    QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl考号验证"));
+    QCOMPARE(Form_login->mimg_Exit->hint(), QStringLiteral("dl退出登录"));
+    QCOMPARE(loads.files, (QStringList{skin("dl考号验证-1.bmp"), skin("dl退出登录-1.bmp")}));
+
+    // And the number can be checked again.
+    typeNumber("1");
+    QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+    QVERIFY(Form_black2->isVisible());
+}
+
+// Every enter and leave reloads the picture of the button's current hint; a
+// hint changed under the pointer shows its normal picture at once.
+void tst_login::hoverFollowsTheHint()
+{
+    SkinLoads loads;
+    hover(Form_login->mimg_Test, true);
+    hover(Form_login->mimg_Test, true);
+    hover(Form_login->mimg_Test, false);
+    hover(Form_login->mimg_Exit, true);
+    QCOMPARE(loads.files, (QStringList{skin("dl考号验证-2.bmp"), skin("dl考号验证-2.bmp"), skin("dl考号验证-1.bmp"),
+                                       skin("dl退出登录-2.bmp")}));
+    QCOMPARE(Form_login->mimg_Test->tag(), 0);
+    QVERIFY(!Form_login->mimg_Test->Selected);
+
+    loads.files.clear();
+    hover(form_Welcome->MyImage1, true);
+    hover(form_Welcome->mimg_Exit, true);
+    hover(form_Welcome->mimg_Exit, false);
+    QCOMPARE(loads.files, (QStringList{skin("dl开始登录-2.bmp"), skin("dl退出系统-2.bmp"), skin("dl退出系统-1.bmp")}));
+
+    // Pointer over the check button while the check confirms the number.
+    loads.files.clear();
+    hover(Form_login->mimg_Test, true);
+    typeNumber(kNumber);
+    whenModal(Form_dialog, [] { QTest::mouseClick(Form_dialog->Button_ok, Qt::LeftButton); });
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    hover(Form_login->mimg_Test, false);
+    QCOMPARE(loads.files, (QStringList{skin("dl考号验证-2.bmp"), skin("dl抽取试题-1.bmp"), skin("dl重输考号-1.bmp"),
+                                       skin("dl抽取试题-1.bmp")}));
+    // Every picture of the six hints is in the skin.
+    for (const QString &hint : {"dl开始登录", "dl退出系统", "dl考号验证", "dl退出登录", "dl抽取试题", "dl重输考号"})
+        for (const QString &suffix : {"-1.bmp", "-2.bmp"})
+            QVERIFY2(QFile::exists(platform::nativePath(skin(hint + suffix))), qPrintable(hint + suffix));
+}
+
+void tst_login::draw_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("record");
+    // Four operation papers; seed = 100 h + 100 m + 1000 s + ms.
+    QTest::newRow("midnight") << QTime(0, 0, 0, 0) << 1;
+    QTest::newRow("one millisecond") << QTime(0, 0, 0, 1) << 2;
+    QTest::newRow("a second and two milliseconds") << QTime(0, 0, 1, 2) << 3;
+    QTest::newRow("last moment of the day") << QTime(23, 59, 59, 999) << 4;
+    QTest::newRow("the hour weighs as the minute") << QTime(1, 0, 0, 1) << 2;
+}
+
+void tst_login::draw()
+{
+    QFETCH(QTime, time);
+    QFETCH(int, record);
+    const QDateTime moment(QDate(2026, 12, 12), time);
+    gClock = [moment] { return moment; };
+    confirmNumber();
+    const int attempts = operationAttempts();
+    gPaperNo = 0;
+    gLoginPaperCount = 0;
+    gExamCode.clear();
+    bool loginVisibleAtAnnounce = false;
+    m_messages->onShow([&](const testing_support::ShownBox &) { loginVisibleAtAnnounce = Form_login->isVisible(); });
+
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    m_messages->onShow({});
+
+    QCOMPARE(gLoginPaperCount, 4);
+    QCOMPARE(gPaperNo, record);
+    QCOMPARE(gExamCode, QStringLiteral("L%1").arg(record));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您将使用“登录试卷%1”进行上机模拟考试！").arg(record)});
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
+    QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
+    QVERIFY(loginVisibleAtAnnounce);
+    QVERIFY(Form_login->isHidden());
+    QVERIFY(Form_begin->isVisible());
+    // No attempt yet: the exam notice page starts it.
+    QCOMPARE(operationAttempts(), attempts);
+}
+
+// A bank without operation papers: the draw reports it and the login stays in
+// its confirmed state.
+void tst_login::drawWithoutOperationPapers()
+{
+    confirmNumber();
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='82' where Exam_Type='02'")));
+    gPaperNo = 7;
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='02' where Exam_Type='82'")));
+
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
+    QCOMPARE(gPaperNo, 7);
+    QVERIFY(Form_login->isVisible());
+    QVERIFY(Form_begin->isHidden());
+    QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl抽取试题"));
+}
+
+void tst_login::leaveTheLogin_data()
+{
+    QTest::addColumn<MsgResult>("answer");
+    QTest::newRow("Yes") << MsgResult::Yes;
+    QTest::newRow("No") << MsgResult::No;
+}
+
+// "dl退出登录" in its modal run: Yes ends at the main window, No changes nothing.
+void tst_login::leaveTheLogin()
+{
+    QFETCH(MsgResult, answer);
+    ModalWatchdog watchdog;
+    MainForm->hide();
+    Form_login->hide();
+    typeNumber("99");
+    m_messages->answer(answer);
+    bool stillOpen = false;
+    whenModal(Form_login, [&] {
+        QTest::mouseClick(Form_login->mimg_Exit, Qt::LeftButton);
+        stillOpen = Form_login->isVisible();
+        if (stillOpen)
+            Form_login->done(0);
+    });
+    Form_login->ShowModal();
+
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您真的要退出登录吗？")});
+    QCOMPARE(m_messages->shown().first().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::Question);
+    QCOMPARE(stillOpen, answer == MsgResult::No);
+    QCOMPARE(MainForm->isVisible(), answer == MsgResult::Yes);
+    QCOMPARE(Form_login->Edit_number->text(), QStringLiteral("99"));
+    MainForm->hide();
+}
+
+// The whole road in the modal runs: welcome page, login inside its run, number,
+// confirmation, draw; then a second visit starts again from the entry state.
+void tst_login::walkFromWelcomeToExamNotice()
+{
+    ModalWatchdog watchdog;
+    Form_login->hide();
+    MainForm->hide();
+    const QDateTime moment(QDate(2026, 12, 12), QTime(0, 0, 1, 2));
+    gClock = [moment] { return moment; };
+    bool welcomeBehindLogin = false;
+    bool welcomeOpenAtAnnounce = false;
+    m_messages->onShow([&](const testing_support::ShownBox &) { welcomeOpenAtAnnounce = form_Welcome->isVisible(); });
+
+    whenModal(form_Welcome, [&] {
+        whenModal(Form_login, [&] {
+            welcomeBehindLogin = form_Welcome->isVisible();
+            QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl考号验证"));
+            QTest::keyClicks(Form_login->Edit_number, kNumber);
+            whenModal(Form_dialog, [] { QTest::mouseClick(Form_dialog->Button_ok, Qt::LeftButton); });
+            QTest::keyClick(Form_login->Edit_number, Qt::Key_Enter);
+            QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+        });
+        QTest::mouseClick(form_Welcome->MyImage1, Qt::LeftButton);
+    });
+    form_Welcome->ShowModal();
+    m_messages->onShow({});
+
+    QVERIFY(welcomeBehindLogin);
+    QVERIFY(welcomeOpenAtAnnounce);
+    QVERIFY(form_Welcome->isHidden());
+    QVERIFY(Form_login->isHidden());
+    QVERIFY(Form_begin->isVisible());
+    QVERIFY(MainForm->isHidden());
+    QCOMPARE(gPaperNo, 3);
+    QCOMPARE(gExamCode, QStringLiteral("L3"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您将使用“登录试卷3”进行上机模拟考试！")});
+
+    // The next visit: the confirmed state of the last one is gone.
+    Form_begin->hide();
+    QString hintOnReturn;
+    bool fieldEmpty = false;
+    bool fieldEnabled = false;
+    whenModal(form_Welcome, [&] {
+        whenModal(Form_login, [&] {
+            hintOnReturn = Form_login->mimg_Test->hint();
+            fieldEmpty = Form_login->Edit_number->text().isEmpty();
+            fieldEnabled = Form_login->Edit_number->isEnabled();
+            m_messages->answer(MsgResult::Yes);
+            QTest::mouseClick(Form_login->mimg_Exit, Qt::LeftButton);
+        });
+        QTest::mouseClick(form_Welcome->MyImage1, Qt::LeftButton);
+    });
+    form_Welcome->ShowModal();
+    QCOMPARE(hintOnReturn, QStringLiteral("dl考号验证"));
+    QVERIFY(fieldEmpty);
+    QVERIFY(fieldEnabled);
+    QVERIFY(form_Welcome->isHidden());
+    QVERIFY(MainForm->isVisible());
+    MainForm->hide();
+}
+
+void tst_login::welcomeExitReturnsToMainWindow()
+{
+    ModalWatchdog watchdog;
+    Form_login->hide();
+    MainForm->hide();
+    whenModal(form_Welcome, [] { QTest::mouseClick(form_Welcome->mimg_Exit, Qt::LeftButton); });
+    form_Welcome->ShowModal();
+    QVERIFY(form_Welcome->isHidden());
+    QVERIFY(MainForm->isVisible());
+    QVERIFY(Form_login->isHidden());
+    QVERIFY(m_messages->shown().isEmpty());
+    MainForm->hide();
+}
+
+// "确定" answered Yes halts the program once, after its question; nothing else
+// is asked or shown.
+void tst_login::unknownNumberNoticeEndsTheProgram()
+{
+    const int attempts = operationAttempts();
+    typeNumber("0000");
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    QVERIFY(Form_black2->isVisible());
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(Form_black2->Button_ok, Qt::LeftButton);
+    QCOMPARE(m_halts, 1);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您真的要退出吗？")});
+    QCOMPARE(operationAttempts(), attempts);
+}
+
+// The start of the exam attempt from the notice page: the attempt row, the
+// candidate folder, the exam window in its exam set-up and the title bar.
+void tst_login::examNoticeStartsTheAttempt()
+{
+    if (dbValue(QStringLiteral("select count(*) from tbl_ExamInfo where Exam_ID='SJ1' and Exam_File is not null")).toInt() != 1)
+        QSKIP("the bank has no delivered operation paper with starting files");
+    Form_login->hide();
+    MainForm->hide();
+    gExamCode = QStringLiteral("SJ1");
+    gPaperNo = 2;
+    const int attempts = operationAttempts();
+    ShowRecorder note(Form_init);
+    Form_begin->show();
+    QTest::mouseClick(Form_begin->SpeedButton1, Qt::LeftButton);
+
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+    QCOMPARE(note.shows, 1); // on screen during the start, hidden by the title bar
+    QVERIFY(Form_begin->isHidden());
+    QVERIFY(Form_init->isHidden());
+    QVERIFY(Form_exam->isVisible());
+    QVERIFY(Form_exam->N_handin->isVisible());
+    QVERIFY(!Form_exam->Nanalyse->isEnabled());
+    QVERIFY(!Form_exam->NVideo->isEnabled());
+    QVERIFY(!Form_exam->NViewAnswer->isEnabled());
+    QVERIFY(Form_exam->imgTitle->isHidden());
+    QCOMPARE(gQuestionType, 1);
+    QVERIFY(Form_title->isVisible());
+    QCOMPARE(Form_title->Label_number->text(), cCandidateNo);
+    QCOMPARE(Form_title->Label_name->text(), cCandidateName);
+    QCOMPARE(operationAttempts(), attempts + 1);
+    QCOMPARE(dbValue(QStringLiteral("select Exam_Code from tbl_ExamMain where Exam_ID=%1").arg(gExamID)).toString(),
+             QStringLiteral("SJ1"));
+    QCOMPARE(dbValue(QStringLiteral("select Exam_Execise from tbl_ExamMain where Exam_ID=%1").arg(gExamID)).toString(),
+             QStringLiteral("01"));
+    QCOMPARE(gPaperNo, 2);
+    QVERIFY(QDir(platform::nativePath(gStudentPath)).exists());
+}
+
+// A start that fails shows the error and takes the candidate back to the main
+// window instead of leaving the waiting note alone on screen.
+void tst_login::failedStartReturnsToMainWindow()
+{
+    Form_login->hide();
+    MainForm->hide();
+    gExamCode = QStringLiteral("L1");
+    QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_ExamMain rename to tbl_ExamMain_away")));
+    Form_begin->show();
+    QTest::mouseClick(Form_begin->SpeedButton1, Qt::LeftButton);
+    QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_ExamMain_away rename to tbl_ExamMain")));
+
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
+    QVERIFY(Form_begin->isHidden());
+    QVERIFY(Form_init->isHidden());
+    QVERIFY(Form_exam->isHidden());
+    QVERIFY(Form_title->isHidden());
+    QVERIFY(MainForm->isVisible());
+    MainForm->hide();
+}
+
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    tst_login test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_login.moc"
