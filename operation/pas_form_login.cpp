@@ -228,6 +228,10 @@ void TForm_login::DrawPaper()
     Close();
     // No attempt yet: the exam notice page starts it.
     Form_begin->show();
+    // A notice still open stays in front of the page until its own button.
+    for (QWidget *notice : {static_cast<QWidget *>(Form_black), static_cast<QWidget *>(Form_black2)})
+        if (notice->isVisible())
+            notice->raise();
 }
 
 void TForm_login::Button_exitClick()

@@ -51,7 +51,12 @@ Tform_Welcome::Tform_Welcome(QWidget *parent)
     // A click handler that closes the page lets the page go only once the handler
     // has ended, also when a step of it failed.
     connect(MyImage1, &platform::Image::clicked, this, [this] {
-        platform::guard([this] { MyImage1Click(); });
+        const bool done = platform::guard([this] { MyImage1Click(); });
+        // The page closes even when the login could not be opened (a skin picture
+        // missing): the candidate then gets the main window back instead of no
+        // window at all.
+        if (!done && m_closeRequested)
+            MainForm->show();
         finishClose();
     });
     connect(mimg_Exit, &platform::Image::clicked, this, [this] {

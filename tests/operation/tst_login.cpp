@@ -181,6 +181,7 @@ private slots:
     void leaveTheLogin();
     void walkFromWelcomeToExamNotice();
     void welcomeExitReturnsToMainWindow();
+    void loginThatCannotOpenReturnsToMainWindow();
     void unknownNumberNoticeEndsTheProgram();
     void examNoticeStartsTheAttempt();
     void failedStartReturnsToMainWindow();
@@ -692,6 +693,27 @@ void tst_login::welcomeExitReturnsToMainWindow()
     QVERIFY(MainForm->isVisible());
     QVERIFY(Form_login->isHidden());
     QVERIFY(m_messages->shown().isEmpty());
+    MainForm->hide();
+}
+
+// The login's pictures cannot be loaded: the error is shown, the welcome page
+// closes as asked, and the main window comes back rather than no window at all.
+void tst_login::loginThatCannotOpenReturnsToMainWindow()
+{
+    ModalWatchdog watchdog;
+    Form_login->hide();
+    MainForm->hide();
+    const QString pictures = gPicturePath;
+    gPicturePath = m_folder->path() + QStringLiteral("\\NoPicture\\");
+    whenModal(form_Welcome, [] { QTest::mouseClick(form_Welcome->MyImage1, Qt::LeftButton); });
+    form_Welcome->ShowModal();
+    gPicturePath = pictures;
+
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
+    QVERIFY(form_Welcome->isHidden());
+    QVERIFY(Form_login->isHidden());
+    QVERIFY(MainForm->isVisible());
     MainForm->hide();
 }
 
