@@ -167,6 +167,7 @@ private slots:
     void cleanup();
 
     void textsSetAtCreation();
+    void titleShadowFollowsTheText();
     void unknownOrEmptyNumber_data();
     void unknownOrEmptyNumber();
     void noticesStayUsableBesideTheModalLogin();
@@ -315,6 +316,46 @@ void tst_login::textsSetAtCreation()
     QCOMPARE(Form_begin->Label6->text(), cCandidateName);
     QCOMPARE(Form_begin->Label25->text(), QStringLiteral("90分0秒"));
     QCOMPARE(Form_begin->SpeedButton1->text(), QStringLiteral("开始考试并计时"));
+}
+
+// The title label paints its shadow in the shadow colour, moved down and right
+// by the shadow size, under the text.
+void tst_login::titleShadowFollowsTheText()
+{
+    platform::ShadowLabel label(QStringLiteral("考生登录"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(32);
+    font.setBold(true);
+    label.setFont(font);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label.setPalette(palette);
+    label.setShadowColor(Qt::red);
+    label.setShadowSize(3);
+    label.adjustSize();
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    label.render(&image);
+
+    // The bounding boxes of the text and of the visible shadow.
+    QRect text;
+    QRect shadow;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                text |= QRect(x, y, 1, 1);
+            else if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                shadow |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(!text.isEmpty());
+    QVERIFY(!shadow.isEmpty());
+    QCOMPARE(shadow.bottomRight(), text.bottomRight() + QPoint(3, 3));
+    QVERIFY(shadow.top() >= text.top() + 1);
+    QVERIFY(shadow.left() >= text.left() + 1);
+    // The size leaves room for the shadow.
+    QVERIFY(label.width() > shadow.right());
+    QVERIFY(label.height() > shadow.bottom());
 }
 
 void tst_login::unknownOrEmptyNumber_data()
