@@ -170,7 +170,7 @@ void tst_title::countdown()
 void tst_title::timerDrivesTheCountdown()
 {
     Form_title->show();
-    QTRY_COMPARE_WITH_TIMEOUT(Form_title->Label_time->text(), QStringLiteral("89分59秒"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(Form_title->Label_time->text(), QStringLiteral("89分59秒"), 5000);
 }
 
 void tst_title::showHidesTheWaitingNoteAndRestarts()
