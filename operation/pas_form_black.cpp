@@ -16,8 +16,11 @@ TForm_black::TForm_black(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_black"));
     setWindowTitle(QStringLiteral("Form_black"));
-    // Placed where it was designed, not centred; the frame is resizable.
-    setGeometry(307, 196, 329, 100);
+    // Placed where it was designed, not centred; the frame is resizable. The
+    // designed place is that of the outer frame, so the window is moved, not
+    // its client area.
+    resize(329, 100);
+    move(307, 196);
     QFont font(QStringLiteral("新宋体"));
     font.setPixelSize(12);
     font.setBold(true);

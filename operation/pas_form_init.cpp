@@ -14,7 +14,8 @@ TForm_init::TForm_init(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_init"));
     setWindowTitle(QStringLiteral("Form_init"));
-    // Client area 222 by 28 inside a border of 2 pixels.
+    // Client area 222 by 28 inside a border of 2 pixels; the panel fills the
+    // client area.
     resize(226, 32);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -23,9 +24,12 @@ TForm_init::TForm_init(QWidget *parent)
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(2);
-    Panel1->setGeometry(0, 0, 226, 32);
+    // A lowered outer bevel around a raised inner one: a sunken box whose
+    // outer line is sunken and inner line raised.
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setMidLineWidth(0);
+    Panel1->setGeometry(2, 2, 222, 28);
 
     StaticText1 = new QLabel(QStringLiteral("程序正在初始化......"), Panel1);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -33,7 +37,7 @@ TForm_init::TForm_init(QWidget *parent)
     font.setPixelSize(16);
     StaticText1->setFont(font);
     StaticText1->setAlignment(Qt::AlignCenter);
-    StaticText1->setGeometry(2, 2, 222, 28);
+    StaticText1->setGeometry(Panel1->contentsRect());
 }
 
 TForm_init::~TForm_init()

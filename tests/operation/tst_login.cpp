@@ -26,6 +26,7 @@
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,7 @@ private slots:
 
     void textsSetAtCreation();
     void titleShadowFollowsTheText();
+    void emptyNumberNoticeAndWaitingNoteLook();
     void unknownOrEmptyNumber_data();
     void unknownOrEmptyNumber();
     void noticesStayUsableBesideTheModalLogin();
@@ -356,6 +358,30 @@ void tst_login::titleShadowFollowsTheText()
     // The size leaves room for the shadow.
     QVERIFY(label.width() > shadow.right());
     QVERIFY(label.height() > shadow.bottom());
+}
+
+// The empty-number notice's outer frame sits where it was designed; the waiting
+// note's panel, inside the note's 2-pixel border, has a lowered outer and a
+// raised inner bevel.
+void tst_login::emptyNumberNoticeAndWaitingNoteLook()
+{
+    Form_black->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form_black));
+    QCOMPARE(Form_black->frameGeometry().topLeft(), QPoint(307, 196));
+    Form_black->hide();
+
+    QCOMPARE(Form_init->size(), QSize(226, 32));
+    QCOMPARE(Form_init->Panel1->geometry(), QRect(2, 2, 222, 28));
+    QImage image(Form_init->size(), QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    Form_init->render(&image);
+    const auto lightness = [&image](int x, int y) { return image.pixelColor(x, y).lightness(); };
+    // Left edge: the outer line dark, the inner line light; right edge the other way.
+    QVERIFY(lightness(2, 16) < lightness(3, 16));
+    QVERIFY(lightness(223, 16) > lightness(222, 16));
+    // Top and bottom likewise.
+    QVERIFY(lightness(100, 2) < lightness(100, 3));
+    QVERIFY(lightness(100, 29) > lightness(100, 28));
 }
 
 void tst_login::unknownOrEmptyNumber_data()
