@@ -418,7 +418,9 @@ bool Tform_Video::AEMessage(QObject *watched, QEvent *event)
 
 void Tform_Video::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_dragStrip.press(event))
+    // Only the window's own surface is the strip: a press that the title strip
+    // or the movie passed on to its parents is theirs, also in full screen.
+    if (childAt(event->position().toPoint()) != nullptr || !m_dragStrip.press(event))
         QWidget::mousePressEvent(event);
 }
 

@@ -463,6 +463,19 @@ void tst_form_video::sideStripsDragWithinFiftyPixels()
     sendMouse(form_Video, QEvent::MouseMove, QPoint(31, 71), Qt::NoButton, Qt::LeftButton);
     sendMouse(form_Video, QEvent::MouseButtonRelease, QPoint(31, 71), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(form_Video->pos(), moved);
+
+    // A press that the title strip passes on to the window is not on the
+    // window's own surface, though within fifty pixels of its top.
+    sendMouse(form_Video->lblTitle, QEvent::MouseButtonPress, QPoint(40, 10), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(form_Video, QEvent::MouseMove, QPoint(80, 90), Qt::NoButton, Qt::LeftButton);
+    sendMouse(form_Video, QEvent::MouseButtonRelease, QPoint(80, 90), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(form_Video->pos(), moved);
+    // Full screen: the movie reaches the screen's top, and still no drag.
+    form_Video->nFullScreenClick();
+    sendMouse(form_Video->SFA, QEvent::MouseButtonPress, QPoint(100, 10), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(form_Video, QEvent::MouseMove, QPoint(140, 60), Qt::NoButton, Qt::LeftButton);
+    sendMouse(form_Video, QEvent::MouseButtonRelease, QPoint(140, 60), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(form_Video->pos(), screenRect().topLeft());
 }
 
 void tst_form_video::closedInFullScreenOpensInFullScreen()
