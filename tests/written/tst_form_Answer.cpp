@@ -87,6 +87,7 @@ private slots:
     void attemptNeverHandedInShowsStoredDefault();
     void choiceRowDrawsQuestionAndAllOptions();
     void blankRowWritesBothAnswersAsStored();
+    void optionLabelsInListFontOnceBlankShown();
     void sectionRowsShowNothing();
     void blankNumberOutsideTheSheetIsListedOnly();
     void unknownPaperLeavesEmptyPictures();
@@ -311,6 +312,33 @@ void tst_form_Answer::blankRowWritesBothAnswersAsStored()
     painter.drawText(QPoint(5, 25 + ascent), QStringLiteral("考生答案:    对象"));
     painter.end();
     QCOMPARE(Form_Answer->Img_Answer->pixmap().toImage(), expected.toImage());
+}
+
+void tst_form_Answer::optionLabelsInListFontOnceBlankShown()
+{
+    gExamID = m_mixed;
+    Form_Answer->FExamCode = QStringLiteral("BS01");
+    Form_Answer->FillAnswerList(false);
+    QTreeWidget *list = Form_Answer->ListView_Answer;
+    list->setCurrentItem(list->topLevelItem(5)); // a blank: the canvas takes the list's font
+    list->setCurrentItem(list->topLevelItem(1));
+    QCOMPARE(Form_Answer->qry_question->sql(),
+             QStringLiteral("Select * from tbl_Choice Where Rec_ExamID='BS01' and Rec_QNo=1"));
+
+    // The label cell of option A: "A." at (3, 3), clipped to x 0..20.
+    auto labelCell = [](const QFont &font) {
+        QPixmap cell(20, 16);
+        cell.fill(Qt::white);
+        QPainter painter(&cell);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(3, 3 + painter.fontMetrics().ascent()), QStringLiteral("A."));
+        painter.end();
+        return cell.toImage();
+    };
+    const QImage drawn = Form_Answer->Img_Answer->pixmap().toImage().copy(0, 0, 20, 16);
+    QVERIFY(labelCell(list->font()) != labelCell(QFont()));
+    QCOMPARE(drawn, labelCell(list->font()));
 }
 
 void tst_form_Answer::sectionRowsShowNothing()
