@@ -183,6 +183,7 @@ private slots:
     void leaveTheLogin_data();
     void leaveTheLogin();
     void walkFromWelcomeToExamNotice();
+    void noticeOutlivesTheLogin();
     void welcomeExitReturnsToMainWindow();
     void loginThatCannotOpenReturnsToMainWindow();
     void unknownNumberNoticeEndsTheProgram();
@@ -747,6 +748,33 @@ void tst_login::walkFromWelcomeToExamNotice()
     QVERIFY(form_Welcome->isHidden());
     QVERIFY(MainForm->isVisible());
     MainForm->hide();
+}
+
+// A notice opened during the login is not closed with it: after the draw it is
+// still on screen beside the exam notice page and its own button still hides it.
+void tst_login::noticeOutlivesTheLogin()
+{
+    ModalWatchdog watchdog;
+    Form_login->hide();
+    MainForm->hide();
+    whenModal(Form_login, [&] {
+        typeNumber(QString());
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+        QVERIFY(Form_black->isVisible());
+        typeNumber(kNumber);
+        whenModal(Form_dialog, [] { QTest::mouseClick(Form_dialog->Button_ok, Qt::LeftButton); });
+        QTest::keyClick(Form_login->Edit_number, Qt::Key_Return);
+        QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    });
+    Form_login->ShowModal();
+
+    QVERIFY(Form_login->isHidden());
+    QVERIFY(Form_begin->isVisible());
+    QVERIFY(Form_black->isVisible());
+    QCOMPARE(m_messages->shown().size(), 1); // the announcement of the paper only
+    windowClick(Form_black->Button_ok);
+    QTRY_VERIFY(Form_black->isHidden());
+    QVERIFY(Form_begin->isVisible());
 }
 
 void tst_login::welcomeExitReturnsToMainWindow()
