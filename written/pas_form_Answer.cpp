@@ -155,6 +155,10 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     scBox_answer->setFrameShape(QFrame::NoFrame);
     scBox_answer->setColor(clGradientActiveCaption);
     scBox_answer->setFixedWidth(250);
+    // The sheet's heading, covered by the list that fills the box.
+    auto *sheetLabel = new QLabel(QStringLiteral("答 题 纸"), scBox_answer->contents());
+    sheetLabel->setObjectName(QStringLiteral("Label1"));
+    sheetLabel->lower();
     ListView_Answer = new QTreeWidget(scBox_answer->contents());
     ListView_Answer->setObjectName(QStringLiteral("ListView_Answer"));
     ListView_Answer->setColumnCount(4);
