@@ -18,6 +18,7 @@
 #include "shell/main.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -283,6 +284,13 @@ bool TForm_login::eventFilter(QObject *watched, QEvent *event)
     if (watched == Edit_number && event->type() == QEvent::KeyPress)
         Edit_numberKeyPress(static_cast<QKeyEvent *>(event));
     return QDialog::eventFilter(watched, event);
+}
+
+void TForm_login::closeEvent(QCloseEvent *event)
+{
+    // Only the page's own buttons lead away from it: a close asked by the window
+    // system would end the modal run with the main window still hidden.
+    event->ignore();
 }
 
 void TForm_login::keyPressEvent(QKeyEvent *event)

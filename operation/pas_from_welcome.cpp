@@ -8,6 +8,7 @@
 #include "shell/MyImage.h"
 #include "shell/main.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 
 Tform_Welcome *form_Welcome = nullptr;
@@ -111,6 +112,13 @@ void Tform_Welcome::mimg_ExitMouseEnter(QObject *Sender)
 void Tform_Welcome::mimg_ExitMouseLeave(QObject *Sender)
 {
     SkinHintLeave(static_cast<TMyImage *>(Sender));
+}
+
+void Tform_Welcome::closeEvent(QCloseEvent *event)
+{
+    // Only the page's own buttons lead away from it: a close asked by the window
+    // system would end the modal run with the main window still hidden.
+    event->ignore();
 }
 
 void Tform_Welcome::keyPressEvent(QKeyEvent *event)

@@ -185,6 +185,7 @@ private slots:
     void walkFromWelcomeToExamNotice();
     void noticeOutlivesTheLogin();
     void welcomeExitReturnsToMainWindow();
+    void closeRequestsKeepThePagesOpen();
     void loginThatCannotOpenReturnsToMainWindow();
     void unknownNumberNoticeEndsTheProgram();
     void examNoticeStartsTheAttempt();
@@ -792,6 +793,37 @@ void tst_login::welcomeExitReturnsToMainWindow()
 }
 
 // The login's pictures cannot be loaded: the error is shown, the welcome page
+// The pages have no close control: a close asked from outside leaves each in its
+// modal run, so the candidate is not left without any window; the buttons still
+// lead on.
+void tst_login::closeRequestsKeepThePagesOpen()
+{
+    ModalWatchdog watchdog;
+    Form_login->hide();
+    MainForm->hide();
+    bool welcomeOpen = false;
+    bool loginOpen = false;
+    whenModal(form_Welcome, [&] {
+        form_Welcome->close();
+        welcomeOpen = form_Welcome->isVisible();
+        whenModal(Form_login, [&] {
+            Form_login->close();
+            loginOpen = Form_login->isVisible();
+            m_messages->answer(MsgResult::Yes);
+            QTest::mouseClick(Form_login->mimg_Exit, Qt::LeftButton);
+        });
+        QTest::mouseClick(form_Welcome->MyImage1, Qt::LeftButton);
+    });
+    form_Welcome->ShowModal();
+
+    QVERIFY(welcomeOpen);
+    QVERIFY(loginOpen);
+    QVERIFY(form_Welcome->isHidden());
+    QVERIFY(Form_login->isHidden());
+    QVERIFY(MainForm->isVisible());
+    MainForm->hide();
+}
+
 // closes as asked, and the main window comes back rather than no window at all.
 void tst_login::loginThatCannotOpenReturnsToMainWindow()
 {
