@@ -14,6 +14,8 @@
 #include <zip.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 namespace platform {
@@ -136,6 +138,21 @@ bool inside(const QString &root, const QString &path)
     return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
+// The real place of the deepest part of path that is already on the disk, links
+// resolved; empty when that part is a link leading nowhere.
+QString deepestExisting(QString path)
+{
+    for (;;) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            return info.canonicalFilePath();
+        const QString up = info.path();
+        if (up == path)
+            return {};
+        path = up;
+    }
+}
+
 void writeEntry(zip_t *z, const Entry &entry, const QString &target)
 {
     zip_file_t *file = zip_fopen_index(z, entry.index, 0);
@@ -187,7 +204,10 @@ int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recr
         raise(QStringLiteral("无法创建文件夹：") + QDir::toNativeSeparators(nativeFolder));
     const QString root = QFileInfo(nativeFolder).canonicalFilePath();
 
-    int written = 0;
+    // Every target is placed and checked before the first folder or file is
+    // made: a folder already in the target that links elsewhere must carry
+    // nothing out, not even an empty folder.
+    std::vector<std::pair<const Entry *, QString>> targets;
     for (const Entry &entry : entries) {
         QString relative = entry.name;
         if (!recreateDirs) {
@@ -196,8 +216,15 @@ int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recr
             relative = relative.section(QLatin1Char('/'), -1);
         }
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + relative);
-        if (!inside(root, target))
+        const QString reached = deepestExisting(entry.directory ? target : QFileInfo(target).path());
+        if (!inside(root, target) || !inside(root, reached))
             raise(QStringLiteral("压缩文件中的条目越出目标文件夹：") + entry.name);
+        targets.emplace_back(&entry, target);
+    }
+
+    int written = 0;
+    for (const auto &[entryPointer, target] : targets) {
+        const Entry &entry = *entryPointer;
         if (entry.directory) {
             if (!QDir().mkpath(target))
                 raise(QStringLiteral("无法创建文件夹：") + QDir::toNativeSeparators(target));

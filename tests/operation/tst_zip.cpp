@@ -73,6 +73,7 @@ private slots:
     void namesInEitherEncoding();
     void refusesEntriesLeavingTheFolder_data();
     void refusesEntriesLeavingTheFolder();
+    void refusesWritingThroughALinkedFolder_data();
     void refusesWritingThroughALinkedFolder();
     void brokenArchiveRaises_data();
     void brokenArchiveRaises();
@@ -174,8 +175,17 @@ void tst_zip::refusesEntriesLeavingTheFolder()
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("/link")));
 }
 
+void tst_zip::refusesWritingThroughALinkedFolder_data()
+{
+    QTest::addColumn<QByteArray>("entry"); // lies under "sub", a link to a folder outside
+    QTest::newRow("file in the linked folder") << QByteArray("sub/planted.txt");
+    QTest::newRow("new folder in the linked folder") << QByteArray("sub/made/");
+    QTest::newRow("file in a new folder below it") << QByteArray("sub/made/planted.txt");
+}
+
 void tst_zip::refusesWritingThroughALinkedFolder()
 {
+    QFETCH(QByteArray, entry);
     QTemporaryDir dir;
     const QString target = dir.path() + QStringLiteral("/target");
     const QString outside = dir.path() + QStringLiteral("/outside");
@@ -183,9 +193,12 @@ void tst_zip::refusesWritingThroughALinkedFolder()
     QDir().mkpath(outside);
     QVERIFY(QFile::link(outside, target + QStringLiteral("/sub")));
 
-    const QByteArray archive = makeZip({{"sub/planted.txt", "x"}});
+    // The harmless entry comes first: nothing may be written before the refusal.
+    const QByteArray archive = makeZip({{"first.txt", "fine"}, {entry, "x"}});
     QVERIFY_THROWS_EXCEPTION(platform::Error, platform::extractZip(archive, target));
-    QVERIFY(!QFileInfo::exists(outside + QStringLiteral("/planted.txt")));
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/first.txt")));
+    // Not even an empty folder is made outside.
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void tst_zip::brokenArchiveRaises_data()
