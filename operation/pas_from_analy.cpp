@@ -54,7 +54,9 @@ Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("form_analy"));
     setWindowFlags(Qt::Window);
     setWindowTitle(QStringLiteral("Oravik——试题评析"));
-    resize(640, 480);
+    // 640 by 480 outside; the client area is what the sizeable frame (4 pixels
+    // each side, a 30-pixel caption) leaves, so the scroll box is 632 wide.
+    resize(632, 446);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 

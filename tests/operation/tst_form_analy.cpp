@@ -156,7 +156,8 @@ void tst_form_analy::draw(int type, const QString &paper)
 void tst_form_analy::windowLooksAsDesigned()
 {
     Tform_analy *a = form_analy;
-    QCOMPARE(a->size(), QSize(640, 480));
+    // 640 by 480 outside: the client area inside a sizeable frame.
+    QCOMPARE(a->size(), QSize(632, 446));
     QCOMPARE(a->windowTitle(), QStringLiteral("Oravik——试题评析"));
     QCOMPARE(a->lblTitle->text(), QStringLiteral("Oravik——试题评析"));
     QCOMPARE(a->mimgLogin->ImgIndex, 24);
@@ -165,11 +166,12 @@ void tst_form_analy::windowLooksAsDesigned()
     // The exam window draws before it shows the window the first time.
     QVERIFY(!a->isVisible());
     draw(1);
-    // The bitmap of the first drawing: the box's width less 30 by 2000.
-    QCOMPARE(a->ScBox_Analy->width(), 640);
-    QCOMPARE(a->img_analy->pixmap().size(), QSize(610, 2000));
-    QCOMPARE(a->img_Temp->width(), 590);
-    QCOMPARE(a->dbrv_Analy->width(), 590);
+    // The bitmap of the first drawing: the box's width less 30 by 2000, 602
+    // by 2000 at the designed size.
+    QCOMPARE(a->ScBox_Analy->width(), 632);
+    QCOMPARE(a->img_analy->pixmap().size(), QSize(602, 2000));
+    QCOMPARE(a->img_Temp->width(), 582);
+    QCOMPARE(a->dbrv_Analy->width(), 582);
     // The view is bound to its field only while drawing.
     QVERIFY(a->dbrv_Analy->dataField().isEmpty());
     a->show();
@@ -262,8 +264,8 @@ void tst_form_analy::widenedWindowKeepsTheFirstBitmap()
     draw(2);
     QCOMPARE(form_analy->img_analy->width(), 870);
     QCOMPARE(form_analy->img_Temp->width(), 850);
-    QCOMPARE(form_analy->img_analy->pixmap().size(), QSize(610, 2000));
-    form_analy->resize(640, 480);
+    QCOMPARE(form_analy->img_analy->pixmap().size(), QSize(602, 2000));
+    form_analy->resize(632, 446);
 }
 
 void tst_form_analy::databaseErrorLeavesItHidden()

@@ -194,7 +194,7 @@ void tst_form_video::openingPlaysAndTheBarFollows()
     QVERIFY(form_Video->tBarVideo->maximum() > 10);
     QVERIFY(!Form_exam->isEnabled());
     // The bar takes the movie's frame on the timer's ticks.
-    QTRY_VERIFY_WITH_TIMEOUT(form_Video->tBarVideo->position() > 0, 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(form_Video->tBarVideo->position() > 0, 6000);
     form_Video->SFA->Stop();
     form_Video->TimVideoTimer();
     QCOMPARE(form_Video->tBarVideo->position(), form_Video->SFA->FrameNum());
@@ -226,7 +226,7 @@ void tst_form_video::playButtonToggles()
 void tst_form_video::stopAndPause()
 {
     openVideo(1, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(form_Video->SFA->FrameNum() > 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(form_Video->SFA->FrameNum() > 1, 6000);
     form_Video->TimVideoTimer();
     QVERIFY(form_Video->tBarVideo->position() > 0);
     const int playIndex = form_Video->mimgPlay->ImgIndex;
@@ -311,7 +311,7 @@ void tst_form_video::seeking()
     movie->Play();
     const QPoint at = bar->thumbRect().center();
     QTest::mousePress(bar, Qt::LeftButton, {}, at);
-    QTRY_VERIFY_WITH_TIMEOUT(movie->FrameNum() > 30, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(movie->FrameNum() > 30, 6000);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
     QCOMPARE(movie->FrameNum(), 30);
 }

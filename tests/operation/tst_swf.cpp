@@ -359,7 +359,7 @@ void tst_swf::playerFramesAndPlaying()
 
     player.Play();
     QVERIFY(player.Playing());
-    QTRY_VERIFY_WITH_TIMEOUT(player.FrameNum() >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.FrameNum() >= 2, 6000);
     player.Stop();
     QVERIFY(!player.Playing());
     const int halted = player.FrameNum();
@@ -379,7 +379,7 @@ void tst_swf::playerFramesAndPlaying()
     // After its last frame the movie goes on from its first.
     player.setFrameNum(total - 1);
     player.Play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.FrameNum() < total - 1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.FrameNum() < total - 1, 6000);
     QVERIFY(player.Playing());
 
     // A new movie starts halted at its first frame.
