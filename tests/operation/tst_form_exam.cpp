@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -126,6 +127,8 @@ private slots:
     void prepareFolderStopsWhenTheBatchFileCannotBeWritten();
     void questionsOfEachType_data();
     void questionsOfEachType();
+    void pointsLines_data();
+    void pointsLines();
     void tallQuestionsAreDrawnWhole();
     void modes_data();
     void modes();
@@ -376,6 +379,63 @@ void tst_form_exam::questionsOfEachType()
     QCOMPARE(m_form->Img_Question->height(), height);
     QCOMPARE(m_form->Img_Question->pixmap().toImage(), picture);
     m_form->hide();
+}
+
+// The 20-pixel strip a points line takes, drawn as the window draws it: the
+// heading font without bold at 10 points, from x 5.
+QImage pointsStrip(const QLabel *label, const QString &text)
+{
+    QFont font = label->font();
+    font.setBold(false);
+    font.setPointSize(10);
+    QPixmap strip(620, 20);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    painter.setPen(label->palette().color(QPalette::WindowText));
+    painter.setFont(font);
+    painter.drawText(5, QFontMetrics(font).ascent(), text);
+    painter.end();
+    return strip.toImage();
+}
+
+// The rows at which the picture holds exactly this strip.
+QList<int> stripRows(const QImage &picture, const QImage &strip, int height)
+{
+    QList<int> rows;
+    const QImage converted = picture.convertToFormat(strip.format());
+    for (int y = 30; y + strip.height() <= height; ++y)
+        if (converted.copy(0, y, strip.width(), strip.height()) == strip)
+            rows << y;
+    return rows;
+}
+
+void tst_form_exam::pointsLines_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("first"); // the type's first question: its line right below the heading
+    QTest::newRow("points of the only question") << "Button_operate" << "本题30分" << true;
+    QTest::newRow("points of the first of two") << "Button_word" << "本题20分" << true;
+    QTest::newRow("no points: nothing between the words") << "Button_word" << "本题分" << false;
+}
+
+void tst_form_exam::pointsLines()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    QFETCH(bool, first);
+    m_form->Button_operateClick(m_form->findChild<QPushButton *>(button));
+    const QImage picture = m_form->Img_Question->pixmap().toImage();
+    const int height = m_form->Img_Question->height();
+
+    const QList<int> rows = stripRows(picture, pointsStrip(m_form->Label1, text), height);
+    QCOMPARE(rows.size(), 1);
+    if (first)
+        QCOMPARE(rows.first(), 30);
+    else
+        QVERIFY(rows.first() > 50);
+    // The match is exact: a line with other points is not found.
+    QVERIFY(stripRows(picture, pointsStrip(m_form->Label1, QStringLiteral("本题99分")), height).isEmpty());
 }
 
 void tst_form_exam::tallQuestionsAreDrawnWhole()
