@@ -108,6 +108,15 @@ int DrawTitle(QPainter &canvas, QLabel *lbl_Title, int W)
     return 3 * T;
 }
 
+// Shows the window in front of the sheet and active: when it is already open
+// behind the maximised sheet, showing it alone would leave it hidden there.
+void ShowAnalyWindow(TForm_bsAnaly *analy)
+{
+    analy->show();
+    analy->raise();
+    analy->activateWindow();
+}
+
 } // namespace
 
 void TForm_bs::SpeedButton_AnalyClick()
@@ -117,7 +126,7 @@ void TForm_bs::SpeedButton_AnalyClick()
 
     // 1.
     if (FAnalyDrawn) {
-        analy->show();
+        ShowAnalyWindow(analy);
         return;
     }
 
@@ -193,7 +202,7 @@ void TForm_bs::SpeedButton_AnalyClick()
     FAnalyDrawn = true;
 
     // 12.
-    analy->show();
+    ShowAnalyWindow(analy);
 }
 
 void TForm_bs::ListView_AnswerDblClick()
@@ -263,7 +272,7 @@ void TForm_bs::ListView_AnswerDblClick()
     img_Analy->update();
 
     // 9.
-    analy->show();
+    ShowAnalyWindow(analy);
     FAnalyDrawn = false;
     DBRV_Analy->setDataSource(nullptr);
 }

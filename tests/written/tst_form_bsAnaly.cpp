@@ -127,6 +127,8 @@ private slots:
     void commentaryOfferedByAttemptKind();
     void wholePaperTextsAndPlaces();
     void wholePaperDrawnOnceUntilOneQuestion();
+    void shownAgainComesToFront_data();
+    void shownAgainComesToFront();
     void fewerChoiceRowsAndSurplusBlanks();
     void paperWithoutBlanksEndsWithHeading();
     void contentBeyondTheBitmapIsCut();
@@ -373,6 +375,35 @@ void tst_form_bsAnaly::wholePaperDrawnOnceUntilOneQuestion()
     QCOMPARE(m_drawn.size(), 2 + 35 + 1 + 3);
     QVERIFY(Form_bs->FAnalyDrawn);
     QCOMPARE(Form_bsAnaly->img_Analy->height(), height);
+}
+
+void tst_form_bsAnaly::shownAgainComesToFront_data()
+{
+    QTest::addColumn<int>("row"); // -1: the button pressed again
+    QTest::newRow("second press") << -1;
+    QTest::newRow("double click on a row") << 2;
+}
+
+// The window left open behind the maximised sheet is brought forward when the
+// sheet shows it again.
+void tst_form_bsAnaly::shownAgainComesToFront()
+{
+    QFETCH(int, row);
+    start(QStringLiteral("A01"));
+    handIn();
+    pressAnaly();
+    QVERIFY(Form_bsAnaly->isVisible());
+    Form_bs->raise();
+    Form_bs->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Form_bs->isActiveWindow(), 10000);
+
+    if (row < 0)
+        pressAnaly();
+    else
+        doubleClickRow(row);
+
+    QVERIFY(Form_bsAnaly->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Form_bsAnaly->isActiveWindow(), 10000);
 }
 
 void tst_form_bsAnaly::fewerChoiceRowsAndSurplusBlanks()
