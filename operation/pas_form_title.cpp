@@ -13,6 +13,7 @@
 #include "platform/core/messages.h"
 #include "shell/main.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +35,11 @@ constexpr int kBorder = 1;
 QFrame *makePanel(QWidget *form, int left, int width)
 {
     auto *panel = new QFrame(form);
+    // The panels keep the standard face colour of their own over the blue form.
+    QPalette face = panel->palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    panel->setPalette(face);
+    panel->setAutoFillBackground(true);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(1);
     // Panels stand one pixel above the client area, as the bar's design has it.
@@ -105,9 +111,11 @@ TForm_title::TForm_title(QWidget *parent)
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);
+    // The form's own colour is blue; the texts keep the standard text colour.
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::blue);
+    pal.setColor(QPalette::Window, Qt::blue);
     setPalette(pal);
+    setAutoFillBackground(true);
 
     Panel1 = makePanel(this, -1, 87);
     Panel1->setObjectName(QStringLiteral("Panel1"));

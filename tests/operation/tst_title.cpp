@@ -17,6 +17,8 @@
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -141,6 +143,16 @@ void tst_title::createdHiddenAtTheTopCentre()
     QCOMPARE(bar.Label_name->text(), cCandidateName);
     QCOMPARE(bar.Label_show->text(), QStringLiteral("隐藏窗口"));
     QCOMPARE(bar.Label2->text(), QStringLiteral("退出"));
+    // A blue form; the panels on it and their texts in the standard colours.
+    QVERIFY(bar.autoFillBackground());
+    QCOMPARE(bar.palette().color(QPalette::Window), QColor(Qt::blue));
+    for (QFrame *panel : {bar.Panel1, bar.Panel2, bar.Panel3, bar.Panel4}) {
+        QVERIFY(panel->autoFillBackground());
+        QCOMPARE(panel->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    }
+    for (QLabel *label : {bar.Label_show, bar.Label_number, bar.Label_name, bar.Label_time, bar.Label2})
+        QCOMPARE(label->palette().color(QPalette::WindowText),
+                 QApplication::palette().color(QPalette::WindowText));
 }
 
 void tst_title::countdown_data()
