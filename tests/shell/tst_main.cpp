@@ -9,6 +9,7 @@
 #include "shell/main.h"
 #include "shell_fixture.h"
 #include "platform/core/guard.h"
+#include "platform/core/messages.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QDir>
@@ -58,6 +59,9 @@ private slots:
     void init();
     void cleanup();
     void startState();
+#ifdef ORAVIK_OPEXAM
+    void creationSetsTitleAndPaths();
+#endif
     void layout_data();
     void layout();
     void labelLooks_data();
@@ -166,6 +170,28 @@ void tst_main::startState()
     const QRect screen = MainForm->screen()->geometry();
     QCOMPARE(MainForm->pos(), QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2));
 }
+
+#ifdef ORAVIK_OPEXAM
+// opexam's window sets the title and the paths again when it is created, from
+// the program's own folder, and its exam start wears the login stem.
+void tst_main::creationSetsTitleAndPaths()
+{
+    const QString appPath = gAppPath;
+    const QString picturePath = gPicturePath;
+    gAppPath = QStringLiteral("c:\\elsewhere");
+    gPicturePath = QStringLiteral("c:\\elsewhere\\Picture\\");
+    gStudentPath.clear();
+    platform::setApplicationTitle(QString());
+
+    createWindow();
+    QCOMPARE(gAppPath, appPath);
+    QCOMPARE(gPicturePath, picturePath);
+    QCOMPARE(gStudentPath, QStringLiteral("c:\\wExam\\") + cStudentNo);
+    QCOMPARE(platform::applicationTitle(), QStringLiteral("Oravik"));
+    QCOMPARE(MainForm->mimgStartBishi->ImgIndex, 10);
+    QCOMPARE(cImageNames[MainForm->mimgStartBishi->ImgIndex], QStringLiteral("登陆"));
+}
+#endif
 
 void tst_main::layout_data()
 {
