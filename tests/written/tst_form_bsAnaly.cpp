@@ -132,6 +132,7 @@ private slots:
     void fewerChoiceRowsAndSurplusBlanks();
     void paperWithoutBlanksEndsWithHeading();
     void contentBeyondTheBitmapIsCut();
+    void drawingKeepsScrollPosition();
     void oneQuestion_data();
     void oneQuestion();
     void oneQuestionWithoutSelection();
@@ -441,6 +442,32 @@ void tst_form_bsAnaly::contentBeyondTheBitmapIsCut()
     // Lines past the bitmap's end are lost, not drawn elsewhere.
     QVERIFY(m_drawn.last().rect.top() > 10000);
     QCOMPARE(Form_bsAnaly->img_Analy->width(), 630);
+}
+
+// A new drawing keeps the box's scroll position; only a shorter picture limits it.
+void tst_form_bsAnaly::drawingKeepsScrollPosition()
+{
+    start(QStringLiteral("A04"));
+    pressAnaly();
+    QVERIFY(QTest::qWaitForWindowExposed(Form_bsAnaly));
+    platform::ScrollBox *box = Form_bsAnaly->scBox_Analy;
+    box->updateRange();
+    box->setVertPosition(3000);
+    QCOMPARE(box->vertPosition(), 3000);
+
+    Form_bs->FAnalyDrawn = false; // as after a row's commentary
+    pressAnaly();
+    box->updateRange();
+    QCOMPARE(box->vertPosition(), 3000);
+
+    // A short paper's picture ends above the old position.
+    start(QStringLiteral("A02"));
+    Form_bs->FAnalyDrawn = false;
+    pressAnaly();
+    box->updateRange();
+    const int limit = Form_bsAnaly->img_Analy->height() - box->viewport()->height();
+    QVERIFY(limit < 3000);
+    QCOMPARE(box->vertPosition(), qMax(0, limit));
 }
 
 void tst_form_bsAnaly::oneQuestion_data()
