@@ -41,6 +41,14 @@ TempProgramFolder::TempProgramFolder(const QString &bankFile)
         if (!QFile::copy(source, this->bankFile()))
             return;
         QFile::setPermissions(this->bankFile(), QFile::ReadOwner | QFile::WriteOwner);
+        // The delivered bank in the build may have been used by a program run
+        // from there: tests start from its papers alone, with no attempts.
+        if (bankFile.isEmpty()
+            && !runScript(this->bankFile(),
+                          QStringLiteral("delete from tbl_ExamQuestion; delete from tbl_ExamMain;"
+                                         "delete from sqlite_sequence where name='tbl_ExamMain';"),
+                          false, nullptr))
+            return;
     } else if (bankFile.isEmpty()) {
         if (!createEmptyBank(this->bankFile()))
             return;
