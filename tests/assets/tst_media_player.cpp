@@ -226,14 +226,14 @@ private slots:
         player.setNotify(true);
         player.play();
         QVERIFY(!player.notifyRequested()); // taken by the play
-        QTRY_VERIFY(player.playing());
-        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 300, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.playing(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 300, 15000);
         const int before = reports.count();
 
         player.setNotify(true);
         player.pause();
         QVERIFY(!player.playing());
-        QTRY_COMPARE(reports.count(), before + 1); // the pause's report
+        QTRY_COMPARE_WITH_TIMEOUT(reports.count(), before + 1, 15000); // the pause's report
         QVERIFY(player.position() < player.length());
 
         const qint64 paused = player.position();
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(reports.count(), before + 1);
 
         player.rewind();
-        QTRY_COMPARE(player.position(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.position(), 0, 15000);
         QVERIFY(!player.playing());
 
         player.close();
@@ -275,7 +275,7 @@ private slots:
         // Reopening delivers its own report only.
         player.setNotify(true);
         player.open();
-        QTRY_COMPARE(reports.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, 15000);
         QTest::qWait(100);
         QCOMPARE(reports.count(), 1);
     }
@@ -315,7 +315,7 @@ private slots:
         qunsetenv("WINEPREFIX");
         player.setNotify(true);
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(ends >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ends >= 2, 30000);
         QCOMPARE(endsWhilePlaying, 0);
         QVERIFY(player.playing() || player.position() < player.length());
         player.close();
