@@ -14,6 +14,7 @@
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -28,14 +29,6 @@ namespace {
 
 // The picture's first bitmap is this high; what is drawn below it is lost.
 constexpr int kCanvasHeight = 2000;
-
-QFont songti(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QString Heading(int questionType)
 {

@@ -11,7 +11,9 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "shell/form_look.h"
 #include "written/pas_form_bs.h"
+#include "written/verdict_images.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,40 +29,6 @@ TForm_Answer *Form_Answer = nullptr;
 
 namespace {
 
-const QColor clGradientActiveCaption(185, 209, 234);
-const QColor clInfoBk(255, 255, 225);
-
-QFont songti(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QIcon crossIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(220, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-    painter.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-    return QIcon(pixmap);
-}
-
-QIcon tickIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 160, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF tick[] = {{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}};
-    painter.drawPolyline(tick, 3);
-    return QIcon(pixmap);
-}
 
 void setBackground(QWidget *widget, const QColor &color)
 {
@@ -186,7 +154,7 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     listPalette.setColor(QPalette::Base, clInfoBk);
     ListView_Answer->setPalette(listPalette);
     scBox_answer->setClientAligned(ListView_Answer);
-    ImageList_small = {crossIcon(), tickIcon()};
+    ImageList_small = VerdictImages();
     connect(ListView_Answer, &QTreeWidget::itemClicked, this, [this] { ListView_AnswerClick(); });
     connect(ListView_Answer->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &) {

@@ -8,6 +8,7 @@
 #include "platform/core/messages.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/db_grid.h"
+#include "shell/form_look.h"
 #include "shell/main.h"
 #include "written/main_launchers.h"
 #include "written/pas_form_Answer.h"
@@ -32,14 +33,6 @@ const QList<platform::DBGrid::Column> kColumns = {
 const QStringList kTitles = {QStringLiteral("练习方式"), QStringLiteral("练习时间"), QString(),
                              QStringLiteral("得分"), QStringLiteral("使用试卷")};
 const int kHandOffColumn = 2;
-
-QFont songti(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // Runs the form's cell drawing after the grid's own drawing of each cell.
 class LogCellDelegate : public QStyledItemDelegate {

@@ -16,9 +16,11 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "shell/form_look.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
 #include "written/clock.h"
+#include "written/verdict_images.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -54,17 +56,7 @@ constexpr int kBlankCount = 15;
 // The window colours the sheet was designed with.
 const QColor clCream(255, 251, 240);
 const QColor clSkyBlue(166, 202, 240);
-const QColor clGradientActiveCaption(185, 209, 234);
-const QColor clInfoBk(255, 255, 225);
 const QColor clTeal(0, 128, 128);
-
-QFont songti(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -106,31 +98,6 @@ QToolButton *speedButton(QWidget *parent, const QString &name, const QString &te
     button->setFont(songti(14));
     button->setGeometry(left, 5, width, 25);
     return button;
-}
-
-// The two 16x16 verdict pictures of the result lists.
-QIcon crossIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(220, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-    painter.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-    return QIcon(pixmap);
-}
-
-QIcon tickIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 160, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF tick[] = {{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}};
-    painter.drawPolyline(tick, 3);
-    return QIcon(pixmap);
 }
 
 // Removes leading and trailing characters with codes up to 32.
@@ -366,7 +333,7 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     ListView_Answer->setPalette(listPalette);
     ListView_Answer->hide();
     scBox_answer->setClientAligned(ListView_Answer);
-    ImageList_small = {crossIcon(), tickIcon()};
+    ImageList_small = VerdictImages();
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
