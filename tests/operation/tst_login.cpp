@@ -96,14 +96,7 @@ void windowClick(QWidget *widget)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
 }
 
-QVariant dbValue(const QString &sql)
-{
-    platform::db::Query query;
-    query.setConnection(DM_Exam->conn);
-    query.setSql(sql);
-    query.open();
-    return query.isEmpty() ? QVariant() : query.field(0).value();
-}
+using testing_support::dbValue;
 
 int operationAttempts()
 {

@@ -45,14 +45,7 @@ using testing_support::TempProgramFolder;
 
 namespace {
 
-QVariant dbValue(const QString &sql)
-{
-    platform::db::Query query;
-    query.setConnection(DM_Exam->conn);
-    query.setSql(sql);
-    query.open();
-    return query.isEmpty() ? QVariant() : query.field(0).value();
-}
+using testing_support::dbValue;
 
 int operationAttempts()
 {

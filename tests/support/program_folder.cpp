@@ -105,4 +105,13 @@ bool TempProgramFolder::createEmptyBank(const QString &file, QString *error)
     return runScript(file, QString::fromUtf8(schema.readAll()), true, error);
 }
 
+QVariant dbValue(const QString &sql)
+{
+    platform::db::Query query;
+    query.setConnection(DM_Exam->conn);
+    query.setSql(sql);
+    query.open();
+    return query.isEmpty() ? QVariant() : query.field(0).value();
+}
+
 } // namespace testing_support

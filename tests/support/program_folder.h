@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 namespace testing_support {
 
@@ -43,5 +44,9 @@ private:
     QString m_savedPicturePath;
     QString m_savedConnectionString;
 };
+
+// The first column of the first row of a select over DM_Exam's connection;
+// a null QVariant when it has no row.
+QVariant dbValue(const QString &sql);
 
 } // namespace testing_support

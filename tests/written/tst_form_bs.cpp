@@ -72,14 +72,7 @@ QString fixturePapers()
 }
 
 // One value read back through the program's own connection.
-QVariant dbValue(const QString &sql)
-{
-    platform::db::Query query;
-    query.setConnection(DM_Exam->conn);
-    query.setSql(sql);
-    query.open();
-    return query.isEmpty() ? QVariant() : query.field(0).value();
-}
+using testing_support::dbValue;
 
 int dbCount(const QString &where)
 {

@@ -75,14 +75,7 @@ QString gbk(const char *bytes)
     return QTextCodec::codecForName("GBK")->toUnicode(QByteArray(bytes));
 }
 
-QVariant dbValue(const QString &sql)
-{
-    platform::db::Query query;
-    query.setConnection(DM_Exam->conn);
-    query.setSql(sql);
-    query.open();
-    return query.isEmpty() ? QVariant() : query.field(0).value();
-}
+using testing_support::dbValue;
 
 QVariant mainColumn(const QString &column)
 {

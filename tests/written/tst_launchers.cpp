@@ -64,14 +64,7 @@ QString drawFixture()
     return sql;
 }
 
-QVariant dbValue(const QString &sql)
-{
-    platform::db::Query query;
-    query.setConnection(DM_Exam->conn);
-    query.setSql(sql);
-    query.open();
-    return query.isEmpty() ? QVariant() : query.field(0).value();
-}
+using testing_support::dbValue;
 
 struct Paper {
     QString code;
