@@ -43,12 +43,16 @@ void MediaPlayer::open()
     close();
     const bool report = m_notify;
     m_notify = false;
-
-    const QString path = nativePath(m_fileName);
-    const QFileInfo info(path);
+    const QFileInfo info(nativePath(m_fileName));
     if (m_fileName.isEmpty() || !info.exists() || !info.isFile())
         raise(QStringLiteral("找不到指定的文件“%1”。请确认路径和文件名是否正确。").arg(m_fileName));
+    load(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (report)
+        postReport();
+}
 
+void MediaPlayer::load(const QUrl &source)
+{
     auto *player = new QMediaPlayer(this);
     auto *output = new QAudioOutput(player);
     player->setAudioOutput(output);
@@ -77,7 +81,7 @@ void MediaPlayer::open()
         loop.quit();
     });
     QTimer::singleShot(loadTimeoutMs, &loop, &QEventLoop::quit);
-    player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    player->setSource(source);
     settle();
     if (!loaded && !failed)
         loop.exec();
@@ -91,9 +95,22 @@ void MediaPlayer::open()
     m_player = player;
     m_output = output;
     m_atEnd = false;
+    m_awaitingEnd = false;
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onMediaStatus);
-    if (report)
-        postReport();
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &MediaPlayer::onMediaStatus);
+}
+
+void MediaPlayer::unload()
+{
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->stop();
+        delete m_player;
+        m_player = nullptr;
+        m_output = nullptr;
+    }
+    m_atEnd = false;
+    m_awaitingEnd = false;
 }
 
 void MediaPlayer::close()
@@ -103,14 +120,7 @@ void MediaPlayer::close()
     if (m_player)
         m_notify = false;
     ++m_session;
-    if (m_player) {
-        m_player->disconnect(this);
-        m_player->stop();
-        delete m_player;
-        m_player = nullptr;
-        m_output = nullptr;
-    }
-    m_atEnd = false;
+    unload();
 }
 
 void MediaPlayer::requireOpen(const char *command) const
@@ -125,11 +135,22 @@ void MediaPlayer::play()
     // A play completes when the piece ends; that report is sent from
     // onMediaStatus(), so the request is only taken away here.
     m_notify = false;
-    if (m_atEnd) {
-        m_player->setPosition(0);
-        m_atEnd = false;
-    }
+    reloadIfEnded();
+    m_awaitingEnd = true;
     m_player->play();
+}
+
+bool MediaPlayer::reloadIfEnded()
+{
+    // A piece played to its end starts again on a fresh pipeline: the sound
+    // server's stream of a drained pipeline, played from the start again, can
+    // stall before the end and never report it.
+    if (!m_atEnd && m_player->mediaStatus() != QMediaPlayer::EndOfMedia)
+        return false;
+    const QUrl source = m_player->source();
+    unload();
+    load(source);
+    return true;
 }
 
 void MediaPlayer::pause()
@@ -137,6 +158,7 @@ void MediaPlayer::pause()
     requireOpen("pause");
     const bool report = m_notify;
     m_notify = false;
+    m_awaitingEnd = false;
     m_player->pause();
     if (report)
         postReport();
@@ -150,8 +172,10 @@ void MediaPlayer::rewind()
     // Seeking to the start stops a playing piece; the caller plays again.
     if (playing())
         m_player->pause();
+    m_awaitingEnd = false;
+    if (!reloadIfEnded())
+        m_player->setPosition(0);
     m_atEnd = false;
-    m_player->setPosition(0);
     if (report)
         postReport();
 }
@@ -189,11 +213,18 @@ void MediaPlayer::onMediaStatus()
 {
     // The end of the piece is reported like every completion: through the
     // message loop, once the player has come to rest, so the handler may
-    // rewind, play or close the player.
-    if (m_player && m_player->mediaStatus() == QMediaPlayer::EndOfMedia && !m_atEnd) {
-        m_atEnd = true;
-        postReport();
-    }
+    // rewind, play or close the player. The end is taken from the status and
+    // the playback state together (they change in either order): at the end
+    // of media and no longer playing, after a play that was neither paused
+    // nor rewound.
+    if (!m_player || m_atEnd || !m_awaitingEnd)
+        return;
+    if (m_player->mediaStatus() != QMediaPlayer::EndOfMedia
+        || m_player->playbackState() == QMediaPlayer::PlayingState)
+        return;
+    m_atEnd = true;
+    m_awaitingEnd = false;
+    postReport();
 }
 
 int MediaPlayer::waveOutDeviceCount()

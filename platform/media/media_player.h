@@ -9,6 +9,7 @@
 
 class QMediaPlayer;
 class QAudioOutput;
+class QUrl;
 
 namespace platform {
 
@@ -60,6 +61,10 @@ signals:
 private:
     void requireOpen(const char *command) const;
     void postReport();
+    // A new player on the file; raises when it can't be played.
+    void load(const QUrl &source);
+    void unload();
+    bool reloadIfEnded(); // true when the player was made anew at position 0
     void onMediaStatus();
 
     QString m_fileName;
@@ -67,6 +72,7 @@ private:
     QAudioOutput *m_output = nullptr;
     bool m_notify = true;
     bool m_atEnd = false;
+    bool m_awaitingEnd = false; // played and not yet ended, paused or rewound
     quint64 m_session = 0; // counts closings; a report belongs to one opening
 };
 

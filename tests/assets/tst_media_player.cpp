@@ -8,6 +8,7 @@
 
 #include <QAudioDevice>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
@@ -101,6 +102,7 @@ class tst_media_player : public QObject {
     std::unique_ptr<NullSinkServer> m_server;
     bool m_sound = false;
     QTemporaryDir m_tmp;
+    QElapsedTimer m_clock;
 
     void requireSound()
     {
@@ -118,7 +120,14 @@ private slots:
             qWarning("PulseAudio could not be started; playback tests are skipped");
     }
 
-    void cleanup() { MediaPlayer::setWaveOutDeviceCountOverride(std::nullopt); }
+    // Playback runs against a real sound server; how long each case took is
+    // printed so that a slow server shows in the log of a failed run.
+    void init() { m_clock.start(); }
+    void cleanup()
+    {
+        MediaPlayer::setWaveOutDeviceCountOverride(std::nullopt);
+        qInfo("%s took %lld ms", QTest::currentTestFunction(), m_clock.elapsed());
+    }
 
     void deviceCountFollowsOverride_data()
     {
@@ -315,7 +324,13 @@ private slots:
         qunsetenv("WINEPREFIX");
         player.setNotify(true);
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(ends >= 2, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(ends >= 2,
+                                  qPrintable(QStringLiteral("ends %1, playing %2, at %3 of %4 ms")
+                                                 .arg(ends)
+                                                 .arg(player.playing())
+                                                 .arg(player.position())
+                                                 .arg(player.length())),
+                                  30000);
         QCOMPARE(endsWhilePlaying, 0);
         QVERIFY(player.playing() || player.position() < player.length());
         player.close();
