@@ -93,7 +93,6 @@ void MediaPlayer::load(const QUrl &source)
     }
 
     m_player = player;
-    m_output = output;
     m_atEnd = false;
     m_awaitingEnd = false;
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onMediaStatus);
@@ -107,7 +106,6 @@ void MediaPlayer::unload()
         m_player->stop();
         delete m_player;
         m_player = nullptr;
-        m_output = nullptr;
     }
     m_atEnd = false;
     m_awaitingEnd = false;

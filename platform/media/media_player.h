@@ -8,7 +8,6 @@
 #include <optional>
 
 class QMediaPlayer;
-class QAudioOutput;
 class QUrl;
 
 namespace platform {
@@ -69,7 +68,6 @@ private:
 
     QString m_fileName;
     QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
     bool m_notify = true;
     bool m_atEnd = false;
     bool m_awaitingEnd = false; // played and not yet ended, paused or rewound
