@@ -29,15 +29,6 @@ TForm_Answer *Form_Answer = nullptr;
 
 namespace {
 
-
-void setBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QLabel *captionPanel(const QString &text, QWidget *parent, const QString &name)
 {
     auto *panel = new QLabel(text, parent);

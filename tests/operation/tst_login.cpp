@@ -584,8 +584,8 @@ void tst_login::hoverFollowsTheHint()
     QCOMPARE(loads.files, (QStringList{skin("dl考号验证-2.bmp"), skin("dl抽取试题-1.bmp"), skin("dl重输考号-1.bmp"),
                                        skin("dl抽取试题-1.bmp")}));
     // Every picture of the six hints is in the skin.
-    for (const QString &hint : {"dl开始登录", "dl退出系统", "dl考号验证", "dl退出登录", "dl抽取试题", "dl重输考号"})
-        for (const QString &suffix : {"-1.bmp", "-2.bmp"})
+    for (const QString hint : {"dl开始登录", "dl退出系统", "dl考号验证", "dl退出登录", "dl抽取试题", "dl重输考号"})
+        for (const QString suffix : {"-1.bmp", "-2.bmp"})
             QVERIFY2(QFile::exists(platform::nativePath(skin(hint + suffix))), qPrintable(hint + suffix));
 }
 
