@@ -7,6 +7,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
+#include "platform/core/start_probe.h"
 #include "platform/media/media_player.h"
 #include "platform/web/web_browser.h"
 
@@ -159,6 +160,8 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     // An error while the window is being created is shown, and the window stays.
     platform::guard([this] { FormCreate(); });
+    // Inert unless the start-up benchmark asks for it.
+    platform::installStartProbe(this);
 }
 
 TMainForm::~TMainForm()

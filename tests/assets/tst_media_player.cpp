@@ -5,15 +5,14 @@
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/media/media_player.h"
+#include "tests/support/sound_server.h"
 
 #include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -24,53 +23,6 @@ using platform::Error;
 using platform::MediaPlayer;
 
 namespace {
-
-// A PulseAudio server of the test's own, with one null sink, reachable only
-// through PULSE_SERVER; stopped (by its own process id) when the test ends.
-class NullSinkServer {
-public:
-    bool start()
-    {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (exe.isEmpty() || !m_dir.isValid())
-            return false;
-        const QString socket = m_dir.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(exe, {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                              QStringLiteral("--system=false"), QStringLiteral("-n"),
-                              QStringLiteral("--disallow-exit"), QStringLiteral("--load=module-null-sink"),
-                              QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && !QFile::exists(socket); ++i) {
-            if (m_process.state() != QProcess::Running)
-                return false;
-            QTest::qWait(50);
-        }
-        if (!QFile::exists(socket))
-            return false;
-        qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
-        return true;
-    }
-    ~NullSinkServer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(3000)) {
-                m_process.kill();
-                m_process.waitForFinished(3000);
-            }
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 // A short mono tone as a 16-bit WAV file.
 QByteArray toneWav(double seconds)
@@ -99,7 +51,7 @@ QString musicFile()
 class tst_media_player : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<NullSinkServer> m_server;
+    std::unique_ptr<testing_support::SoundServer> m_server;
     bool m_sound = false;
     QTemporaryDir m_tmp;
     QElapsedTimer m_clock;
@@ -114,7 +66,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        m_server = std::make_unique<NullSinkServer>();
+        m_server = std::make_unique<testing_support::SoundServer>();
         m_sound = m_server->start();
         if (!m_sound)
             qWarning("PulseAudio could not be started; playback tests are skipped");

@@ -2,7 +2,6 @@
 
 #include "bank/pub_head.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -93,42 +92,6 @@ QString ProgramFolder::picture(const QString &name) const
 void ProgramFolder::removePicture(const QString &name) const
 {
     QFile::remove(picture(name));
-}
-
-bool SoundServer::start()
-{
-    const QString socket = m_dir.filePath(QStringLiteral("sound-socket"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-    env.insert(QStringLiteral("HOME"), m_dir.path());
-    m_process.setProcessEnvironment(env);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(QStringLiteral("pulseaudio"),
-                    {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                     QStringLiteral("--load=module-null-sink"),
-                     QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-    if (!m_process.waitForStarted(5000))
-        return false;
-    QDeadlineTimer deadline(5000);
-    while (!QFile::exists(socket) && m_process.state() == QProcess::Running && !deadline.hasExpired())
-        m_process.waitForFinished(50);
-    if (!QFile::exists(socket))
-        return false;
-    qputenv("PULSE_SERVER", QByteArray("unix:") + socket.toLocal8Bit());
-    return true;
-}
-
-SoundServer::~SoundServer()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    qunsetenv("PULSE_SERVER");
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
 }
 
 QString makeBank(const QString &folder, const QList<Paper> &papers)

@@ -4,10 +4,11 @@
 // both pages; and a question bank made from the schema with a few papers.
 #pragma once
 
+#include "tests/support/sound_server.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace shell_testing {
@@ -40,17 +41,8 @@ struct Paper {
     QString name;
     QString type;
 };
-// A sound server of the test's own (PulseAudio with a null sink), reached
-// through PULSE_SERVER, so the music can really play; stopped at the end.
-class SoundServer {
-public:
-    bool start();
-    ~SoundServer();
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
+// The tests' own sound server.
+using SoundServer = testing_support::SoundServer;
 
 QString makeBank(const QString &folder, const QList<Paper> &papers);
 QString connectionStringFor(const QString &bankFile);
