@@ -2,6 +2,7 @@
 # Set-up, build, run and test of Oravik on Debian 12.
 #   scripts/oravik.sh run [penexam|opexam]   build, then start a program on the delivered bank
 #   scripts/oravik.sh test                   build, then run the whole test suite
+#   scripts/oravik.sh bench [flags...]       build, then run the speed benchmarks (Google Benchmark flags)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,9 +18,13 @@ packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
 )
 
+# The speed benchmarks only: Google Benchmark, a virtual display when there is
+# none, and PulseAudio for the figures with a sound device.
+bench_packages=(libbenchmark-dev xvfb xauth pulseaudio)
+
 install_packages() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if ((${#missing[@]})); then
@@ -59,8 +64,19 @@ case "$cmd" in
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
     ;;
+  bench)
+    shift
+    install_packages "${bench_packages[@]}"
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORAVIK_BENCH=ON
+    cmake --build "$build" -j"$(nproc)" --target oravik_bench
+    cd "$build/tests/bin"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      exec xvfb-run -a -s "-screen 0 1024x768x24" ./oravik_bench "$@"
+    fi
+    exec ./oravik_bench "$@"
+    ;;
   *)
-    echo "usage: $0 run [penexam|opexam] | test" >&2
+    echo "usage: $0 run [penexam|opexam] | test | bench [benchmark flags]" >&2
     exit 2
     ;;
 esac

@@ -357,9 +357,9 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(names::paperLayout.c_str(), paperLayout)
         ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(names::storedAnswer.c_str(), storedAnswer)
-        ->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(names::rawUpdate.c_str(), rawUpdate)
-        ->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
     return true;
 }();
 
