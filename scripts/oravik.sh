@@ -10,7 +10,7 @@ build=${ORAVIK_BUILD_DIR:-$here/build}
 
 packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-multimedia-dev qt6-5compat-dev libqt6svg6
+  qt6-base-dev qt6-multimedia-dev qt6-5compat-dev libqt6svg6 qt6-translations-l10n
   libsqlite3-dev sqlite3 libzip-dev libgmime-3.0-dev libchm-dev libjpeg-dev zlib1g-dev
   lame gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei

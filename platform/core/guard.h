@@ -21,10 +21,20 @@ template <class F> auto guarded(F f)
     };
 }
 
+namespace detail {
+// Runs before QApplication's constructor (a base listed before it): the window
+// system must be chosen before the application object starts.
+struct DisplayChoice {
+    DisplayChoice();
+    bool choseX11 = false;
+};
+} // namespace detail
+
 // The application object of both programs: every event it delivers (input,
 // timers, queued signals) runs through guard(), so no exception crosses the
-// event loop.
-class Application : public QApplication {
+// event loop. It starts on X11 where an X server answers (preferX11()), and
+// with Qt's Chinese texts loaded (installQtTranslations()).
+class Application : private detail::DisplayChoice, public QApplication {
 public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;

@@ -25,6 +25,25 @@ QString nativePath(const QString &windowsPath)
     return path;
 }
 
+QString windowsPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    const QString native = QDir::cleanPath(nativePath(path));
+    const QString c = QDir::cleanPath(driveC());
+    QString form;
+    if (native == c || native.startsWith(c + QLatin1Char('/')))
+        form = QStringLiteral("c:") + native.mid(c.size());
+    else if (native.startsWith(QLatin1Char('/')))
+        form = QStringLiteral("z:") + native;
+    else
+        form = native; // relative, or on another drive letter
+    form.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (form.size() == 2 && form[1] == QLatin1Char(':'))
+        form += QLatin1Char('\\');
+    return form;
+}
+
 QString programFolder()
 {
     QString file = QCoreApplication::applicationFilePath();

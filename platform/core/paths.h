@@ -10,6 +10,13 @@ namespace platform {
 // Backslashes become slashes; a leading "c:" (either case) becomes driveC().
 QString nativePath(const QString &windowsPath);
 
+// The programs' own Windows form of a path, in which every message names a file:
+// a path on drive C as "c:\...", any other absolute path on "z:" (the drive
+// through which Windows programs under wine see "/"), backslashes throughout.
+// Takes a native path, a Windows-form one, or one the programs built from both
+// (gAppPath + "\help\sj\Help.chm").
+QString windowsPath(const QString &path);
+
 // ${WINEPREFIX:-$HOME/.wine}/drive_c, without a closing separator.
 QString driveC();
 

@@ -1,4 +1,6 @@
-// Paths, the event guard and the message service.
+// Paths, error texts, the event guard, the message service and the desktop the
+// programs start on.
+#include "platform/core/desktop.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
@@ -6,16 +8,213 @@
 #include "platform/core/paths.h"
 #include "tests/support/scripted_messages.h"
 
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <new>
+#include <stdexcept>
+
 using namespace platform;
 using testing_support::ScriptedMessages;
+
+namespace {
+
+// A button's text as it reads, without its access key: "是(&Y)" reads "是".
+QString reading(const QString &text)
+{
+    static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)|&"));
+    return QString(text).remove(accessKey);
+}
+
+// Restores an environment variable when the test ends.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char *name)
+        : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
+    ~EnvironmentVariable() { m_set ? void(qputenv(m_name, m_value)) : void(qunsetenv(m_name)); }
+    void set(const QByteArray &value) { value.isNull() ? void(qunsetenv(m_name)) : void(qputenv(m_name, value)); }
+
+private:
+    const char *m_name;
+    bool m_set;
+    QByteArray m_value;
+};
+
+} // namespace
 
 class tst_core : public QObject {
     Q_OBJECT
 private slots:
+    void cleanupTestCase()
+    {
+        if (m_xServer.state() != QProcess::NotRunning) {
+            m_xServer.terminate();
+            if (!m_xServer.waitForFinished(5000))
+                m_xServer.kill();
+        }
+    }
+
+    // Every message names a file in the form the programs show their own
+    // paths in ("c:\wExam\84233633"), whatever form the path came in.
+    void windowsPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("native, on drive C") << "/p/drive_c/wExam/84233633/proj1" << "c:\\wExam\\84233633\\proj1";
+        QTest::newRow("Windows form stays") << "c:\\wExam\\84233633" << "c:\\wExam\\84233633";
+        QTest::newRow("capital drive, closing backslash") << "C:\\wExam\\84233633\\" << "c:\\wExam\\84233633";
+        QTest::newRow("drive C itself") << "/p/drive_c" << "c:\\";
+        QTest::newRow("program folder and Windows tail")
+            << "/opt/oravik\\help\\sj\\Help.chm" << "z:\\opt\\oravik\\help\\sj\\Help.chm";
+        QTest::newRow("native, elsewhere") << "/opt/oravik/Question.mdb" << "z:\\opt\\oravik\\Question.mdb";
+        QTest::newRow("beside drive_c, not in it") << "/p/drive_cx/a" << "z:\\p\\drive_cx\\a";
+        QTest::newRow("other drive") << "d:\\x" << "d:\\x";
+        QTest::newRow("empty") << "" << "";
+    }
+    void windowsPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        EnvironmentVariable prefix("WINEPREFIX");
+        prefix.set("/p");
+        QCOMPARE(platform::windowsPath(path), expected);
+    }
+
+    void fileErrorTextPutsTheSentenceFirst()
+    {
+        EnvironmentVariable prefix("WINEPREFIX");
+        prefix.set("/p");
+        QCOMPARE(fileErrorText(QStringLiteral("无法创建文件夹%1。"), "/p/drive_c/wExam/84233633", "Permission denied\n"),
+                 QStringLiteral("无法创建文件夹“c:\\wExam\\84233633”。\nPermission denied"));
+        QCOMPARE(fileErrorText(QStringLiteral("找不到文件%1。"), "/opt/a b.txt"), QStringLiteral("找不到文件“z:\\opt\\a b.txt”。"));
+        const Error error = [] {
+            try {
+                raiseFileError(QStringLiteral("无法读取%1。"), "c:\\x", "detail");
+            } catch (const Error &e) {
+                return e;
+            }
+            return Error(QString());
+        }();
+        QCOMPARE(error.message(), QStringLiteral("无法读取“c:\\x”。\ndetail"));
+    }
+
+    // An exception that is not ours reaches the box as a Chinese sentence; the
+    // library's words, where there are any, only after it.
+    void guardSaysInChineseWhatFailed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("out of memory") << 0 << QStringLiteral("内存不足，这一步操作没有完成。");
+        QTest::newRow("standard exception")
+            << 1 << QStringLiteral("程序内部出错，这一步操作没有完成。\nvector::_M_range_check");
+        QTest::newRow("anything else") << 2 << QStringLiteral("程序内部出错，这一步操作没有完成。");
+    }
+    void guardSaysInChineseWhatFailed()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        ScriptedMessages boxes;
+        QVERIFY(!guard([kind] {
+            switch (kind) {
+            case 0: throw std::bad_alloc();
+            case 1: throw std::out_of_range("vector::_M_range_check");
+            default: throw 42;
+            }
+        }));
+        QCOMPARE(boxes.texts(), QStringList{expected});
+    }
+
+    // Qt's own texts are Chinese whatever the locale (the suite runs in C.UTF-8):
+    // the real message service's standard buttons read so. The box is read and
+    // answered from a timer while it runs its own loop.
+    void standardButtonsReadChinese_data()
+    {
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<MsgResult>("result");
+        QTest::newRow("OK") << MsgButtons::Ok << QStringList{"确定"} << 0 << MsgResult::Ok;
+        QTest::newRow("Yes/No, yes") << MsgButtons::YesNo << QStringList{"是", "否"} << 0 << MsgResult::Yes;
+        QTest::newRow("Yes/No, no") << MsgButtons::YesNo << QStringList{"是", "否"} << 1 << MsgResult::No;
+        QTest::newRow("OK/Cancel") << MsgButtons::OkCancel << QStringList{"确定", "取消"} << 1 << MsgResult::Cancel;
+    }
+    void standardButtonsReadChinese()
+    {
+        QFETCH(MsgButtons, buttons);
+        QFETCH(QStringList, texts);
+        QFETCH(int, clicked);
+        QFETCH(MsgResult, result);
+        QStringList seen;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            QList<QAbstractButton *> found;
+            for (const QMessageBox::StandardButton which :
+                 {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+                if (QAbstractButton *button = box->button(which)) {
+                    found.append(button);
+                    seen.append(reading(button->text()));
+                }
+            }
+            if (clicked < found.size())
+                found[clicked]->click();
+            else
+                box->reject();
+        });
+        poll.start();
+        // Never block the suite: whatever is still open after five seconds closes.
+        QTimer::singleShot(5000, this, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        QCOMPARE(messageBox(QStringLiteral("测试"), buttons, MsgIcon::Question), result);
+        QCOMPARE(seen, texts);
+    }
+
+    // With QT_QPA_PLATFORM unset and an X server answering on DISPLAY, the
+    // programs choose X11; a choice of the user's own stays.
+    void preferX11_data()
+    {
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("display"); // "live": a running X server
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("X server answers") << QByteArray() << QByteArray("live") << QByteArray("xcb");
+        QTest::newRow("user's choice stays") << QByteArray("wayland") << QByteArray("live") << QByteArray("wayland");
+        QTest::newRow("no display") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("nobody answers") << QByteArray() << QByteArray("silent") << QByteArray();
+    }
+    void preferX11()
+    {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, expected);
+        if (display == "live") {
+            display = liveDisplay();
+            if (display.isEmpty())
+                QSKIP("Xvfb is not installed");
+        } else if (display == "silent") {
+            int n = 150;
+            while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                ++n;
+            display = ":" + QByteArray::number(n);
+        }
+        EnvironmentVariable qpa("QT_QPA_PLATFORM");
+        EnvironmentVariable displayVariable("DISPLAY");
+        qpa.set(chosen);
+        displayVariable.set(display.isEmpty() ? QByteArray() : display);
+        QCOMPARE(platform::preferX11(), expected == "xcb");
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), expected);
+    }
+
     void nativePath_data()
     {
         QTest::addColumn<QString>("prefix");
@@ -98,6 +297,28 @@ private slots:
         QCOMPARE(image.kind(), Image::Kind::Bitmap);
         QCOMPARE(image.pixmap().size(), QSize(4, 3));
     }
+
+private:
+    // A private Xvfb, started at first use; its display (":N"), or empty.
+    QByteArray liveDisplay()
+    {
+        if (m_xServer.state() == QProcess::NotRunning && m_display.isEmpty()) {
+            m_xServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!m_xServer.waitForStarted(5000))
+                return {};
+            QDeadlineTimer deadline(10000);
+            while (!m_xServer.canReadLine() && !deadline.hasExpired())
+                m_xServer.waitForReadyRead(int(deadline.remainingTime()));
+            const QByteArray number = m_xServer.readLine().trimmed();
+            if (!number.isEmpty())
+                m_display = ":" + number;
+        }
+        return m_display;
+    }
+
+    QProcess m_xServer;
+    QByteArray m_display;
 };
 
 int main(int argc, char **argv)

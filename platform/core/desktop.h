@@ -1,0 +1,23 @@
+// What both programs settle about the desktop before and as their application
+// object starts: the X11 window system where one answers, since the windows'
+// designed positions and the title bar's always-on-top need it (a Wayland
+// session would ignore both), and Qt's own Chinese texts for its standard
+// buttons and dialogs, whatever the locale, since the programs speak Chinese only.
+#pragma once
+
+#include <QByteArray>
+
+namespace platform {
+
+// True when an X server accepts a connection on the given display (":0").
+bool xServerAnswers(const QByteArray &display);
+
+// Before the application object exists: when QT_QPA_PLATFORM is unset and the X
+// server named by DISPLAY answers, sets QT_QPA_PLATFORM to "xcb" and returns true.
+bool preferX11();
+
+// Loads Qt's Chinese translation (qtbase_zh_CN.qm from Qt's translations folder)
+// into the running application; false when it is not installed.
+bool installQtTranslations();
+
+} // namespace platform
