@@ -11,8 +11,7 @@
 void DrawPaperByClock(const QString &Type)
 {
     const QTime time = Now().time();
-    OpenQuery(DM_Exam->qryRead, QStringLiteral("select * from tbl_ExamInfo where Exam_Type='") + Type
-                                    + QStringLiteral("'"));
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select * from tbl_ExamInfo where Exam_Type=?"), {Type});
     const int count = DM_Exam->qryRead->recordCount();
     if (count == 0)
         platform::raise(QStringLiteral("试题库中没有可以抽取的试卷！"));

@@ -89,8 +89,8 @@ void TMainForm::mimgRepeatClick()
         platform::raise(QStringLiteral("“") + (third.isNull() ? QString() : QString(third))
                         + QStringLiteral("”不是有效的整数值"));
     const int paperNo = third.unicode() - '0';
-    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID='") + code
-                                    + QStringLiteral("' and Exam_Type='02'"));
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='02'"),
+              {code});
     // A paper taken out of the bank since has no files to unpack: no attempt
     // is started on it.
     if (DM_Exam->qryRead->isEmpty()) {

@@ -226,8 +226,8 @@ void TForm_exam::resizeEvent(QResizeEvent *event)
 void TForm_exam::StartPaper(const QString &Code, const QString &Execise)
 {
     ExecQuery(DM_Exam->qryExec,
-              "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) values('" + Code
-                  + "','02','" + Execise + "','" + DateTimeText(Now()) + "')");
+              "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) values(?,'02',?,?)",
+              {Code, Execise, DateTimeText(Now())});
     OpenQuery(DM_Exam->qryRead, QStringLiteral("select max(Exam_ID) As Exam_ID from tbl_ExamMain"));
     gExamID = int(DM_Exam->qryRead->field(0).asInteger());
     gExamCode = Code;
@@ -251,8 +251,7 @@ void TForm_exam::PrepareStudentFolder()
     if (!QDir().mkpath(folder))
         platform::raise(QStringLiteral("无法创建文件夹：") + gStudentPath);
 
-    OpenQuery(DM_Exam->qryRead,
-              "select Exam_File from tbl_ExamInfo where Exam_ID='" + gExamCode + "'");
+    OpenQuery(DM_Exam->qryRead, "select Exam_File from tbl_ExamInfo where Exam_ID=?", {gExamCode});
     ExtractFirstField(gStudentPath);
 }
 
@@ -272,13 +271,12 @@ void TForm_exam::ExtractFirstField(const QString &folder)
 void TForm_exam::Button_operateClick(QPushButton *Sender)
 {
     gQuestionType = TagOf(Sender);
-    const QString sql = "select * from tbl_Operation Where Rec_QNo=" + QString::number(gQuestionType)
-                        + " and Rec_ExamID='" + gExamCode + "'";
+    const QString sql = "select * from tbl_Operation Where Rec_QNo=? and Rec_ExamID=?";
 
     QFont font = Label1->font();
     const QColor color = Label1->palette().color(QPalette::WindowText);
 
-    OpenQuery(DM_Exam->qryRead, sql);
+    OpenQuery(DM_Exam->qryRead, sql, {gQuestionType, gExamCode});
     dbrv_RecTitle->setDataField(QStringLiteral("Rec_Title"));
     DM_Exam->qryRead->first();
 

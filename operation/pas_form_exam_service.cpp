@@ -50,8 +50,8 @@ void TForm_exam::outlookClick()
 
 void TForm_exam::NanalyseClick()
 {
-    form_analy->AnalySQL = "select * from tbl_Operation Where Rec_QNo=" + QString::number(gQuestionType)
-                           + " and Rec_ExamID='" + gExamCode + "'";
+    form_analy->AnalySQL = "select * from tbl_Operation Where Rec_QNo=? and Rec_ExamID=?";
+    form_analy->AnalyValues = {gQuestionType, gExamCode};
     form_analy->DrawAnalysis();
     form_analy->show();
     setEnabled(false);
@@ -88,8 +88,7 @@ void TForm_exam::NViewAnswerClick()
     const QString answerFolder = gStudentPath + QStringLiteral("\\标准答案文件");
     if (!QDir().mkpath(platform::nativePath(answerFolder)))
         platform::raise(QStringLiteral("无法创建文件夹：") + answerFolder);
-    OpenQuery(DM_Exam->qryRead,
-              "select Exam_AnswerFile from tbl_ExamInfo where Exam_ID='" + gExamCode + "'");
+    OpenQuery(DM_Exam->qryRead, "select Exam_AnswerFile from tbl_ExamInfo where Exam_ID=?", {gExamCode});
     ExtractFirstField(answerFolder);
     platform::ShellExecute(this, QStringLiteral("Open"), answerFolder + QStringLiteral("\\"), QString(), QString(),
                            platform::SW_SHOW);

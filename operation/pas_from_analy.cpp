@@ -151,7 +151,7 @@ void Tform_analy::DrawAnalysis()
     layout()->activate();
 
     // 1.
-    OpenQuery(query, AnalySQL);
+    OpenQuery(query, AnalySQL, AnalyValues);
     dbrv_Analy->setDataField(QStringLiteral("Rec_Analy"));
 
     // 2. The bitmap is made at this size on its first use and keeps it.

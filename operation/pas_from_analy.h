@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 class TMyImage;
@@ -25,8 +26,10 @@ public:
     explicit Tform_analy(QWidget *parent = nullptr);
     ~Tform_analy() override;
 
-    // The statement that selects the commentary rows; set before DrawAnalysis.
+    // The statement that selects the commentary rows and the values bound to
+    // its "?" placeholders; set before DrawAnalysis.
     QString AnalySQL;
+    QVariantList AnalyValues;
 
     void DrawAnalysis();
 

@@ -139,12 +139,12 @@ void TMainForm::mimgRandomClick()
         if (!Form_bs->RestorePaper())
             return;
         const int examID = gExamID;
-        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID='")
-                                        + gExamCode + QStringLiteral("' and Exam_Type='01'"));
+        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
+                  {gExamCode});
         Form_bs->lbl_Title->setText(QChar(13)
                                     + DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString());
-        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Execise from tbl_ExamMain where Exam_ID=")
-                                        + QString::number(examID));
+        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Execise from tbl_ExamMain where Exam_ID=?"),
+                  {examID});
         const bool practice = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Execise")).asString()
                               == QStringLiteral("01");
         Form_bs->LoadPaper();
@@ -175,8 +175,8 @@ void TMainForm::mimgRepeatClick()
     }
     // The latest written attempt, practice or exam, handed in or not.
     const QString code = DM_Exam->qryRead->field(1).asString();
-    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID='") + code
-                                    + QStringLiteral("' and Exam_Type='01'"));
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
+              {code});
     const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
     announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行笔试练习！"));
     StartWrittenAttempt(code, name, QStringLiteral("01"));

@@ -268,7 +268,7 @@ void TForm_Answer::FillAnswerList(bool WrongOnly)
 {
     ListView_Answer->clear();
     const QString wrong = WrongOnly ? QStringLiteral(" and Exam_qCorrect=False") : QString();
-    const QString attempt = QString::number(gExamID);
+    const QVariantList attempt{gExamID};
 
     auto addRow = [this](const QString &number) {
         auto *item = new QTreeWidgetItem(ListView_Answer);
@@ -285,9 +285,10 @@ void TForm_Answer::FillAnswerList(bool WrongOnly)
         item->setText(1, caption);
     };
 
-    OpenQuery(qry_Answer, QStringLiteral("select * from tbl_ExamQuestion where Exam_ID=") + attempt
-                              + QStringLiteral(" and Exam_qType='01'") + wrong
-                              + QStringLiteral(" order by Exam_qNO"));
+    OpenQuery(qry_Answer,
+              QStringLiteral("select * from tbl_ExamQuestion where Exam_ID=? and Exam_qType='01'") + wrong
+                  + QStringLiteral(" order by Exam_qNO"),
+              attempt);
     FChoiceCount = qry_Answer->recordCount();
     qry_Answer->first();
     addSection(QStringLiteral("选择题部分"));
@@ -296,9 +297,10 @@ void TForm_Answer::FillAnswerList(bool WrongOnly)
         qry_Answer->next();
     }
 
-    OpenQuery(qry_Answer, QStringLiteral("select * from tbl_ExamQuestion where Exam_ID=") + attempt
-                              + QStringLiteral(" and Exam_qType='02'") + wrong
-                              + QStringLiteral(" order by Exam_blIndex"));
+    OpenQuery(qry_Answer,
+              QStringLiteral("select * from tbl_ExamQuestion where Exam_ID=? and Exam_qType='02'") + wrong
+                  + QStringLiteral(" order by Exam_blIndex"),
+              attempt);
     addSection(QStringLiteral("填空题部分"));
     qry_Answer->first();
     while (!qry_Answer->eof()) {
@@ -336,9 +338,8 @@ void TForm_Answer::ListView_AnswerClick()
 
 void TForm_Answer::ShowChoice(int QNo)
 {
-    OpenQuery(qry_question, QStringLiteral("Select * from tbl_Choice Where Rec_ExamID='") + FExamCode
-                                + QStringLiteral("'") + QStringLiteral(" and Rec_QNo=")
-                                + QString::number(QNo));
+    OpenQuery(qry_question, QStringLiteral("Select * from tbl_Choice Where Rec_ExamID=? and Rec_QNo=?"),
+              {FExamCode, QNo});
     Render(dbrv_Choice, img_Title);
 
     // Each option is rendered first, so that the picture is made tall enough
@@ -390,8 +391,8 @@ void TForm_Answer::ShowBlank(int BlankNo, const QString &StdAnswer, const QStrin
     const int q = FBlankQNo[BlankNo];
     // The fill-in table has no option columns.
     DBRV_A->setDataField(QString());
-    OpenQuery(qry_question, QStringLiteral("Select * from tbl_Blank Where Rec_ExamID='") + FExamCode
-                                + QStringLiteral("'") + QStringLiteral(" and Rec_QNo=") + QString::number(q));
+    OpenQuery(qry_question, QStringLiteral("Select * from tbl_Blank Where Rec_ExamID=? and Rec_QNo=?"),
+              {FExamCode, q});
     Render(dbrv_Choice, img_Title);
 
     Img_Answer->resize(Img_Answer->width(), 200);

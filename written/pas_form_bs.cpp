@@ -53,6 +53,10 @@ namespace {
 constexpr int kChoiceCount = 35;
 constexpr int kBlankCount = 15;
 
+// The attempt's blank rows, held open for the answer sheet; bound: the attempt.
+const char *const kHeldOpenBlankRows = "select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from "
+                                       "tbl_ExamQuestion where Exam_ID=? and Exam_qtable='tbl_Blank'";
+
 // The window colours the sheet was designed with.
 const QColor clCream(255, 251, 240);
 const QColor clSkyBlue(166, 202, 240);
@@ -486,14 +490,15 @@ void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
     Query *qryExec = DM_Exam->qryExec;
 
     ExecQuery(qryExec,
-              "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) values('"
-                  + Code + "','01','" + Execise + "','" + DateTimeText(Now()) + "')");
+              "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) values(?,'01',?,?)",
+              {Code, Execise, DateTimeText(Now())});
+    // The key of the row this insert added, not the largest key: another
+    // program may add an attempt at the same moment.
+    gExamID = int(qryExec->lastInsertId());
 
-    OpenQuery(qryRead, "select max(Exam_ID) As Exam_ID from tbl_ExamMain");
-    gExamID = int(qryRead->field(0).asInteger());
-
-    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Choice where Rec_ExamID='"
-                           + Code + "' order by Rec_QNo");
+    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Choice where Rec_ExamID=? "
+                       "order by Rec_QNo",
+              {Code});
 
     FChoiceStd.resize(kChoiceCount);
     FChoiceUser.resize(kChoiceCount);
@@ -512,18 +517,18 @@ void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
         const QString answer = qryRead->fieldByName("Rec_Answer").asString();
         // A question numbered outside 1..35 has no place on the sheet.
         if (qNo >= 1 && qNo <= kChoiceCount) {
-            ExecQuery(qryExec, "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,"
-                               "Exam_tblID,Exam_qNo,Exam_qStdAnswer) values("
-                                   + QString::number(gExamID) + ",'01','tbl_Choice',"
-                                   + QString::number(recId) + "," + QString::number(qNo) + ",'"
-                                   + answer + "')");
+            ExecQuery(qryExec,
+                      "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
+                      "Exam_qStdAnswer) values(?,'01','tbl_Choice',?,?,?)",
+                      {gExamID, recId, qNo, answer});
             FChoiceStd[qNo - 1] = answer;
         }
         qryRead->next();
     }
 
-    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where Rec_ExamID='"
-                           + Code + "' order by Rec_QNo");
+    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where Rec_ExamID=? "
+                       "order by Rec_QNo",
+              {Code});
     int k = 0;
     auto addBlank = [&](qint64 recId, qint64 qNo, const QString &part) {
         // Blanks beyond the sheet's 15 fields are left out.
@@ -531,11 +536,10 @@ void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
             return;
         FBlankStd[k] = part;
         FBlankQNo[k] = int(qNo);
-        ExecQuery(qryExec, "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,"
-                           "Exam_qNo,Exam_blIndex) values("
-                               + QString::number(gExamID) + ",'02','tbl_Blank',"
-                               + QString::number(recId) + "," + QString::number(qNo) + ","
-                               + QString::number(k + 1) + ")");
+        ExecQuery(qryExec,
+                  "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
+                  "Exam_blIndex) values(?,'02','tbl_Blank',?,?,?)",
+                  {gExamID, recId, qNo, k + 1});
         ++k;
     };
     while (!qryRead->eof()) {
@@ -554,9 +558,7 @@ void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
     // The standard answers are free text: they go in by row edits, never
     // through statement text. The query stays open for the answer sheet.
     platform::db::Query *qry_question = DM_Exam->qry_question;
-    OpenQuery(qry_question, "select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from "
-                            "tbl_ExamQuestion where Exam_ID="
-                                + QString::number(gExamID) + " and Exam_qtable='tbl_Blank'");
+    OpenQuery(qry_question, kHeldOpenBlankRows, {gExamID});
     qry_question->first();
     while (!qry_question->eof()) {
         const qint64 index = qry_question->fieldByName("Exam_blIndex").asInteger();
@@ -597,8 +599,8 @@ bool TForm_bs::RestorePaper()
     FBlankUser.resize(kBlankCount);
     FBlankQNo.resize(kBlankCount);
 
-    OpenQuery(qryRead, "select * from tbl_ExamQuestion where Exam_Qtype='01' and Exam_ID="
-                           + QString::number(gExamID) + " order by Exam_qNo");
+    OpenQuery(qryRead, "select * from tbl_ExamQuestion where Exam_Qtype='01' and Exam_ID=? order by Exam_qNo",
+              {gExamID});
     while (!qryRead->eof()) {
         const qint64 q = qryRead->fieldByName("Exam_qNo").asInteger();
         if (q >= 1 && q <= kChoiceCount) {
@@ -608,8 +610,8 @@ bool TForm_bs::RestorePaper()
         qryRead->next();
     }
 
-    OpenQuery(qryRead, "select * from tbl_ExamQuestion where Exam_Qtype='02' and Exam_ID="
-                           + QString::number(gExamID) + " order by Exam_qNo");
+    OpenQuery(qryRead, "select * from tbl_ExamQuestion where Exam_Qtype='02' and Exam_ID=? order by Exam_qNo",
+              {gExamID});
     while (!qryRead->eof()) {
         const qint64 b = qryRead->fieldByName("Exam_blIndex").asInteger();
         if (b >= 1 && b <= kBlankCount) {
@@ -620,10 +622,7 @@ bool TForm_bs::RestorePaper()
         qryRead->next();
     }
 
-    OpenQuery(DM_Exam->qry_question,
-              "select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from tbl_ExamQuestion "
-              "where Exam_ID="
-                  + QString::number(gExamID) + " and Exam_qtable='tbl_Blank'");
+    OpenQuery(DM_Exam->qry_question, kHeldOpenBlankRows, {gExamID});
 
     // Selecting a letter runs the group's click: colour, store, scroll. The
     // click runs here rather than through the group's signal, so that an error
@@ -672,19 +671,18 @@ void TForm_bs::LoadPaper()
     if (!tbl_blank->active())
         tbl_blank->open();
 
-    OpenQuery(DM_Exam->qryRead,
-              "select Exam_Code From tbl_ExamMain where Exam_ID=" + QString::number(gExamID));
+    OpenQuery(DM_Exam->qryRead, "select Exam_Code From tbl_ExamMain where Exam_ID=?", {gExamID});
     gExamCode = DM_Exam->qryRead->field(0).asString();
 
     gChoiceFrames.resize(kChoiceCount);
     gBlankFrames.resize(kBlankCount);
 
-    const QString filter = "Rec_ExamID='" + gExamCode + "'";
+    const QString filter = QStringLiteral("Rec_ExamID=?");
     tbl_choice->close();
-    tbl_choice->setFilter(filter);
+    tbl_choice->setFilter(filter, {gExamCode});
     tbl_choice->open();
     tbl_choice->first();
-    tbl_blank->setFilter(filter);
+    tbl_blank->setFilter(filter, {gExamCode});
     tbl_blank->first();
 
     ScrollBox_back->syncLayout();
@@ -779,10 +777,9 @@ void TForm_bs::ChoiceGroupClick(platform::RadioGroup *Sender)
     Sender->setColor(clTeal);
     const QString letter = Sender->itemText(Sender->itemIndex());
     FChoiceUser[n] = letter;
-    ExecQuery(DM_Exam->qryRead, "update tbl_ExamQuestion set Exam_userAnswer='" + letter
-                                    + "' where Exam_ID=" + QString::number(gExamID)
-                                    + " and Exam_qNo=" + QString::number(n + 1)
-                                    + " and Exam_Qtype='01'");
+    ExecQuery(DM_Exam->qryRead,
+              "update tbl_ExamQuestion set Exam_userAnswer=? where Exam_ID=? and Exam_qNo=? and Exam_Qtype='01'",
+              {letter, gExamID, n + 1});
     // Before the first paper is laid out there is no frame to scroll to.
     if (n < kChoiceCount - 1 && n + 1 < gChoiceFrames.size() && gChoiceFrames[n + 1])
         ScrollBox_back->scrollInView(gChoiceFrames[n + 1]);

@@ -222,8 +222,8 @@ void TForm_bs::ListView_AnswerDblClick()
         if (N < 1 || N > gChoiceFrames.size() || !gChoiceFrames[N - 1])
             return;
         ScrollBox_back->scrollInView(gChoiceFrames[N - 1]);
-        OpenQuery(qryRead, "select Rec_Answer,Rec_Analy from tbl_Choice where Rec_ExamID='" + gExamCode
-                               + "' and Rec_qNo=" + number);
+        OpenQuery(qryRead, "select Rec_Answer,Rec_Analy from tbl_Choice where Rec_ExamID=? and Rec_qNo=?",
+                  {gExamCode, N});
         A = qryRead->field(0).asString();
         Kind = QStringLiteral("选择题");
     } else if (r >= kChoiceCount + 2 && r <= kChoiceCount + 1 + kBlankCount) {
@@ -237,8 +237,8 @@ void TForm_bs::ListView_AnswerDblClick()
         if (Q < 1 || Q > gBlankFrames.size() || !gBlankFrames[Q - 1])
             return;
         ScrollBox_back->scrollInView(gBlankFrames[Q - 1]);
-        OpenQuery(qryRead, "select Rec_Answer,Rec_Analy from tbl_Blank where Rec_ExamID='" + gExamCode
-                               + "' and Rec_qNo=" + QString::number(Q));
+        OpenQuery(qryRead, "select Rec_Answer,Rec_Analy from tbl_Blank where Rec_ExamID=? and Rec_qNo=?",
+                  {gExamCode, Q});
         A = BlankAnswerLine(qryRead->field(0).asString());
         Kind = QStringLiteral("填空题");
     } else {

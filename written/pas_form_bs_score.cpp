@@ -229,12 +229,11 @@ void TForm_bs::ScorePaper()
     // no alternatives and no trimming.
     ExecQuery(DM_Exam->qryExec,
               QStringLiteral("update tbl_ExamQuestion set Exam_qCorrect=(Exam_qStdAnswer=Exam_UserAnswer) "
-                             "Where Exam_ID=")
-                  + QString::number(gExamID));
-    ExecQuery(DM_Exam->qryExec, QStringLiteral("Update tbl_ExamMain set Exam_HandOFF=True,Exam_Score=")
-                                    + QString::number(total) + QStringLiteral(",Exam_EndTime='")
-                                    + DateTimeText(Now()) + QStringLiteral("' where Exam_ID=")
-                                    + QString::number(gExamID));
+                             "Where Exam_ID=?"),
+              {gExamID});
+    ExecQuery(DM_Exam->qryExec,
+              QStringLiteral("Update tbl_ExamMain set Exam_HandOFF=True,Exam_Score=?,Exam_EndTime=? where Exam_ID=?"),
+              {total, DateTimeText(Now()), gExamID});
 }
 
 void TForm_bs::SpeedButton_ScoreClick()
@@ -302,10 +301,8 @@ void TForm_bs::FormCloseQuery(bool &CanClose)
                              platform::MsgButtons::YesNo, platform::MsgIcon::None)
         == platform::MsgResult::Yes) {
         CanClose = true;
-        ExecQuery(DM_Exam->qryExec, QStringLiteral("Update tbl_ExamMain set Minute_left=")
-                                        + QString::number(gMinuteLeft) + QStringLiteral(",Second_Left=")
-                                        + QString::number(gSecondLeft) + QStringLiteral(" where Exam_ID=")
-                                        + QString::number(gExamID));
+        ExecQuery(DM_Exam->qryExec, QStringLiteral("Update tbl_ExamMain set Minute_left=?,Second_Left=? where Exam_ID=?"),
+                  {gMinuteLeft, gSecondLeft, gExamID});
     } else {
         CanClose = false;
     }

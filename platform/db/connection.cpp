@@ -146,8 +146,10 @@ void Connection::close()
 {
     if (!m_db)
         return;
+    // Closing rolls back whatever transaction is still open.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_transactions = 0;
 }
 
 sqlite3 *Connection::handle()
@@ -162,6 +164,72 @@ void Connection::setBusyTimeout(int milliseconds)
     m_busyTimeout = milliseconds;
     if (m_db)
         sqlite3_busy_timeout(m_db, m_busyTimeout);
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection *connection) : m_connection(connection)
+{
+    sqlite3 *db = m_connection->handle();
+    m_level = m_connection->m_transactions + 1;
+    // A transaction left open by an error that SQLite rolled back on its own
+    // (a full disk, an I/O error) no longer exists: start afresh.
+    if (m_level > 1 && sqlite3_get_autocommit(db))
+        raise(QStringLiteral("外层事务已经回滚，不能继续写入。"));
+    if (m_level == 1)
+        run("begin immediate");
+    else
+        run(QStringLiteral("savepoint oravik_%1").arg(m_level).toUtf8().constData());
+    m_connection->m_transactions = m_level;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    sqlite3 *db = m_connection->m_db;
+    // The connection was closed meanwhile: closing rolled the work back.
+    if (db && m_connection->m_transactions >= m_level) {
+        if (m_level == 1) {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        } else if (!sqlite3_get_autocommit(db)) {
+            const QByteArray name = QStringLiteral("oravik_%1").arg(m_level).toUtf8();
+            sqlite3_exec(db, ("rollback to " + name).constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(db, ("release " + name).constData(), nullptr, nullptr, nullptr);
+        }
+        m_connection->m_transactions = m_level - 1;
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        raise(QStringLiteral("事务已经提交。"));
+    sqlite3 *db = m_connection->m_db;
+    if (!db || m_connection->m_transactions != m_level)
+        raise(QStringLiteral("事务已经结束，写入的内容没有保存。"));
+    // SQLite ends a transaction by itself after some errors; committing then
+    // would pass for a success while the work is gone.
+    if (sqlite3_get_autocommit(db))
+        raise(QStringLiteral("事务已经回滚，写入的内容没有保存。"));
+    if (m_level == 1)
+        run("commit");
+    else
+        run(QStringLiteral("release oravik_%1").arg(m_level).toUtf8().constData());
+    m_done = true;
+    m_connection->m_transactions = m_level - 1;
+}
+
+void Transaction::run(const char *sql)
+{
+    sqlite3 *db = m_connection->handle();
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString cause = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_free(message);
+        raise(QStringLiteral("%1\n%2").arg(cause, QString::fromLatin1(sql)));
+    }
 }
 
 } // namespace platform::db

@@ -42,9 +42,37 @@ public:
     void setBusyTimeout(int milliseconds);
 
 private:
+    friend class Transaction;
     QString m_connectionString;
     sqlite3 *m_db = nullptr;
     int m_busyTimeout = 5000;
+    int m_transactions = 0; // open Transaction objects on this connection
+};
+
+// One transaction on a connection: what the statements run between its
+// construction and commit() write reaches the file together or not at all.
+// Destroyed without commit() (an error left the block), it rolls back. The
+// outermost one takes the write lock at once, waiting the busy timeout for
+// another program's, so two programs writing at the same moment take turns;
+// one begun inside another nests (a savepoint) and commits with the outer one.
+//
+//     platform::db::Transaction transaction(DM_Exam->conn);
+//     ExecQuery(...); ExecQuery(...);
+//     transaction.commit();
+class Transaction {
+public:
+    explicit Transaction(Connection *connection); // raises when it cannot begin
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit(); // raises when the file does not take it; then nothing was written
+
+private:
+    void run(const char *sql);
+    Connection *m_connection;
+    int m_level; // 1 outermost
+    bool m_done = false;
 };
 
 } // namespace platform::db

@@ -110,6 +110,19 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
     }
 }
 
+// Binds values to the statement's placeholders in order; their number must match.
+void bindAll(sqlite3_stmt *stmt, const QVariantList &values, const QString &shown)
+{
+    const int wanted = sqlite3_bind_parameter_count(stmt);
+    if (wanted != values.size())
+        raise(QStringLiteral("SQL 语句有 %1 个参数，却给了 %2 个值。\n%3")
+                  .arg(wanted)
+                  .arg(values.size())
+                  .arg(shown.trimmed()));
+    for (int i = 0; i < wanted; ++i)
+        bindValue(stmt, i + 1, values[i]);
+}
+
 bool isNumeric(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -301,6 +314,7 @@ void DataSet::open()
     const bool withRowId = sql != statement;
 
     Statement stmt = prepare(db, sql, statement);
+    bindAll(stmt.get(), boundValues(), statement);
     const int columns = sqlite3_column_count(stmt.get());
     // A statement without result is refused before it runs: opening it must not
     // change the file and then fail.
@@ -628,10 +642,11 @@ void DataSet::setValueAt(int index, const QVariant &value)
 
 Query::Query(QObject *parent) : DataSet(parent) {}
 
-void Query::setSql(const QString &sql)
+void Query::setSql(const QString &sql, const QVariantList &values)
 {
     close();
     m_sql = sql;
+    m_values = values;
 }
 
 void Query::execSql()
@@ -639,15 +654,27 @@ void Query::execSql()
     close();
     if (!connection())
         raise(QStringLiteral("查询“%1”没有连接。").arg(objectName()));
+    m_rowsAffected = 0;
+    m_lastInsertId = 0;
     sqlite3 *db = connection()->handle();
     Statement stmt = prepare(db, m_sql);
+    bindAll(stmt.get(), m_values, m_sql);
     int rc;
     do {
         rc = sqlite3_step(stmt.get());
     } while (rc == SQLITE_ROW);
     if (rc != SQLITE_DONE)
         raiseSql(db, m_sql);
+    // A statement that writes nothing (a select, a pragma) changed no row,
+    // whatever the connection's count from an earlier statement says.
+    if (sqlite3_stmt_readonly(stmt.get()))
+        return;
     m_rowsAffected = sqlite3_changes(db);
+    // The connection's last rowid is this statement's only when it inserted.
+    static const QRegularExpression insert(QStringLiteral("^\\s*insert\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (m_rowsAffected > 0 && insert.match(m_sql).hasMatch())
+        m_lastInsertId = sqlite3_last_insert_rowid(db);
 }
 
 QString Query::editableTable() const
@@ -688,9 +715,10 @@ void Table::setTableName(const QString &name)
     m_tableName = name;
 }
 
-void Table::setFilter(const QString &filter)
+void Table::setFilter(const QString &filter, const QVariantList &values)
 {
     m_filter = filter;
+    m_filterValues = values;
     if (active() && m_filtered) {
         close();
         open();
@@ -736,6 +764,11 @@ QString Table::selectStatement() const
     if (!order.isEmpty())
         sql += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
     return sql;
+}
+
+QVariantList Table::boundValues() const
+{
+    return m_filtered && !m_filter.trimmed().isEmpty() ? m_filterValues : QVariantList();
 }
 
 // ---------------------------------------------------------------- DataSource

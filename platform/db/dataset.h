@@ -106,6 +106,8 @@ signals:
 protected:
     // The statement the dataset runs on open.
     virtual QString selectStatement() const = 0;
+    // The values bound to the statement's "?" placeholders, in order.
+    virtual QVariantList boundValues() const { return {}; }
     // The table a row edit writes to; empty when the result is not editable.
     virtual QString editableTable() const;
 
@@ -128,25 +130,38 @@ private:
     QStringList m_columns; // the table columns behind m_names when editable
 };
 
-// A query holding SQL text.
+// A query holding SQL text and the values bound to its "?" placeholders. Values
+// never become SQL text: a text with quotes, a date or a number is stored as
+// given. The number of values must match the placeholders, or running raises.
 class Query : public DataSet {
     Q_OBJECT
 public:
     explicit Query(QObject *parent = nullptr);
 
     QString sql() const { return m_sql; }
-    void setSql(const QString &sql); // closes an open query
+    QVariantList values() const { return m_values; }
+    // Closes an open query. A null QVariant binds Null; a QDateTime binds the
+    // stored date-and-time text.
+    void setSql(const QString &sql, const QVariantList &values = {});
 
-    void execSql(); // runs the statement as one without result; the query stays closed
+    // Runs the statement as one without result; the query stays closed.
+    void execSql();
+    // Of the last execSql: the rows the statement inserted, changed or deleted,
+    // and the key (rowid) of the row an insert added on this connection, 0 when
+    // the statement inserted nothing. Another program's inserts never show here.
     int rowsAffected() const { return m_rowsAffected; }
+    qint64 lastInsertId() const { return m_lastInsertId; }
 
 protected:
     QString selectStatement() const override { return m_sql; }
+    QVariantList boundValues() const override { return m_values; }
     QString editableTable() const override;
 
 private:
     QString m_sql;
+    QVariantList m_values;
     int m_rowsAffected = 0;
+    qint64 m_lastInsertId = 0;
 };
 
 // A table with an optional filter and index-field ordering, and optionally a
@@ -159,7 +174,9 @@ public:
     QString tableName() const { return m_tableName; }
     void setTableName(const QString &name);
     QString filter() const { return m_filter; }
-    void setFilter(const QString &filter); // re-opens an open table
+    QVariantList filterValues() const { return m_filterValues; }
+    // The filter's "?" placeholders take values, in order; re-opens an open table.
+    void setFilter(const QString &filter, const QVariantList &values = {});
     bool filtered() const { return m_filtered; }
     void setFiltered(bool on);              // re-opens an open table
     QString indexFieldNames() const { return m_indexFieldNames; }
@@ -169,11 +186,13 @@ public:
 
 protected:
     QString selectStatement() const override;
+    QVariantList boundValues() const override;
     QString editableTable() const override { return m_tableName; }
 
 private:
     QString m_tableName;
     QString m_filter;
+    QVariantList m_filterValues;
     bool m_filtered = false;
     QString m_indexFieldNames;
     QStringList m_declared;

@@ -20,6 +20,7 @@ private slots:
     void cleanup();
     void openQueryReplacesAndOpensOnFirstRow();
     void execQueryClosesAnOpenQuery();
+    void helpersBindTheirValues();
     void errorsLeaveTheHelper_data();
     void errorsLeaveTheHelper();
 
@@ -93,6 +94,23 @@ void tst_pub_Function::execQueryClosesAnOpenQuery()
     OpenQuery(qryRead.get(), QStringLiteral("select * from tbl_ExamMain"));
     QCOMPARE(qryRead->fieldByName(QStringLiteral("Minute_Left")).asInteger(), 12);
     QCOMPARE(qryRead->fieldByName(QStringLiteral("Exam_StartTime")).asString(), QStringLiteral("2026-02-03 10:11:12"));
+}
+
+void tst_pub_Function::helpersBindTheirValues()
+{
+    const QString hostile = QStringLiteral("A1' or '1'='1");
+    ExecQuery(qryExec.get(), QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_StartTime) values(?,'01',?)"),
+              {hostile, QStringLiteral("2026-02-03 10:11:12")});
+    QCOMPARE(qryExec->lastInsertId(), qint64(1));
+    QCOMPARE(qryExec->values().size(), 2);
+    OpenQuery(qryRead.get(), QStringLiteral("select Exam_ID,Exam_Code from tbl_ExamMain where Exam_Code=?"), {hostile});
+    QCOMPARE(qryRead->recordCount(), 1);
+    QCOMPARE(qryRead->field(1).asString(), hostile);
+    // A later statement without values runs without the earlier ones.
+    OpenQuery(qryRead.get(), QStringLiteral("select * from tbl_ExamInfo"));
+    QCOMPARE(qryRead->recordCount(), 3);
+    ExecQuery(qryExec.get(), QStringLiteral("update tbl_ExamMain set Exam_Score=? where Exam_Code=?"), {1, QStringLiteral("A1")});
+    QCOMPARE(qryExec->rowsAffected(), 0);
 }
 
 void tst_pub_Function::errorsLeaveTheHelper_data()

@@ -72,6 +72,9 @@ private slots:
     void newStringClosesTheConnection();
     void writerWaitsForAnotherProgramsLock();
     void twoWritersBothLand();
+    void transactionWritesAllOrNothing_data();
+    void transactionWritesAllOrNothing();
+    void twoWritersTakeTheirOwnKeys();
 };
 
 void tst_connection::properties_data()
@@ -285,6 +288,111 @@ void tst_connection::twoWritersBothLand()
     Connection conn;
     conn.setConnectionString(connectionTo(file));
     QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamMain")), 2 * perWriter);
+}
+
+void tst_connection::transactionWritesAllOrNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("kept"); // the codes in the table afterwards
+    QTest::newRow("committed") << "commit" << "A,B";
+    QTest::newRow("left without commit") << "leave" << "";
+    QTest::newRow("error half-way") << "error" << "";
+    QTest::newRow("inner rolled back, outer committed") << "inner leave" << "A";
+    QTest::newRow("inner committed, outer left") << "inner commit, outer leave" << "";
+}
+
+void tst_connection::transactionWritesAllOrNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, kept);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    QVERIFY(TempProgramFolder::createEmptyBank(file));
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    auto insert = [&](const char *code) {
+        exec(conn, QStringLiteral("insert into tbl_ExamInfo(Exam_ID) values('%1')").arg(QLatin1String(code)));
+    };
+    const QString message = raised([&] {
+        Transaction outer(&conn);
+        insert("A");
+        if (how.startsWith(QLatin1String("inner"))) {
+            Transaction inner(&conn);
+            insert("B");
+            if (how.startsWith(QLatin1String("inner commit")))
+                inner.commit();
+        } else {
+            insert("B");
+        }
+        if (how == QLatin1String("error"))
+            insert("A"); // the key is taken: the statement fails
+        if (how == QLatin1String("commit") || how == QLatin1String("inner leave"))
+            outer.commit();
+    });
+    QCOMPARE(message.isEmpty(), how != QLatin1String("error"));
+    Query q;
+    q.setConnection(&conn);
+    q.setSql(QStringLiteral("select ifnull(group_concat(Exam_ID),'') from (select Exam_ID from tbl_ExamInfo order by 1)"));
+    q.open();
+    QCOMPARE(q.field(0).asString(), kept);
+    // The connection is back to writing on its own: the next statement lands.
+    insert("C");
+    QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamInfo")), int(kept.split(QLatin1Char(','), Qt::SkipEmptyParts).size()) + 1);
+}
+
+// Two programs starting attempts at the same moment: each takes the key its own
+// insert made, and the rows it writes under that key are all its own.
+void tst_connection::twoWritersTakeTheirOwnKeys()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    QVERIFY(TempProgramFolder::createEmptyBank(file));
+    constexpr int perWriter = 30;
+    QStringList errors[2];
+    QList<qint64> keys[2];
+    auto writer = [&](int which) {
+        Connection conn;
+        conn.setConnectionString(connectionTo(file));
+        const QString code = QStringLiteral("W%1").arg(which);
+        for (int i = 0; i < perWriter; ++i) {
+            const QString message = raised([&] {
+                Transaction transaction(&conn);
+                Query q;
+                q.setConnection(&conn);
+                q.setSql(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type) values(?,'01')"), {code});
+                q.execSql();
+                const qint64 key = q.lastInsertId();
+                for (int row = 1; row <= 3; ++row) {
+                    q.setSql(QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_qNo,Exam_qStdAnswer) values(?,?,?)"),
+                             {key, row, code});
+                    q.execSql();
+                }
+                transaction.commit();
+                keys[which].append(key);
+            });
+            if (!message.isEmpty())
+                errors[which].append(message);
+        }
+    };
+    std::thread a(writer, 0);
+    std::thread b(writer, 1);
+    a.join();
+    b.join();
+    QCOMPARE(errors[0], QStringList());
+    QCOMPARE(errors[1], QStringList());
+    QCOMPARE(keys[0].size() + keys[1].size(), 2 * perWriter);
+    for (qint64 key : keys[0])
+        QVERIFY(!keys[1].contains(key));
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    Query q;
+    q.setConnection(&conn);
+    // Every attempt has exactly its three rows, written by the program that made it.
+    q.setSql(QStringLiteral("select count(*) from tbl_ExamMain m where (select count(*) from tbl_ExamQuestion q "
+                            "where q.Exam_ID=m.Exam_ID and q.Exam_qStdAnswer=m.Exam_Code) <> 3"));
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 0);
+    QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamQuestion")), 3 * 2 * perWriter);
 }
 
 int main(int argc, char *argv[])

@@ -130,6 +130,11 @@ private slots:
     void execSqlLeavesQueryClosed();
     void statementErrorsNameTheStatement();
     void onlyOneStatementRuns();
+    void boundValuesStayValues_data();
+    void boundValuesStayValues();
+    void valueCountMustMatch_data();
+    void valueCountMustMatch();
+    void insertGivesItsOwnKeyAndChangedRows();
     void filteredTableInQuestionOrder();
     void declaredFieldsShapeTheResult();
     void missingDeclaredFieldFailsToOpen();
@@ -582,6 +587,107 @@ void tst_dataset::onlyOneStatementRuns()
     QCOMPARE(q->recordCount(), 3);
 }
 
+void tst_dataset::boundValuesStayValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("stored"); // as typeof(x)||':'||x reads it back
+    QTest::newRow("always-true condition") << QVariant(QStringLiteral("A' or '1'='1")) << "text:A' or '1'='1";
+    QTest::newRow("lone quote") << QVariant(QStringLiteral("A'")) << "text:A'";
+    QTest::newRow("second statement") << QVariant(QStringLiteral("x'); delete from tbl_ExamInfo; --"))
+                                      << "text:x'); delete from tbl_ExamInfo; --";
+    QTest::newRow("placeholder character") << QVariant(QStringLiteral("a?b")) << "text:a?b";
+    QTest::newRow("double quote and separators") << QVariant(QStringLiteral("\"甲\"@乙#")) << "text:\"甲\"@乙#";
+    QTest::newRow("empty text is not Null") << QVariant(QString(QLatin1String(""))) << "text:";
+    QTest::newRow("Null") << QVariant() << "null:";
+    QTest::newRow("number") << QVariant(42) << "text:42"; // the column is text
+    QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)))
+                                   << "text:2026-05-06 07:08:09";
+}
+
+// A value goes in as it is, whatever it holds, and the statement around it
+// keeps its meaning: one row changed, nothing else.
+void tst_dataset::boundValuesStayValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, stored);
+    Bank bank;
+    auto q = bank.query(QString(), false);
+    q->setSql(QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer=? where Exam_ID=? and Exam_qNo=? "
+                             "and Exam_Qtype='01'"),
+              {value, 1, 2});
+    q->execSql();
+    QCOMPARE(q->rowsAffected(), 1);
+    QCOMPARE(bank.scalar(QStringLiteral("select typeof(Exam_userAnswer)||':'||ifnull(Exam_userAnswer,'') "
+                                        "from tbl_ExamQuestion where Exam_ID=1 and Exam_qNo=2 and Exam_Qtype='01'"))
+                 .toString(),
+             stored);
+    QCOMPARE(bank.scalar(QStringLiteral("select count(*) from tbl_ExamInfo")).toInt(), 4);
+    QCOMPARE(bank.scalar(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_userAnswer is not null")).toInt(),
+             value.isNull() ? 0 : 1);
+
+    // Read back through a bound condition: the one row, and only it.
+    q->setSql(QStringLiteral("select Exam_qNo from tbl_ExamQuestion where Exam_userAnswer=? and Exam_ID=?"),
+              {value, 1});
+    q->open();
+    QCOMPARE(q->recordCount(), value.isNull() ? 0 : 1);
+}
+
+void tst_dataset::valueCountMustMatch_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("too few") << QVariantList{QStringLiteral("B")};
+    QTest::newRow("too many") << QVariantList{QStringLiteral("B"), 1, 2};
+    QTest::newRow("none") << QVariantList{};
+}
+
+void tst_dataset::valueCountMustMatch()
+{
+    QFETCH(QVariantList, values);
+    Bank bank;
+    const QString sql = QStringLiteral("update tbl_ExamMain set Exam_Code=? where Exam_ID=?");
+    auto q = bank.query(QString(), false);
+    q->setSql(sql, values);
+    const QString message = raised([&] { q->execSql(); });
+    QVERIFY2(message.contains(sql), qPrintable(message));
+    QCOMPARE(bank.scalar(QStringLiteral("select group_concat(Exam_Code) from tbl_ExamMain")).toString(),
+             QStringLiteral("P01,P02,GONE"));
+    q->setSql(QStringLiteral("select * from tbl_ExamMain where Exam_ID=?"), values);
+    QCOMPARE(raised([&] { q->open(); }).isEmpty(), values.size() == 1);
+}
+
+void tst_dataset::insertGivesItsOwnKeyAndChangedRows()
+{
+    Bank bank;
+    auto q = bank.query(QString(), false);
+    const QString insert = QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type) values(?,'01')");
+    q->setSql(insert, {QStringLiteral("P01")});
+    q->execSql();
+    QCOMPARE(q->lastInsertId(), qint64(4));
+    QCOMPARE(q->rowsAffected(), 1);
+
+    // Another program's later insert does not change the key this one made.
+    QVERIFY(bank.run(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type) values('P02','01')")));
+    QCOMPARE(q->lastInsertId(), qint64(4));
+    q->execSql();
+    QCOMPARE(q->lastInsertId(), qint64(6));
+
+    // Statements that insert nothing give no key; the count is theirs alone.
+    q->setSql(QStringLiteral("update tbl_ExamMain set Exam_Score=? where Exam_Code=?"), {5, QStringLiteral("P01")});
+    q->execSql();
+    QCOMPARE(q->rowsAffected(), 3);
+    QCOMPARE(q->lastInsertId(), qint64(0));
+    q->setSql(QStringLiteral("update tbl_ExamMain set Exam_Score=? where Exam_ID=?"), {5, 99});
+    q->execSql();
+    QCOMPARE(q->rowsAffected(), 0);
+    q->setSql(QStringLiteral("select count(*) from tbl_ExamMain"));
+    q->execSql();
+    QCOMPARE(q->rowsAffected(), 0);
+    QCOMPARE(q->lastInsertId(), qint64(0));
+    q->setSql(QStringLiteral("insert into tbl_ExamMain(Exam_Code) select Exam_Code from tbl_ExamMain where 0"));
+    q->execSql();
+    QCOMPARE(q->lastInsertId(), qint64(0));
+}
+
 void tst_dataset::filteredTableInQuestionOrder()
 {
     Bank bank;
@@ -598,7 +704,7 @@ void tst_dataset::filteredTableInQuestionOrder()
     QCOMPARE(titles, QStringList({"一", "二", "三"})); // paper codes compare ignoring case
 
     QSignalSpy opened(&t, &DataSet::opened);
-    t.setFilter(QStringLiteral("Rec_ExamID='P02'")); // an open table re-opens on a new filter
+    t.setFilter(QStringLiteral("Rec_ExamID=?"), {QStringLiteral("P02")}); // an open table re-opens on a new filter
     QCOMPARE(opened.count(), 1);
     QCOMPARE(t.recordCount(), 1);
     QCOMPARE(t.recNo(), 1);

@@ -146,9 +146,8 @@ void tst_form_analy::cleanupTestCase()
 void tst_form_analy::draw(int type, const QString &paper)
 {
     gQuestionType = type;
-    form_analy->AnalySQL = QStringLiteral("select * from tbl_Operation Where Rec_QNo=%1 and Rec_ExamID='%2'")
-                               .arg(type)
-                               .arg(paper);
+    form_analy->AnalySQL = QStringLiteral("select * from tbl_Operation Where Rec_QNo=? and Rec_ExamID=?");
+    form_analy->AnalyValues = {type, paper};
     form_analy->DrawAnalysis();
 }
 
@@ -270,9 +269,13 @@ void tst_form_analy::widenedWindowKeepsTheFirstBitmap()
 
 void tst_form_analy::databaseErrorLeavesItHidden()
 {
-    gExamCode = QStringLiteral("A'1"); // a quote breaks the statement
+    // A quote in a value is only a value; a missing table breaks the statement.
+    QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_Operation rename to tbl_Gone")));
+    gExamCode = QStringLiteral("A'1");
     gQuestionType = 1;
-    QVERIFY(!platform::guard([] { Form_exam->NanalyseClick(); }));
+    const bool drawn = platform::guard([] { Form_exam->NanalyseClick(); });
+    QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_Gone rename to tbl_Operation")));
+    QVERIFY(!drawn);
     QCOMPARE(m_messages->shown().size(), 1);
     QVERIFY(!form_analy->isVisible());
     QVERIFY(Form_exam->isEnabled());

@@ -590,8 +590,8 @@ void tst_form_exam::commentaryOfTheCurrentType()
     gExamCode = QStringLiteral("T201");
     m_form->Button_operateClick(m_form->Button_word);
     m_form->Nanalyse->trigger();
-    QCOMPARE(form_analy->AnalySQL,
-             QStringLiteral("select * from tbl_Operation Where Rec_QNo=2 and Rec_ExamID='T201'"));
+    QCOMPARE(form_analy->AnalySQL, QStringLiteral("select * from tbl_Operation Where Rec_QNo=? and Rec_ExamID=?"));
+    QCOMPARE(form_analy->AnalyValues, (QVariantList{2, QStringLiteral("T201")}));
     QVERIFY(form_analy->isVisible());
     QVERIFY(!m_form->isEnabled());
     form_analy->close();

@@ -3,6 +3,7 @@
 
 #include "bank/DM.h"
 #include "bank/pub_head.h"
+#include "platform/db/dataset.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,14 @@ QVariant dbValue(const QString &sql)
     query.setSql(sql);
     query.open();
     return query.isEmpty() ? QVariant() : query.field(0).value();
+}
+
+QString boundValues(const platform::db::Query *query)
+{
+    QStringList texts;
+    for (const QVariant &value : query->values())
+        texts.append(value.toString());
+    return texts.join(QLatin1Char('|'));
 }
 
 } // namespace testing_support

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+namespace platform::db {
+class Query;
+}
+
 namespace testing_support {
 
 class TempProgramFolder {
@@ -48,5 +52,8 @@ private:
 // The first column of the first row of a select over DM_Exam's connection;
 // a null QVariant when it has no row.
 QVariant dbValue(const QString &sql);
+
+// The values bound to a query's statement, each as text, joined by "|".
+QString boundValues(const platform::db::Query *query);
 
 } // namespace testing_support

@@ -24,6 +24,7 @@
 #include <memory>
 
 using testing_support::ScriptedMessages;
+using testing_support::boundValues;
 using testing_support::TempProgramFolder;
 
 namespace {
@@ -206,9 +207,8 @@ void tst_form_Answer::fillsList()
     QCOMPARE(Form_Answer->FBlankQNo[2], 2);
     // Row 1 is selected, and selecting it showed it.
     QCOMPARE(Form_Answer->ListView_Answer->indexOfTopLevelItem(Form_Answer->ListView_Answer->currentItem()), 1);
-    QCOMPARE(Form_Answer->qry_question->sql(),
-             QStringLiteral("Select * from tbl_Choice Where Rec_ExamID='BS01' and Rec_QNo=%1")
-                 .arg(rows[1].section('|', 0, 0)));
+    QCOMPARE(Form_Answer->qry_question->sql(), QStringLiteral("Select * from tbl_Choice Where Rec_ExamID=? and Rec_QNo=?"));
+    QCOMPARE(boundValues(Form_Answer->qry_question), QStringLiteral("BS01|") + rows[1].section('|', 0, 0));
     QVERIFY(m_messages->shown().isEmpty());
 }
 
@@ -272,8 +272,8 @@ void tst_form_Answer::choiceRowDrawsQuestionAndAllOptions()
     select(3); // the blank first
     QCOMPARE(Form_Answer->Img_Answer->height(), 200);
     select(1);
-    QCOMPARE(Form_Answer->qry_question->sql(),
-             QStringLiteral("Select * from tbl_Choice Where Rec_ExamID='BS03' and Rec_QNo=2"));
+    QCOMPARE(Form_Answer->qry_question->sql(), QStringLiteral("Select * from tbl_Choice Where Rec_ExamID=? and Rec_QNo=?"));
+    QCOMPARE(boundValues(Form_Answer->qry_question), QStringLiteral("BS03|2"));
     QVERIFY(Form_Answer->img_Title->height() > 10);
     // The picture holds every option: D's forty lines are not cut off.
     const int height = Form_Answer->Img_Answer->height();
@@ -297,8 +297,8 @@ void tst_form_Answer::blankRowWritesBothAnswersAsStored()
 
     Form_Answer->ListView_Answer->setCurrentItem(Form_Answer->ListView_Answer->topLevelItem(6));
 
-    QCOMPARE(Form_Answer->qry_question->sql(),
-             QStringLiteral("Select * from tbl_Blank Where Rec_ExamID='BS01' and Rec_QNo=2"));
+    QCOMPARE(Form_Answer->qry_question->sql(), QStringLiteral("Select * from tbl_Blank Where Rec_ExamID=? and Rec_QNo=?"));
+    QCOMPARE(boundValues(Form_Answer->qry_question), QStringLiteral("BS01|2"));
     QVERIFY(Form_Answer->DBRV_A->dataField().isEmpty());
     QCOMPARE(Form_Answer->Img_Answer->height(), 200);
     // "@" stays as stored; the answers are written in the list's font.
@@ -322,8 +322,8 @@ void tst_form_Answer::optionLabelsInListFontOnceBlankShown()
     QTreeWidget *list = Form_Answer->ListView_Answer;
     list->setCurrentItem(list->topLevelItem(5)); // a blank: the canvas takes the list's font
     list->setCurrentItem(list->topLevelItem(1));
-    QCOMPARE(Form_Answer->qry_question->sql(),
-             QStringLiteral("Select * from tbl_Choice Where Rec_ExamID='BS01' and Rec_QNo=1"));
+    QCOMPARE(Form_Answer->qry_question->sql(), QStringLiteral("Select * from tbl_Choice Where Rec_ExamID=? and Rec_QNo=?"));
+    QCOMPARE(boundValues(Form_Answer->qry_question), QStringLiteral("BS01|1"));
 
     // The label cell of option A: "A." at (3, 3), clipped to x 0..20.
     auto labelCell = [](const QFont &font) {
@@ -348,14 +348,14 @@ void tst_form_Answer::sectionRowsShowNothing()
     gExamID = m_mixed;
     Form_Answer->FExamCode = QStringLiteral("BS01");
     Form_Answer->FillAnswerList(false);
-    const QString sql = Form_Answer->qry_question->sql();
+    const QString sql = Form_Answer->qry_question->sql() + boundValues(Form_Answer->qry_question);
     const qint64 options = Form_Answer->Img_Answer->pixmap().cacheKey();
 
     for (int row : {0, 4}) {
         select(row);
         QCOMPARE(Form_Answer->ListView_Answer->indexOfTopLevelItem(Form_Answer->ListView_Answer->currentItem()),
                  row);
-        QCOMPARE(Form_Answer->qry_question->sql(), sql);
+        QCOMPARE(Form_Answer->qry_question->sql() + boundValues(Form_Answer->qry_question), sql);
         QCOMPARE(Form_Answer->Img_Answer->pixmap().cacheKey(), options);
     }
     Form_Answer->hide();
@@ -367,13 +367,13 @@ void tst_form_Answer::blankNumberOutsideTheSheetIsListedOnly()
     gExamID = odd;
     Form_Answer->FExamCode = QStringLiteral("BS01");
     Form_Answer->FillAnswerList(false);
-    const QString sql = Form_Answer->qry_question->sql();
+    const QString sql = Form_Answer->qry_question->sql() + boundValues(Form_Answer->qry_question);
     QCOMPARE(listRows(Form_Answer), (QStringList{"|选择题部分||", "|填空题部分||", "20|x|y|cross"}));
     QCOMPARE(Form_Answer->FBlankQNo.size(), 16);
 
     Form_Answer->ListView_Answer->setCurrentItem(Form_Answer->ListView_Answer->topLevelItem(2));
 
-    QCOMPARE(Form_Answer->qry_question->sql(), sql);
+    QCOMPARE(Form_Answer->qry_question->sql() + boundValues(Form_Answer->qry_question), sql);
     QVERIFY(m_messages->shown().isEmpty());
 }
 

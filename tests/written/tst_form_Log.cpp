@@ -38,6 +38,7 @@ using testing_support::TempProgramFolder;
 
 namespace {
 
+using testing_support::boundValues;
 using testing_support::dbValue;
 
 int lastAttempt()
@@ -320,7 +321,7 @@ void tst_form_Log::viewShowsAttemptResults()
             seen.numbers << list->topLevelItem(r)->text(0);
         seen.current = list->indexOfTopLevelItem(list->currentItem());
         seen.code = Form_Answer->FExamCode;
-        seen.question = Form_Answer->qry_question->sql();
+        seen.question = Form_Answer->qry_question->sql() + QLatin1Char(' ') + boundValues(Form_Answer->qry_question);
         seen.examID = gExamID;
         clickImage(Form_Answer->mimgLogin);
     });
@@ -333,7 +334,7 @@ void tst_form_Log::viewShowsAttemptResults()
     QCOMPARE(seen.code, QStringLiteral("BS02"));
     // The row selected by the fill is shown for the viewed paper.
     QCOMPARE(seen.question,
-             QStringLiteral("Select * from tbl_Choice Where Rec_ExamID='BS02' and Rec_QNo=%1").arg(numbers[1]));
+             QStringLiteral("Select * from tbl_Choice Where Rec_ExamID=? and Rec_QNo=? BS02|%1").arg(numbers[1]));
     QCOMPARE(seen.examID, 4711);
     QCOMPARE(gExamID, 4711);
     QVERIFY(Form_Answer->isHidden());

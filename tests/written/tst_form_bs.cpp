@@ -72,6 +72,7 @@ QString fixturePapers()
 }
 
 // One value read back through the program's own connection.
+using testing_support::boundValues;
 using testing_support::dbValue;
 
 int dbCount(const QString &where)
@@ -362,44 +363,47 @@ void tst_form_bs::statementTexts()
         return dbValue(QStringLiteral("select Rec_ID from %1 where Rec_ExamID='T01' and Rec_QNo=%2").arg(table).arg(qNo))
             .toString();
     };
-    const auto heldOpen = [](int attempt) {
-        return QStringLiteral("select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from tbl_ExamQuestion "
-                              "where Exam_ID=%1 and Exam_qtable='tbl_Blank'")
-            .arg(attempt);
-    };
+    const QString heldOpen = QStringLiteral("select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from "
+                                            "tbl_ExamQuestion where Exam_ID=? and Exam_qtable='tbl_Blank'");
     platform::db::Query *qryRead = DM_Exam->qryRead;
     platform::db::Query *qryExec = DM_Exam->qryExec;
 
+    // Every value is bound, the paper code and the standard answers included.
     m_form->StartPaper(QStringLiteral("T01"), QStringLiteral("01"));
     const int attempt = gExamID;
     QCOMPARE(qryRead->sql(), QStringLiteral("select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where "
-                                            "Rec_ExamID='T01' order by Rec_QNo"));
+                                            "Rec_ExamID=? order by Rec_QNo"));
+    QCOMPARE(boundValues(qryRead), QStringLiteral("T01"));
     QCOMPARE(qryExec->sql(), QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,"
-                                            "Exam_qNo,Exam_blIndex) values(%1,'02','tbl_Blank',%2,3,5)")
-                                 .arg(attempt)
-                                 .arg(recId(QStringLiteral("tbl_Blank"), 3)));
-    QCOMPARE(DM_Exam->qry_question->sql(), heldOpen(attempt));
+                                            "Exam_qNo,Exam_blIndex) values(?,'02','tbl_Blank',?,?,?)"));
+    QCOMPARE(boundValues(qryExec), QStringLiteral("%1|%2|3|5").arg(attempt).arg(recId(QStringLiteral("tbl_Blank"), 3)));
+    QCOMPARE(DM_Exam->qry_question->sql(), heldOpen);
+    QCOMPARE(boundValues(DM_Exam->qry_question), QString::number(attempt));
 
     m_form->LoadPaper();
-    QCOMPARE(qryRead->sql(), QStringLiteral("select Exam_Code From tbl_ExamMain where Exam_ID=%1").arg(attempt));
-    QCOMPARE(DM_Exam->tbl_choice->filter(), QStringLiteral("Rec_ExamID='T01'"));
-    QCOMPARE(DM_Exam->tbl_blank->filter(), QStringLiteral("Rec_ExamID='T01'"));
+    QCOMPARE(qryRead->sql(), QStringLiteral("select Exam_Code From tbl_ExamMain where Exam_ID=?"));
+    QCOMPARE(boundValues(qryRead), QString::number(attempt));
+    for (platform::db::Table *table : {DM_Exam->tbl_choice, DM_Exam->tbl_blank}) {
+        QCOMPARE(table->filter(), QStringLiteral("Rec_ExamID=?"));
+        QCOMPARE(table->filterValues(), QVariantList{QStringLiteral("T01")});
+    }
 
     clearSheet();
     const QString lastInsert = qryExec->sql();
     m_form->scBox_answer->scrollInView(m_form->FChoiceGroups[6]);
     QTest::mouseClick(m_form->FChoiceGroups[6]->button(1), Qt::LeftButton);
-    QCOMPARE(qryRead->sql(), QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer='B' where Exam_ID=%1 and "
-                                            "Exam_qNo=7 and Exam_Qtype='01'")
-                                 .arg(attempt));
+    QCOMPARE(qryRead->sql(), QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer=? where Exam_ID=? and "
+                                            "Exam_qNo=? and Exam_Qtype='01'"));
+    QCOMPARE(boundValues(qryRead), QStringLiteral("B|%1|7").arg(attempt));
     QCOMPARE(qryExec->sql(), lastInsert);
 
     // A paper without blanks ends its rows with question 35's.
     m_form->StartPaper(QStringLiteral("T03"), QStringLiteral("02"));
     const int plain = gExamID;
-    QCOMPARE(qryExec->sql(),
-             QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
-                            "Exam_qStdAnswer) values(%1,'01','tbl_Choice',%2,35,'C')")
+    QCOMPARE(qryExec->sql(), QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,"
+                                            "Exam_qNo,Exam_qStdAnswer) values(?,'01','tbl_Choice',?,?,?)"));
+    QCOMPARE(boundValues(qryExec),
+             QStringLiteral("%1|%2|35|C")
                  .arg(plain)
                  .arg(dbValue(QStringLiteral("select Rec_ID from tbl_Choice where Rec_ExamID='T03' and Rec_QNo=35"))
                           .toString()));
@@ -408,10 +412,11 @@ void tst_form_bs::statementTexts()
     clearSheet();
     QVERIFY(m_form->RestorePaper());
     QCOMPARE(gExamID, plain);
-    QCOMPARE(qryRead->sql(), QStringLiteral("select * from tbl_ExamQuestion where Exam_Qtype='02' and Exam_ID=%1 "
-                                            "order by Exam_qNo")
-                                 .arg(plain));
-    QCOMPARE(DM_Exam->qry_question->sql(), heldOpen(plain));
+    QCOMPARE(qryRead->sql(),
+             QStringLiteral("select * from tbl_ExamQuestion where Exam_Qtype='02' and Exam_ID=? order by Exam_qNo"));
+    QCOMPARE(boundValues(qryRead), QString::number(plain));
+    QCOMPARE(DM_Exam->qry_question->sql(), heldOpen);
+    QCOMPARE(boundValues(DM_Exam->qry_question), QString::number(plain));
 }
 
 void tst_form_bs::layoutStacksFramesWithoutGaps()

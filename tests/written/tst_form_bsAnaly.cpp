@@ -562,11 +562,9 @@ void tst_form_bsAnaly::oneQuestionQueryFails()
     Form_bs->ScrollBox_back->setVertPosition(0);
     m_messages->clear();
     m_drawn.clear();
-    const QString code = gExamCode;
-    gExamCode = QStringLiteral("A01' and");
-
+    QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_Choice rename to tbl_Gone")));
     doubleClickRow(30);
-    gExamCode = code;
+    QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_Gone rename to tbl_Choice")));
 
     QCOMPARE(m_messages->shown().size(), 1);
     QVERIFY(m_drawn.isEmpty());
