@@ -789,10 +789,9 @@ void TForm_bs::BlankEditEnter(QLineEdit *Sender)
 {
     const int k = Sender->property("Tag").toInt();
     const int q = FBlankQNo.value(k);
-    // A field beyond the attempt's blanks (one blank row each) belongs to no
-    // question of this paper; its question number may be an earlier paper's.
-    platform::db::Query *qry_question = DM_Exam->qry_question;
-    if (!qry_question->active() || k >= qry_question->recordCount())
+    // A field beyond the attempt's blanks belongs to no question of this
+    // paper; its question number may be an earlier paper's.
+    if (k >= AttemptBlankCount())
         return;
     if (q < 1 || q > gBlankFrames.size())
         return;
@@ -843,6 +842,14 @@ void TForm_bs::FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Hand
         else
             scBox_answer->lineUp();
     }
+}
+
+int TForm_bs::AttemptBlankCount() const
+{
+    const platform::db::Query *qry_question = DM_Exam ? DM_Exam->qry_question : nullptr;
+    if (!qry_question || !qry_question->active())
+        return 0;
+    return qMin(qry_question->recordCount(), kBlankCount);
 }
 
 void TForm_bs::SetAnswerBoxWidth(int Value)

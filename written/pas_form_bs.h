@@ -126,6 +126,11 @@ public:
     // splitter; the paper takes the rest).
     void SetAnswerBoxWidth(int Value);
 
+    // How many blanks the attempt on the sheet has (0 to 15): its blank rows,
+    // which the held-open blank-answer query holds. The sheet's fields and the
+    // result list's rows past them belong to no blank of this paper.
+    int AttemptBlankCount() const;
+
     // ---- Countdown, hand-in, scoring, leaving (pas_form_bs_score.cpp) -----
     void SetAnswering(bool On);
     void ScorePaper();

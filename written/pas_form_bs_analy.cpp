@@ -230,8 +230,7 @@ void TForm_bs::ListView_AnswerDblClick()
         // 2. A blank the paper does not have (the list always shows fifteen)
         // belongs to no question: its number here may be an earlier paper's.
         const int B = number.toInt();
-        platform::db::Query *qry_question = DM_Exam->qry_question;
-        if (B < 1 || B > FBlankQNo.size() || !qry_question->active() || B > qry_question->recordCount())
+        if (B < 1 || B > FBlankQNo.size() || B > AttemptBlankCount())
             return;
         const int Q = FBlankQNo[B - 1];
         if (Q < 1 || Q > gBlankFrames.size() || !gBlankFrames[Q - 1])

@@ -137,7 +137,14 @@ void handIn(TForm_bs *form)
         row->setIcon(3, form->FChoiceRight.value(n - 1) ? right : wrong);
     }
     addResultRow(list, {QString(), QStringLiteral("填空题部分")});
+    // The list always has fifteen blank rows; those past the paper's blanks
+    // keep their number only, with no answers and no verdict.
+    const int blanks = form->AttemptBlankCount();
     for (int k = 1; k <= kBlankCount; ++k) {
+        if (k > blanks) {
+            addResultRow(list, {QString::number(k), QString(), QString(), QString()});
+            continue;
+        }
         QString standard = form->FBlankStd.value(k - 1);
         standard.replace(cAnswerSeparator, QStringLiteral(" 或 "));
         QTreeWidgetItem *row = addResultRow(
@@ -145,8 +152,8 @@ void handIn(TForm_bs *form)
         row->setIcon(3, form->FBlankRight.value(k - 1) ? right : wrong);
     }
 
-    const int standardWidth = columnWidthFor(widestInBytes(form->FBlankStd));
-    const int answerWidth = columnWidthFor(widestInBytes(form->FBlankUser));
+    const int standardWidth = columnWidthFor(widestInBytes(form->FBlankStd.mid(0, blanks)));
+    const int answerWidth = columnWidthFor(widestInBytes(form->FBlankUser.mid(0, blanks)));
     list->setColumnWidth(1, standardWidth);
     list->setColumnWidth(2, answerWidth);
     int sum = 0;
@@ -211,10 +218,14 @@ void TForm_bs::ScorePaper()
         }
     }
 
+    // Only the blanks the attempt has are scored: the sheet's fields past them
+    // have no standard answer, and an empty one would take an empty field for
+    // right.
+    const int blanks = AttemptBlankCount();
     int blankScore = 0;
     for (int k = 1; k <= kBlankCount; ++k) {
         FBlankUser[k - 1] = trimControls(FBlankUser[k - 1]);
-        if (blankAnswerMatches(FBlankStd[k - 1], FBlankUser[k - 1])) {
+        if (k <= blanks && blankAnswerMatches(FBlankStd[k - 1], FBlankUser[k - 1])) {
             FBlankRight[k - 1] = true;
             blankScore += ScoreOfItem(k, cBlankScoreBounds, cBlankScorePoints);
         }

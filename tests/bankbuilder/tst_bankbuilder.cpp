@@ -220,9 +220,8 @@ private slots:
                                            " where e.Exam_Type is not '02'")).isEmpty());
     }
 
-    void writtenPapersHave35ChoicesAndAtMost15Blanks()
+    void writtenPapersHave35ChoicesAnd15Blanks()
     {
-        int papersWith15 = 0, papersWithFewer = 0;
         bool twoBlanks = false, alternatives = false, quote = false;
         QSet<QString> letters;
         for (const QString &code : m_bank.column(QStringLiteral("select Exam_ID from tbl_ExamInfo where Exam_Type='01'"))) {
@@ -254,11 +253,10 @@ private slots:
                     for (const QString &alternative : blank.split(QLatin1Char('@')))
                         QVERIFY2(!alternative.trimmed().isEmpty(), qPrintable(code + QLatin1Char(' ') + answer));
             }
-            QVERIFY2(parts <= 15, qPrintable(code));
-            (parts == 15 ? papersWith15 : papersWithFewer)++;
+            // Every delivered paper has the examination's fifteen blanks, so a
+            // paper answered right throughout totals 100.
+            QVERIFY2(parts == 15, qPrintable(code + QLatin1Char(' ') + QString::number(parts)));
         }
-        QVERIFY(papersWith15 >= 1);
-        QVERIFY(papersWithFewer >= 1);
         QVERIFY(twoBlanks);
         QVERIFY(alternatives);
         QVERIFY(quote);

@@ -67,6 +67,28 @@ QString scoringPaper()
                               "values('S01',%1,'Blank question %1','%2','why');")
                    .arg(q)
                    .arg(answers[q - 1]);
+    // Papers with fewer blanks than the sheet's fifteen fields: "S12" and "S14"
+    // with 12 and 14 blanks, "SE" with 3, the last of them with an empty
+    // standard answer.
+    auto paper = [&sql](const QString &code, const QStringList &blankAnswers) {
+        sql += QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('%1','%1 paper','01');")
+                   .arg(code);
+        for (int q = 1; q <= 35; ++q)
+            sql += QStringLiteral("insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Answer_A,Answer_B,Answer_C,"
+                                  "Answer_D,Rec_Answer,Rec_Analy) values('%1',%2,'Question %2','a','b','c','d','A',"
+                                  "'why');")
+                       .arg(code)
+                       .arg(q);
+        for (int q = 1; q <= blankAnswers.size(); ++q)
+            sql += QStringLiteral("insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer,Rec_Analy) "
+                                  "values('%1',%2,'Blank question %2','%3','why');")
+                       .arg(code)
+                       .arg(q)
+                       .arg(blankAnswers[q - 1]);
+    };
+    paper(QStringLiteral("S12"), {"a#b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l@m"});
+    paper(QStringLiteral("S14"), {"a#b", "c", "d#e", "f", "g", "h", "i", "j", "k", "l", "m", "n"});
+    paper(QStringLiteral("SE"), {"p", "q#"});
     return sql;
 }
 
@@ -108,6 +130,8 @@ private slots:
     void handInStoresDatabaseComparison();
     void handInAnsweredNoChangesNothing();
     void handInListsResults();
+    void surplusBlanksScoreNothing_data();
+    void surplusBlanksScoreNothing();
     void columnWidths_data();
     void columnWidths();
     void answeringClearsTheSheet();
@@ -494,6 +518,74 @@ void tst_form_bs_score::handInListsResults()
     QVERIFY(m_form->FHandOff);
     QVERIFY(!m_form->lbl_AnalyHint->isHidden());
     QCOMPARE(m_form->lbl_AnalyHint->x(), m_form->width() - m_form->lbl_AnalyHint->width() - 20);
+}
+
+void tst_form_bs_score::surplusBlanksScoreNothing_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("blanks");
+    QTest::addColumn<bool>("answerAll");
+    QTest::addColumn<QString>("total");
+
+    QTest::newRow("12 blanks, nothing answered") << "S12" << 12 << false << "0";
+    QTest::newRow("14 blanks, nothing answered") << "S14" << 14 << false << "0";
+    QTest::newRow("12 blanks, every blank right") << "S12" << 12 << true << "24";
+    QTest::newRow("14 blanks, every blank right") << "S14" << 14 << true << "28";
+    // A real blank whose standard answer is empty takes an empty answer.
+    QTest::newRow("empty standard answer") << "SE" << 3 << false << "2";
+}
+
+// The sheet's fields and the result list's rows past the paper's blanks are
+// neither scored nor listed as right.
+void tst_form_bs_score::surplusBlanksScoreNothing()
+{
+    QFETCH(QString, code);
+    QFETCH(int, blanks);
+    QFETCH(bool, answerAll);
+    QFETCH(QString, total);
+    startPaper(code);
+    QCOMPARE(m_form->AttemptBlankCount(), blanks);
+    if (answerAll) {
+        for (int k = 0; k < blanks; ++k) {
+            m_form->FBlankEdits[k]->setText(m_form->FBlankStd[k].section(cAnswerSeparator, 0, 0));
+            m_form->BlankEditExit(m_form->FBlankEdits[k]);
+        }
+    }
+    // Text typed into a field past the paper's blanks stays out of the result.
+    if (answerAll) {
+        m_form->FBlankEdits[blanks]->setText(QStringLiteral("stray"));
+        m_form->BlankEditExit(m_form->FBlankEdits[blanks]);
+    }
+
+    handInWithYes();
+
+    QCOMPARE(m_form->Label_TotalScore->text(), total);
+    QCOMPARE(m_form->Label_ChoiceScore->text(), QStringLiteral("0"));
+    QCOMPARE(m_form->Label1_BlankScore->text(), total);
+    QCOMPARE(mainColumn(QStringLiteral("Exam_Score")).toString(), total);
+    QCOMPARE(dbValue(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1 and Exam_Qtype='02'")
+                         .arg(gExamID))
+                 .toInt(),
+             blanks);
+
+    QTreeWidget *list = m_form->ListView_Answer;
+    QCOMPARE(list->topLevelItemCount(), 52);
+    const qint64 tick = m_form->ImageList_small[1].cacheKey();
+    const qint64 cross = m_form->ImageList_small[0].cacheKey();
+    for (int k = 1; k <= 15; ++k) {
+        QTreeWidgetItem *row = list->topLevelItem(36 + k);
+        QCOMPARE(row->text(0), QString::number(k));
+        if (k <= blanks) {
+            const bool right = answerAll || m_form->FBlankStd[k - 1].isEmpty();
+            QCOMPARE(m_form->FBlankRight[k - 1], right);
+            QCOMPARE(row->icon(3).cacheKey(), right ? tick : cross);
+        } else {
+            QVERIFY(!m_form->FBlankRight[k - 1]);
+            QVERIFY2(row->icon(3).isNull(), qPrintable(QString::number(k)));
+            QCOMPARE(row->text(1), QString());
+            QCOMPARE(row->text(2), QString());
+        }
+    }
 }
 
 void tst_form_bs_score::columnWidths_data()
