@@ -21,6 +21,9 @@ TForm_begin *Form_begin = nullptr;
 
 namespace {
 
+// Navy: yellow on it has a contrast of about 15 : 1.
+const QColor kWarningGround(0, 0, 128);
+
 QFont pixelFont(const QString &family, int pixels, bool bold)
 {
     QFont font(family);
@@ -94,6 +97,20 @@ TForm_begin::TForm_begin(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Fra
     Label32 = label(QStringLiteral("Label32"), QStringLiteral("考生都必须在自己的文件夹下进行考试，"), rule,
                     Qt::yellow, 150, 284);
     Label34 = label(QStringLiteral("Label34"), QStringLiteral("否则将影响成绩！"), rule, Qt::yellow, 150, 314);
+    // Yellow cannot be read on the page's pale picture: the two warning lines
+    // get a dark ground of their own.
+    for (QLabel *warning : {Label32, Label34}) {
+        warning->setAttribute(Qt::WA_TranslucentBackground, false);
+        warning->setAttribute(Qt::WA_NoSystemBackground, false);
+        warning->setAutoFillBackground(true);
+        QPalette palette = warning->palette();
+        palette.setColor(QPalette::Window, kWarningGround);
+        warning->setPalette(palette);
+        // The ground reaches a little round the text, which stays in its place.
+        warning->setContentsMargins(6, 2, 6, 2);
+        warning->move(warning->x() - 6, warning->y() - 2);
+        warning->adjustSize();
+    }
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

@@ -12,7 +12,9 @@
 TForm_black *Form_black = nullptr;
 
 TForm_black::TForm_black(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    // A dialog-type window, so that the window manager keeps it beside the page
+    // it is made transient for (the login) instead of letting it fall behind.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("Form_black"));
     setWindowTitle(QStringLiteral("Form_black"));

@@ -10,10 +10,67 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
 TForm_black2 *Form_black2 = nullptr;
+
+namespace {
+// The designed client height and the message's designed two lines.
+constexpr int kDesignedHeight = 100;
+constexpr int kMessageHeight = 28;
+} // namespace
+
+namespace {
+
+// The notice's message: the login puts the typed number into it, and a long
+// number has no place to break a line, so this label breaks anywhere. A text
+// too long even for the tallest notice the screen holds keeps its beginning and
+// its end, the middle giving way to "…", so the sentence is still whole.
+class MessageLabel : public QLabel {
+public:
+    explicit MessageLabel(QWidget *parent) : QLabel(parent) {}
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return textHeight(text(), width); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), kFlags, fittedText());
+    }
+
+private:
+    static constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+
+    int textHeight(const QString &text, int width) const
+    {
+        return fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), kFlags, text).height();
+    }
+
+    QString fittedText() const
+    {
+        const QString whole = text();
+        const QRect box = contentsRect();
+        if (textHeight(whole, box.width()) <= box.height())
+            return whole;
+        // The most characters kept at each end that still fit.
+        qsizetype low = 0, high = whole.size() / 2;
+        while (low < high) {
+            const qsizetype keep = (low + high + 1) / 2;
+            if (textHeight(whole.left(keep) + QChar(0x2026) + whole.right(keep), box.width()) <= box.height())
+                low = keep;
+            else
+                high = keep - 1;
+        }
+        return whole.left(low) + QChar(0x2026) + whole.right(low);
+    }
+};
+
+} // namespace
 
 // Every running event loop, the modal runs of the welcome and login pages
 // included, returns; the main loop's return lets the program block free the forms
@@ -21,11 +78,13 @@ TForm_black2 *Form_black2 = nullptr;
 std::function<void()> gHaltProgram = [] { QCoreApplication::exit(0); };
 
 TForm_black2::TForm_black2(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    // A dialog-type window, kept by the window manager beside the login page it
+    // is made transient for.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("Form_black2"));
     setWindowTitle(QStringLiteral("Form_black2"));
-    resize(328, 100);
+    resize(328, kDesignedHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
@@ -40,10 +99,9 @@ TForm_black2::TForm_black2(QWidget *parent)
     Image1->setGeometry(12, 12, 32, 32);
     LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("icon_question.bmp"));
 
-    Label_number = new QLabel(this);
+    Label_number = new MessageLabel(this);
     Label_number->setObjectName(QStringLiteral("Label_number"));
-    Label_number->setGeometry(56, 10, 264, 28);
-    Label_number->setWordWrap(true);
+    Label_number->setGeometry(56, 10, 264, kMessageHeight);
     QPalette shadow = Label_number->palette();
     shadow.setColor(QPalette::WindowText, QColor(64, 64, 64)); // the dark 3D shadow colour
     Label_number->setPalette(shadow);
@@ -61,6 +119,38 @@ TForm_black2::TForm_black2(QWidget *parent)
     connect(Button_cancel, &QPushButton::clicked, this, &TForm_black2::Button_cancelClick);
 
     FormCreate();
+}
+
+void TForm_black2::FitMessage()
+{
+    // The designed two lines, or as many as the message needs, as far as the
+    // screen allows; what lies below the message moves down with it.
+    const QRect frame = frameGeometry();
+    const int frameExtra = frame.height() - height();
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    const int room = area.height() - frameExtra - (kDesignedHeight - kMessageHeight);
+    const int wanted = qBound(kMessageHeight, Label_number->heightForWidth(Label_number->width()),
+                              qMax(kMessageHeight, room));
+    if (Label_number->height() == wanted)
+        return;
+    const int grow = wanted - kMessageHeight;
+    Label_number->resize(Label_number->width(), wanted);
+    label_hint->move(label_hint->x(), 42 + grow);
+    Button_ok->move(Button_ok->x(), 68 + grow);
+    Button_cancel->move(Button_cancel->x(), 68 + grow);
+    resize(width(), kDesignedHeight + grow);
+    // A notice that grew past the bottom of the screen moves up into it.
+    const int outside = frame.top() + frameExtra + kDesignedHeight + grow - (area.bottom() + 1);
+    if (outside > 0)
+        move(x(), qMax(area.top(), frame.top() - outside));
+}
+
+bool TForm_black2::event(QEvent *event)
+{
+    // A new message (the label asks for a new layout) or a new showing.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        FitMessage();
+    return QWidget::event(event);
 }
 
 TForm_black2::~TForm_black2()

@@ -27,7 +27,12 @@ public:
     void Button_okClick();
     void Button_cancelClick();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // Makes the notice tall enough for the whole message.
+    void FitMessage();
     void FormCreate();
 };
 

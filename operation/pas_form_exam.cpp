@@ -114,7 +114,8 @@ TForm_exam::TForm_exam(QWidget *parent)
     imgTitle = new platform::Image(Panel1);
     imgTitle->setObjectName(QStringLiteral("imgTitle"));
     try {
-        imgTitle->setPixmap(platform::Image::readBitmap(gPicturePath + QStringLiteral("exam_title.bmp")));
+        m_titlePicture = platform::Image::readBitmap(gPicturePath + QStringLiteral("exam_title.bmp"));
+        imgTitle->setPixmap(m_titlePicture);
     } catch (const platform::Error &) {
         // A missing header picture leaves the strip plain; the window still works.
     }
@@ -206,11 +207,10 @@ void TForm_exam::LayoutPanel()
     QWidget *client = centralWidget();
     Panel1->setGeometry(0, 0, client->width(), 50);
     imgTitle->setGeometry(Panel1->rect());
-    if (imgTitle->kind() == platform::Image::Kind::Bitmap && !imgTitle->pixmap().isNull()
-        && imgTitle->pixmap().size() != Panel1->size()) {
-        // The header picture is stretched over the strip.
-        imgTitle->setPixmap(imgTitle->pixmap().scaled(Panel1->size()));
-    }
+    // The header picture is stretched over the strip, always from the original:
+    // a copy scaled from the last copy would lose detail with every resize.
+    if (!m_titlePicture.isNull() && imgTitle->pixmap().size() != Panel1->size())
+        imgTitle->setPixmap(m_titlePicture.scaled(Panel1->size()));
     imgTitle->lower();
     ScrollBox1->setGeometry(0, 50, client->width(), qMax(0, client->height() - 50));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 
 class QAction;
@@ -104,6 +105,8 @@ private:
     void LayoutPanel();
     // Unpacks the archive in the first column of qryRead's current row into folder.
     void ExtractFirstField(const QString &folder);
+
+    QPixmap m_titlePicture; // the header picture as read, before any stretching
 };
 
 extern TForm_exam *Form_exam;

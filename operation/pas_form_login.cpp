@@ -312,10 +312,15 @@ void TForm_login::showNotice(QWidget *notice)
 {
     // Shown beside the login without a modal run of its own: the notice answers
     // to the pointer while the login's modal run goes on, and stays usable after
-    // the login has closed.
+    // the login has closed. The window system reads the transient-for hint when
+    // the window is mapped, so the login is made its transient parent before the
+    // notice first appears; a notice already on screen is only brought forward.
+    if (!notice->isVisible()) {
+        notice->winId();
+        if (QWindow *own = windowHandle(); own && isVisible())
+            notice->windowHandle()->setTransientParent(own);
+    }
     notice->show();
-    if (QWindow *own = windowHandle(); own && notice->windowHandle() && isVisible())
-        notice->windowHandle()->setTransientParent(own);
     notice->raise();
     notice->activateWindow();
 }

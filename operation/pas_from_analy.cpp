@@ -20,15 +20,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPicture>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <vector>
 
 Tform_analy *form_analy = nullptr;
 
 namespace {
-
-// The picture's first bitmap is this high; what is drawn below it is lost.
-constexpr int kCanvasHeight = 2000;
 
 QString Heading(int questionType)
 {
@@ -154,47 +154,60 @@ void Tform_analy::DrawAnalysis()
     OpenQuery(query, AnalySQL, AnalyValues);
     dbrv_Analy->setDataField(QStringLiteral("Rec_Analy"));
 
-    // 2. The bitmap is made at this size on its first use and keeps it.
-    img_analy->resize(ScBox_Analy->width() - 30, kCanvasHeight);
-    QPixmap &bitmap = img_analy->canvas();
-    QPainter canvas(&bitmap);
-    canvas.fillRect(QRect(0, 0, img_analy->width(), img_analy->height()), Qt::white);
-
-    // 3.
-    img_Temp->resize(img_analy->width() - 20, img_Temp->height());
+    // 2., 3. The documents are formatted to the box's width at this moment.
+    const int width = ScBox_Analy->width() - 30;
+    img_Temp->resize(width - 20, img_Temp->height());
     dbrv_Analy->resize(img_Temp->width(), dbrv_Analy->height());
 
-    // 4. 12 points, bold; the pen stays the canvas default (window text).
-    canvas.setPen(Qt::black);
-    canvas.setFont(songti(16, true));
-    const QFontMetrics heading(canvas.font());
+    // 4. 12 points, bold; 6. then 10 points, not bold. The pen stays the canvas
+    // default (window text).
+    const QFont headingFont = songti(16, true);
+    const QFont bodyFont = songti(13, false);
 
-    // 5.
-    canvas.drawText(5, 5 + heading.ascent(), Heading(gQuestionType));
-
-    // 6. 10 points, not bold.
+    // 7. Every commentary is rendered first, so that the picture is made as
+    // tall as the whole drawing and as wide as the box: nothing is cut.
+    struct Part {
+        QString points;
+        QPicture picture;
+        int y = 0;
+    };
+    std::vector<Part> parts;
     query->first();
-    canvas.setFont(songti(13, false));
-    const QFontMetrics body(canvas.font());
-
-    // 7.
     int y = 30;
     while (!query->eof()) {
-        canvas.drawText(5, y + body.ascent(),
-                        QStringLiteral("本小题") + query->fieldByName(QStringLiteral("Rec_Score")).asString()
-                            + QStringLiteral("分"));
+        Part part;
+        part.points = QStringLiteral("本小题") + query->fieldByName(QStringLiteral("Rec_Score")).asString()
+                      + QStringLiteral("分");
+        part.y = y;
         y += 20;
         platform::renderRichView(dbrv_Analy, img_Temp);
-        canvas.drawPicture(5, y, img_Temp->picture());
+        part.picture = img_Temp->picture();
         y += img_Temp->height();
+        parts.push_back(std::move(part));
         query->next();
     }
-    canvas.end();
+    dbrv_Analy->setDataField(QString());
+
+    QPixmap bitmap(qMax(1, width), y);
+    bitmap.fill(Qt::white);
+    {
+        QPainter canvas(&bitmap);
+        canvas.setPen(Qt::black);
+        canvas.setFont(headingFont);
+        // 5.
+        canvas.drawText(5, 5 + QFontMetrics(headingFont).ascent(), Heading(gQuestionType));
+        canvas.setFont(bodyFont);
+        const int ascent = QFontMetrics(bodyFont).ascent();
+        for (const Part &part : parts) {
+            canvas.drawText(5, part.y + ascent, part.points);
+            canvas.drawPicture(5, part.y + 20, part.picture);
+        }
+    }
 
     // 8.
-    img_analy->resize(img_analy->width(), y);
-    img_analy->update();
-    dbrv_Analy->setDataField(QString());
+    img_analy->setPixmap(bitmap);
+    img_analy->setGeometry(0, 0, width, y);
+    ScBox_Analy->updateRange();
 }
 
 void Tform_analy::mimgLoginClick()

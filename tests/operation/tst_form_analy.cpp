@@ -1,7 +1,7 @@
 // The operation commentary window: the heading of the shown type, a points line
-// and a rendered commentary per question, the 2000-pixel bitmap of the first
-// drawing, a database error that leaves the window hidden, and the exam window
-// enabled again however the window closes.
+// and a rendered commentary per question, the whole drawing at the window's
+// width however tall it is, a database error that leaves the window hidden, and
+// the exam window enabled again however the window closes.
 #include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "operation/Pas_Form_Video.h"
@@ -80,8 +80,8 @@ private slots:
     void pointsLine_data();
     void pointsLine();
     void questionsFollowOneAnother();
-    void tallCommentaryIsCutAtTheBitmap();
-    void widenedWindowKeepsTheFirstBitmap();
+    void tallCommentaryIsDrawnWhole();
+    void widenedWindowDrawsAtItsWidth();
     void databaseErrorLeavesItHidden();
     void closingEnablesTheExamWindow_data();
     void closingEnablesTheExamWindow();
@@ -112,7 +112,8 @@ void tst_form_analy::initTestCase()
                  "insert into tbl_Operation values('S1',1,'无分',NULL,'评析');"
                  "insert into tbl_Operation values('S2',1,'分',7,'评析');"
                  "insert into tbl_Operation values('T1',1,'长',40,'"
-                     + manyLines(260) + "');",
+                     + manyLines(260) + "');"
+                     "insert into tbl_Operation values('W1',1,'宽',10,'" + QString(60, QChar(0x5BBD)) + "');",
                  &error),
              qPrintable(error));
     Form_title = new TForm_title;
@@ -165,10 +166,10 @@ void tst_form_analy::windowLooksAsDesigned()
     // The exam window draws before it shows the window the first time.
     QVERIFY(!a->isVisible());
     draw(1);
-    // The bitmap of the first drawing: the box's width less 30 by 2000, 602
-    // by 2000 at the designed size.
+    // The picture: the box's width less 30, 602 at the designed size, by the
+    // height drawn.
     QCOMPARE(a->ScBox_Analy->width(), 632);
-    QCOMPARE(a->img_analy->pixmap().size(), QSize(602, 2000));
+    QCOMPARE(a->img_analy->pixmap().size(), QSize(602, a->img_analy->height()));
     QCOMPARE(a->img_Temp->width(), 582);
     QCOMPARE(a->dbrv_Analy->width(), 582);
     // The view is bound to its field only while drawing.
@@ -241,29 +242,40 @@ void tst_form_analy::questionsFollowOneAnother()
     QCOMPARE(form_analy->ScBox_Analy->contents()->height() >= oneRow, true);
 }
 
-void tst_form_analy::tallCommentaryIsCutAtTheBitmap()
+// A commentary taller than 2000 pixels is drawn to its last line, and the box
+// scrolls to it.
+void tst_form_analy::tallCommentaryIsDrawnWhole()
 {
     draw(1, QStringLiteral("T1"));
-    // The picture keeps the full height, so the box scrolls to it, though the
-    // bitmap ends at 2000.
-    QVERIFY(form_analy->img_analy->height() > 2000);
-    QCOMPARE(form_analy->img_analy->pixmap().height(), 2000);
+    const int height = form_analy->img_analy->height();
+    QVERIFY2(height > 2000, qPrintable(QString::number(height)));
+    QCOMPARE(form_analy->img_analy->pixmap().height(), height);
+    QVERIFY(inkBetween(picture(), 1900, 2000));
+    QVERIFY(inkBetween(picture(), height - 100, height)); // the last lines, below 2000
     form_analy->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_analy));
     QTRY_VERIFY(form_analy->ScBox_Analy->verticalScrollBar()->maximum()
-                >= form_analy->img_analy->height() - form_analy->ScBox_Analy->clientHeight());
-    QVERIFY(inkBetween(picture(), 1900, 2000));
+                >= height - form_analy->ScBox_Analy->clientHeight());
 }
 
-void tst_form_analy::widenedWindowKeepsTheFirstBitmap()
+// After the window was widened, a new drawing fills the new width: a long
+// line that the designed width would wrap runs on beyond it.
+void tst_form_analy::widenedWindowDrawsAtItsWidth()
 {
+    draw(1, QStringLiteral("W1"));
+    const int narrowHeight = form_analy->img_analy->height();
+    QCOMPARE(form_analy->img_analy->pixmap().width(), 602);
+
     form_analy->show();
     form_analy->resize(900, 480);
     QTRY_COMPARE(form_analy->ScBox_Analy->width(), 900);
-    draw(2);
+    draw(1, QStringLiteral("W1"));
     QCOMPARE(form_analy->img_analy->width(), 870);
     QCOMPARE(form_analy->img_Temp->width(), 850);
-    QCOMPARE(form_analy->img_analy->pixmap().size(), QSize(602, 2000));
+    QCOMPARE(form_analy->img_analy->pixmap().width(), 870);
+    QVERIFY(form_analy->img_analy->height() < narrowHeight); // one line fewer
+    const QImage wide = picture().copy(610, 0, 260, form_analy->img_analy->height());
+    QVERIFY(inkBetween(wide, 50, wide.height()));
     form_analy->resize(632, 446);
 }
 

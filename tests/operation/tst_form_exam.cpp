@@ -130,6 +130,7 @@ private slots:
     void pointsLines_data();
     void pointsLines();
     void tallQuestionsAreDrawnWhole();
+    void headerPictureScaledFromTheOriginal();
     void modes_data();
     void modes();
     void handInStopsTheCountdownAndUnlocks();
@@ -449,6 +450,22 @@ void tst_form_exam::tallQuestionsAreDrawnWhole()
     QVERIFY(inkBetween(picture, height - 200, height)); // the last lines are there, not cut at 1000
     m_form->ScrollBox1->updateRange();
     QVERIFY(m_form->ScrollBox1->contents()->height() >= height);
+}
+
+// However often the window is resized, the header picture is the original
+// stretched once over the strip, not a copy of a copy.
+void tst_form_exam::headerPictureScaledFromTheOriginal()
+{
+    const QPixmap original = platform::Image::readBitmap(gPicturePath + QStringLiteral("exam_title.bmp"));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    for (const QSize size : {QSize(200, 300), QSize(120, 200), QSize(900, 490), QSize(652, 490)}) {
+        m_form->resize(size);
+        QTRY_COMPARE(m_form->Panel1->width(), m_form->centralWidget()->width());
+    }
+    QCOMPARE(m_form->imgTitle->pixmap().size(), m_form->Panel1->size());
+    QCOMPARE(m_form->imgTitle->pixmap().toImage(), original.scaled(m_form->Panel1->size()).toImage());
+    m_form->hide();
 }
 
 void tst_form_exam::modes_data()

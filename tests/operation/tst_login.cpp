@@ -30,12 +30,16 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -166,6 +170,9 @@ private slots:
     void unknownOrEmptyNumber_data();
     void unknownOrEmptyNumber();
     void noticesStayUsableBesideTheModalLogin();
+    void longUnknownNumberStaysWhole_data();
+    void longUnknownNumberStaysWhole();
+    void warningLinesStandOnADarkGround();
     void confirmation_data();
     void confirmation();
     void retypeAfterConfirmation();
@@ -410,6 +417,20 @@ void tst_login::unknownOrEmptyNumber()
     QWidget *other = notice == "Form_black" ? static_cast<QWidget *>(Form_black2) : Form_black;
     QVERIFY(shown->isVisible());
     QVERIFY(other->isHidden());
+    // A dialog transient for the login, so that the window manager keeps it
+    // beside the page; the hint is read when the window is mapped.
+    QCOMPARE(shown->windowType(), Qt::Dialog);
+    QVERIFY(shown->windowHandle());
+    QCOMPARE(shown->windowHandle()->transientParent(), Form_login->windowHandle());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(shown->winId()),
+                                              QStringLiteral("WM_TRANSIENT_FOR")});
+        if (xprop.waitForFinished(5000)) {
+            const QString hint = QString::fromLatin1(xprop.readAllStandardOutput());
+            QVERIFY2(hint.contains(QStringLiteral("0x%1").arg(Form_login->winId(), 0, 16)), qPrintable(hint));
+        }
+    }
     if (shown == Form_black2)
         QCOMPARE(Form_black2->Label_number->text(), "考号[" + typed + "]不存在，是否结束考试？");
     // The login keeps its state and stays open; no box was shown.
@@ -472,6 +493,83 @@ void tst_login::noticesStayUsableBesideTheModalLogin()
     });
     Form_login->ShowModal();
     QVERIFY(walked);
+}
+
+// However long the unknown number, the notice shows the whole sentence, the
+// number broken over as many lines as it needs, and its buttons below it, all on
+// the screen; a number too long even for that keeps the sentence's two ends.
+void tst_login::longUnknownNumberStaysWhole_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<bool>("whole"); // every digit shown
+    QTest::newRow("40 digits") << 40 << true;
+    QTest::newRow("100 digits") << 100 << true;
+    QTest::newRow("300 digits") << 300 << true;
+    QTest::newRow("30000 digits") << 30000 << false;
+}
+
+void tst_login::longUnknownNumberStaysWhole()
+{
+    QFETCH(int, digits);
+    QFETCH(bool, whole);
+    Form_login->Edit_number->setText(QString(digits, QLatin1Char('7')));
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    QVERIFY(Form_black2->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(Form_black2));
+
+    QLabel *message = Form_black2->Label_number;
+    const int needed = message->heightForWidth(message->width());
+    QTRY_COMPARE(needed <= message->height(), whole);
+    QVERIFY(message->height() >= 28);
+    QVERIFY(message->geometry().bottom() < Form_black2->label_hint->y());
+    QVERIFY(Form_black2->label_hint->geometry().bottom() < Form_black2->Button_ok->y());
+    QVERIFY(Form_black2->Button_ok->geometry().bottom() < Form_black2->height());
+    QVERIFY(Form_black2->screen()->availableGeometry().contains(Form_black2->frameGeometry()));
+
+    // The last line, the end of the sentence, is painted.
+    QImage image(message->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    message->render(&image);
+    bool inkAtTheEnd = false;
+    for (int y = message->height() - 30; y < message->height() && !inkAtTheEnd; ++y)
+        for (int x = 0; x < image.width() && !inkAtTheEnd; ++x)
+            inkAtTheEnd = image.pixelColor(x, y).lightness() < 128;
+    QVERIFY(inkAtTheEnd);
+
+    // A short number afterwards brings the notice back to its designed size.
+    Form_login->Edit_number->setText(QStringLiteral("12"));
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    QTRY_COMPARE(message->height(), 28);
+    QCOMPARE(Form_black2->height(), 100);
+}
+
+// The warning lines keep their yellow, on a ground that makes them readable:
+// a contrast of 4.5 : 1 or more all round the text.
+void tst_login::warningLinesStandOnADarkGround()
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor &a, const QColor &b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    };
+    Form_begin->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form_begin));
+    const QImage page = Form_begin->grab().toImage();
+    for (QLabel *line : {Form_begin->Label32, Form_begin->Label34}) {
+        const QRect box = line->geometry();
+        int yellow = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                yellow += page.pixelColor(x, y) == QColor(Qt::yellow);
+        QVERIFY2(yellow > 50, qPrintable(line->objectName()));
+        for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+            const double ratio = contrast(page.pixelColor(corner), Qt::yellow);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 : 1").arg(line->objectName()).arg(ratio)));
+        }
+    }
 }
 
 void tst_login::confirmation_data()
