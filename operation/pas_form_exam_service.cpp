@@ -20,6 +20,26 @@
 #include <QLabel>
 #include <QTimer>
 
+namespace {
+
+// Opens a folder on the desktop; a desktop that cannot open it says so in the
+// error box instead of leaving the command without a trace.
+void OpenFolder(QObject *owner, const QString &folder)
+{
+    const int result =
+        platform::ShellExecute(owner, QStringLiteral("Open"), folder, QString(), QString(), platform::SW_SHOW);
+    if (result > 32)
+        return;
+    QString name = folder;
+    while (name.endsWith(QLatin1Char('\\')))
+        name.chop(1);
+    if (result == 2)
+        platform::raise(QStringLiteral("无法打开文件夹“%1”：文件夹不存在。").arg(name));
+    platform::raise(QStringLiteral("无法打开文件夹“%1”：桌面上没有可以打开文件夹的程序。").arg(name));
+}
+
+} // namespace
+
 QString TForm_exam::VideoFileName(int PaperNo, int QuestionType)
 {
     return gAppPath + QStringLiteral("\\Video\\") + QString::asprintf("%.2d", PaperNo) + QStringLiteral("-")
@@ -44,8 +64,12 @@ void TForm_exam::outlookClick()
     }
     const QString program = productDir.left(qMax(0, productDir.size() - 4))
                             + QStringLiteral("Common\\MSDev98\\Bin\\MSDEV.EXE");
-    platform::ShellExecute(nullptr, QStringLiteral("Open"), program, QString(), QString(),
-                           platform::SW_SHOWNORMAL);
+    // A registered installation whose program file is gone ends in a box, not
+    // in silence.
+    if (platform::ShellExecute(nullptr, QStringLiteral("Open"), program, QString(), QString(),
+                               platform::SW_SHOWNORMAL)
+        <= 32)
+        platform::raise(QStringLiteral("无法启动 Visual C++ 6.0：找不到程序文件“%1”。").arg(program));
 }
 
 void TForm_exam::NanalyseClick()
@@ -90,8 +114,7 @@ void TForm_exam::NViewAnswerClick()
         platform::raise(QStringLiteral("无法创建文件夹：") + answerFolder);
     OpenQuery(DM_Exam->qryRead, "select Exam_AnswerFile from tbl_ExamInfo where Exam_ID=?", {gExamCode});
     ExtractFirstField(answerFolder);
-    platform::ShellExecute(this, QStringLiteral("Open"), answerFolder + QStringLiteral("\\"), QString(), QString(),
-                           platform::SW_SHOW);
+    OpenFolder(this, answerFolder + QStringLiteral("\\"));
 }
 
 void TForm_exam::N1Click()
@@ -101,5 +124,5 @@ void TForm_exam::N1Click()
 
 void TForm_exam::lblStudentPathDblClick()
 {
-    platform::ShellExecute(this, QStringLiteral("Open"), gStudentPath, QString(), QString(), platform::SW_SHOW);
+    OpenFolder(this, gStudentPath);
 }

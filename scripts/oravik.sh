@@ -14,7 +14,7 @@ packages=(
   libsqlite3-dev sqlite3 libzip-dev libgmime-3.0-dev libchm-dev libjpeg-dev zlib1g-dev
   lame gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei
-  fp-utils xvfb xauth x11-apps imagemagick xdotool
+  fp-utils xvfb xauth x11-apps imagemagick xdotool xdg-utils
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
 )
 

@@ -25,6 +25,7 @@
 
 #include <cctype>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -116,7 +117,7 @@ QString batchPath(const QString &argument, const QString &baseFolder)
     // land in the batch file's folder as a relative path).
     if (argument.size() >= 2 && argument[1] == QLatin1Char(':') && argument[0].toLower() != QLatin1Char('c'))
         return QString();
-    QString native = nativePath(argument);
+    QString native = windowsPathOnDisk(argument);
     if (QDir::isRelativePath(native))
         native = baseFolder + QLatin1Char('/') + native;
     return QDir::cleanPath(native);
@@ -268,7 +269,7 @@ QString programOf(const QString &commandLine, QStringList *arguments)
     }
     qsizetype blank = line.indexOf(QLatin1Char(' '));
     while (blank > 0) {
-        if (QFileInfo(nativePath(line.left(blank))).isFile()) {
+        if (QFileInfo(windowsPathOnDisk(line.left(blank))).isFile()) {
             *arguments = splitArguments(line.mid(blank + 1));
             return line.left(blank);
         }
@@ -278,7 +279,64 @@ QString programOf(const QString &commandLine, QStringList *arguments)
     return line;
 }
 
+// How long the desktop's opener may take to say that it cannot open a file
+// before it counts as opening it (it may run the folder window in the
+// foreground until that window closes).
+constexpr int kOpenerVerdictMs = 2000;
+
+// Hands a file or folder to the freedesktop opener and tells whether it took it.
+// Without xdg-open, the toolkit's own choice of launcher is tried.
+bool openOnDesktop(const QUrl &url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(opener, {url.toLocalFile()});
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(kOpenerVerdictMs)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    // Still running: it shows the folder itself. It is left to end on its own.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+}
+
 } // namespace
+
+QString windowsPathOnDisk(const QString &windowsPath)
+{
+    const QString native = nativePath(windowsPath);
+    if (QFileInfo::exists(native))
+        return native;
+    const QString root = QDir::cleanPath(driveC());
+    const QString clean = QDir::cleanPath(native);
+    if (!clean.startsWith(root + QLatin1Char('/')))
+        return native;
+    QString path = root;
+    for (const QString &part : clean.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString next = path + QLatin1Char('/') + part;
+        if (!QFileInfo::exists(next)) {
+            const QString folded = part.toCaseFolded();
+            const QStringList names =
+                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &name : names) {
+                if (name.toCaseFolded() == folded) {
+                    next = path + QLatin1Char('/') + name;
+                    break;
+                }
+            }
+        }
+        path = next;
+    }
+    return path;
+}
 
 int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile, const QString &params,
                  const QString &dir, int showCmd)
@@ -289,8 +347,7 @@ int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile
     if (!lowerVerb.isEmpty() && lowerVerb != QLatin1String("open") && lowerVerb != QLatin1String("explore"))
         return kNoAssociation;
 
-    const QString native = nativePath(windowsFile);
-    const QFileInfo info(native);
+    const QFileInfo info(windowsPathOnDisk(windowsFile));
     if (!info.exists())
         return kFileNotFound;
 
@@ -305,7 +362,7 @@ int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile
         return kStarted;
     }
     const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
-    const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
+    const bool opened = urlOpener() ? urlOpener()(url) : openOnDesktop(url);
     return opened ? kStarted : kNoAssociation;
 }
 
@@ -335,7 +392,7 @@ void WinExec(const QString &windowsCommandLine, int showCmd)
     Q_UNUSED(showCmd);
     QStringList arguments;
     const QString program = programOf(windowsCommandLine, &arguments);
-    const QFileInfo info(nativePath(program));
+    const QFileInfo info(windowsPathOnDisk(program));
     if (program.isEmpty() || !info.isFile())
         raise(QStringLiteral("找不到程序“%1”。").arg(program));
 
@@ -422,41 +479,36 @@ QString normalKey(QString key)
 
 } // namespace
 
-QString readRegistryString(const QString &rootKey, const QString &keyPath, const QString &valueName, bool *found)
+namespace {
+
+// The lines of system.reg, with hex data that runs over several lines (each but
+// the last ending in "\") joined into one.
+QStringList registryLines(QFile &file)
 {
-    if (found)
-        *found = false;
-    const QString root = rootKey.toUpper();
-    if (root != QLatin1String("HKEY_LOCAL_MACHINE") && root != QLatin1String("HKLM"))
-        return QString();
-
-    QFile file(QFileInfo(driveC()).absolutePath() + QStringLiteral("/system.reg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QString wantedKey = normalKey(keyPath);
-    const QString wantedValue = valueName.isEmpty() ? QString() : valueName.toCaseFolded();
-
-    // Hex data may run over several lines, each but the last ending in "\".
     QStringList lines;
-    {
-        const QStringList raw = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        QString pending;
-        for (QString line : raw) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (!pending.isEmpty())
-                line = pending + line.trimmed();
-            pending.clear();
-            if (line.endsWith(QLatin1Char('\\')) && line.contains(QLatin1String("=hex"))) {
-                pending = line.chopped(1);
-                continue;
-            }
-            lines << line;
+    const QStringList raw = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QString pending;
+    for (QString line : raw) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!pending.isEmpty())
+            line = pending + line.trimmed();
+        pending.clear();
+        if (line.endsWith(QLatin1Char('\\')) && line.contains(QLatin1String("=hex"))) {
+            pending = line.chopped(1);
+            continue;
         }
+        lines << line;
     }
+    return lines;
+}
 
+// The string value valueName (case-folded; empty for the default value) of the
+// key wantedKey (as normalKey gives it), or nothing.
+std::optional<QString> registryValue(const QStringList &lines, const QString &wantedKey, const QString &wantedValue)
+{
     bool inKey = false;
-    for (const QString &line : std::as_const(lines)) {
+    for (const QString &line : lines) {
         if (line.startsWith(QLatin1Char('['))) {
             qsizetype pos = 1;
             QString name;
@@ -493,23 +545,55 @@ QString readRegistryString(const QString &rootKey, const QString &keyPath, const
             continue;
 
         const QString data = line.mid(pos);
-        QString value;
         if (data.startsWith(QLatin1Char('"'))) {
             qsizetype p = 1;
-            value = readQuoted(data, p);
-        } else if (data.startsWith(QLatin1String("str(2):\"")) || data.startsWith(QLatin1String("str(1):\""))) {
-            qsizetype p = 8;
-            value = readQuoted(data, p);
-        } else if (data.startsWith(QLatin1String("hex(2):")) || data.startsWith(QLatin1String("hex(1):"))) {
-            value = decodeHexString(data.mid(7));
-        } else {
-            return QString(); // a number or binary data is not a string
+            return readQuoted(data, p);
         }
-        if (found)
-            *found = true;
-        return value;
+        if (data.startsWith(QLatin1String("str(2):\"")) || data.startsWith(QLatin1String("str(1):\""))) {
+            qsizetype p = 8;
+            return readQuoted(data, p);
+        }
+        if (data.startsWith(QLatin1String("hex(2):")) || data.startsWith(QLatin1String("hex(1):")))
+            return decodeHexString(data.mid(7));
+        return std::nullopt; // a number or binary data is not a string
     }
-    return QString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString readRegistryString(const QString &rootKey, const QString &keyPath, const QString &valueName, bool *found)
+{
+    if (found)
+        *found = false;
+    const QString root = rootKey.toUpper();
+    if (root != QLatin1String("HKEY_LOCAL_MACHINE") && root != QLatin1String("HKLM"))
+        return QString();
+
+    QFile file(QFileInfo(driveC()).absolutePath() + QStringLiteral("/system.reg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = registryLines(file);
+    const QString key = normalKey(keyPath);
+    const QString value = valueName.isEmpty() ? QString() : valueName.toCaseFolded();
+
+    // Our programs are 32-bit Windows programs: on a 64-bit prefix (wine's
+    // default on amd64) their reads below SOFTWARE land in Wow6432Node, where
+    // 32-bit installers such as Visual C++ 6.0's write. A value that only a
+    // 64-bit tool wrote, at the literal key, is taken when that view has none.
+    const QString software = QStringLiteral("software\\");
+    const QString redirected = QStringLiteral("software\\wow6432node\\");
+    const bool win64 = lines.contains(QStringLiteral("#arch=win64"));
+    std::optional<QString> result;
+    if (win64 && key.startsWith(software) && !key.startsWith(redirected))
+        result = registryValue(lines, redirected + key.mid(software.size()), value);
+    if (!result)
+        result = registryValue(lines, key, value);
+    if (!result)
+        return QString();
+    if (found)
+        *found = true;
+    return *result;
 }
 
 void setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }

@@ -14,12 +14,19 @@ enum { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 
 // verb "open" (or empty). A ".bat"/".cmd" file runs in the background through
 // our own interpreter of "rd /s /q", "md" and "del"; the id returned can be
-// waited for. Folders and other documents open with the desktop's handler; an
-// ".exe" goes to WinExec. Returns a value above 32 on success like the original
-// call, 2 for a missing file and 31 when nothing can open it; only WinExec raises.
+// waited for. Folders and other documents open with the desktop's opener
+// (xdg-open); an ".exe" goes to WinExec. Returns a value above 32 on success like
+// the original call, 2 for a missing file and 31 when nothing can open it (no
+// opener, or the opener reports failure); only WinExec raises.
 // Batch commands touch nothing outside drive C: such a command is skipped.
 int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile, const QString &params,
                  const QString &dir, int showCmd);
+
+// The native path of a Windows path. Below drive C each part that is not on the
+// disk as written is matched to an entry of its folder without regard to case,
+// as wine does ("c:\program files\..." finds "Program Files"); parts that match
+// nothing stay as written.
+QString windowsPathOnDisk(const QString &windowsPath);
 
 // Waits for the batch run started under `id`; true once it has ended (also for an
 // unknown or already finished id), false on timeout.

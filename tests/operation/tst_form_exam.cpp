@@ -139,6 +139,8 @@ private slots:
     void visualCpp();
     void answerFilesUnpackAndOpen();
     void folderLabelDoubleClickOpensTheFolder();
+    void folderThatCannotBeOpened_data();
+    void folderThatCannotBeOpened();
     void commentaryOfTheCurrentType();
     void videoFileName_data();
     void videoFileName();
@@ -146,7 +148,7 @@ private slots:
     void helpWithoutTheControlShowsItsError();
 
 private:
-    void setRegistry(const QByteArray &productDirLine);
+    void setRegistry(const QByteArray &productDirLine, bool wow64 = false);
     QString candidateFolder() const { return platform::nativePath(gStudentPath); }
 
     std::unique_ptr<ScriptedMessages> m_messages;
@@ -235,11 +237,12 @@ void tst_form_exam::cleanupTestCase()
     DM_Exam = nullptr;
 }
 
-void tst_form_exam::setRegistry(const QByteArray &productDirLine)
+void tst_form_exam::setRegistry(const QByteArray &productDirLine, bool wow64)
 {
+    // A 32-bit installer on a 64-bit prefix writes below Wow6432Node.
     writeFile(m_prefix->path() + QStringLiteral("/system.reg"),
-              "WINE REGISTRY Version 2\n\n"
-              "[Software\\\\Microsoft\\\\VisualStudio\\\\6.0\\\\Setup\\\\Microsoft Visual C++] 1700000000\n"
+              QByteArray("WINE REGISTRY Version 2\n\n") + (wow64 ? "#arch=win64\n\n[Software\\\\Wow6432Node" : "[Software")
+                  + "\\\\Microsoft\\\\VisualStudio\\\\6.0\\\\Setup\\\\Microsoft Visual C++] 1700000000\n"
                   + productDirLine + "\n");
 }
 
@@ -528,30 +531,37 @@ void tst_form_exam::closingOffersToShowTheWindowAgain()
 void tst_form_exam::visualCpp_data()
 {
     QTest::addColumn<QByteArray>("registryLine");
+    QTest::addColumn<bool>("wow64");         // a 64-bit prefix, the value in the 32-bit view
     QTest::addColumn<QString>("programFile"); // under drive C, created; empty: none
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("started");
 
-    QTest::newRow("not installed") << QByteArray() << QString() << QStringLiteral("没有安装Visual C++！")
+    const QByteArray vs = "\"ProductDir\"=\"C:\\\\Program Files\\\\Microsoft Visual Studio\\\\VC98\"";
+    const QString msdev = QStringLiteral("Program Files/Microsoft Visual Studio/Common/MSDev98/Bin/MSDEV.EXE");
+    QTest::newRow("not installed") << QByteArray() << false << QString() << QStringLiteral("没有安装Visual C++！")
                                    << QString();
-    QTest::newRow("installed") << QByteArray("\"ProductDir\"=\"C:\\\\Program Files\\\\Microsoft Visual Studio\\\\VC98\"")
-                               << QStringLiteral("Program Files/Microsoft Visual Studio/Common/MSDev98/Bin/MSDEV.EXE")
-                               << QString()
-                               << QStringLiteral("Program Files/Microsoft Visual Studio/Common/MSDev98/Bin/MSDEV.EXE");
-    QTest::newRow("installed, program file gone") << QByteArray("\"ProductDir\"=\"C:\\\\VS\\\\VC98\"") << QString()
-                                                  << QString() << QString();
-    QTest::newRow("value of four characters") << QByteArray("\"ProductDir\"=\"VC98\"") << QString() << QString()
-                                              << QString();
+    QTest::newRow("installed") << vs << false << msdev << QString() << msdev;
+    QTest::newRow("installed by a 32-bit installer on a 64-bit prefix") << vs << true << msdev << QString() << msdev;
+    QTest::newRow("registered path in other case than on the disk")
+        << QByteArray("\"ProductDir\"=\"c:\\\\PROGRAM FILES\\\\microsoft visual studio\\\\VC98\"") << true << msdev
+        << QString() << msdev;
+    QTest::newRow("installed, program file gone")
+        << QByteArray("\"ProductDir\"=\"C:\\\\VS\\\\VC98\"") << false << QString()
+        << QStringLiteral("无法启动 Visual C++ 6.0：找不到程序文件“C:\\VS\\Common\\MSDev98\\Bin\\MSDEV.EXE”。") << QString();
+    QTest::newRow("value of four characters")
+        << QByteArray("\"ProductDir\"=\"VC98\"") << false << QString()
+        << QStringLiteral("无法启动 Visual C++ 6.0：找不到程序文件“Common\\MSDev98\\Bin\\MSDEV.EXE”。") << QString();
 }
 
 void tst_form_exam::visualCpp()
 {
     QFETCH(QByteArray, registryLine);
+    QFETCH(bool, wow64);
     QFETCH(QString, programFile);
     QFETCH(QString, message);
     QFETCH(QString, started);
 
-    setRegistry(registryLine);
+    setRegistry(registryLine, wow64);
     if (!programFile.isEmpty())
         writeFile(platform::driveC() + QLatin1Char('/') + programFile, "MZ");
 
@@ -600,6 +610,39 @@ void tst_form_exam::folderLabelDoubleClickOpensTheFolder()
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(QDir::cleanPath(m_opened[0].toLocalFile()), QDir::cleanPath(candidateFolder()));
     m_form->hide();
+}
+
+// A desktop without an opener for folders: the answer files and the folder
+// label each say so in an error box naming the folder.
+void tst_form_exam::folderThatCannotBeOpened_data()
+{
+    QTest::addColumn<bool>("answerFiles");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("答案文件") << true << QStringLiteral("c:\\wExam\\84233633\\标准答案文件");
+    QTest::newRow("folder label") << false << QStringLiteral("c:\\wExam\\84233633");
+}
+
+void tst_form_exam::folderThatCannotBeOpened()
+{
+    QFETCH(bool, answerFiles);
+    QFETCH(QString, folder);
+    m_form->PrepareStudentFolder();
+    platform::setUrlOpener([this](const QUrl &url) {
+        m_opened << url;
+        return false;
+    });
+    if (answerFiles)
+        m_form->NViewAnswer->trigger();
+    else
+        QVERIFY(!platform::guard([this] { m_form->lblStudentPathDblClick(); }));
+    platform::setUrlOpener([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("无法打开文件夹“%1”：桌面上没有可以打开文件夹的程序。").arg(folder)});
+    QCOMPARE(m_messages->shown().first().icon, platform::MsgIcon::Error);
 }
 
 void tst_form_exam::commentaryOfTheCurrentType()

@@ -8,6 +8,7 @@
 #include "platform/winshell/winshell.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,12 @@ void writeBatch(const QString &windowsFile, const QStringList &lines)
     for (const QString &line : lines)
         bytes += QTextCodec::codecForName("GBK")->fromUnicode(line) + "\r\n";
     writeFile(nativePath(windowsFile), bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString raisedBy(const std::function<void()> &fn)
@@ -62,6 +69,12 @@ private slots:
     void programs();
     void registryStrings_data();
     void registryStrings();
+    void registry32BitView_data();
+    void registry32BitView();
+    void pathsOnDriveCWithoutRegardToCase_data();
+    void pathsOnDriveCWithoutRegardToCase();
+    void desktopOpener_data();
+    void desktopOpener();
 
 private:
     QTemporaryDir m_home; // holds the prefix and, beside it, what lies outside drive C
@@ -344,6 +357,102 @@ void TestWinShell::registryStrings()
     bool wasFound = !found;
     QCOMPARE(readRegistryString(root, key, value, &wasFound), expected);
     QCOMPARE(wasFound, found);
+}
+
+// A 32-bit program's read below SOFTWARE on a 64-bit prefix lands in
+// Wow6432Node; on a 32-bit prefix there is no such redirection.
+void TestWinShell::registry32BitView_data()
+{
+    QTest::addColumn<QByteArray>("arch");
+    QTest::addColumn<QStringList>("keys"); // below Software\, each holding "Dir"="<key>"
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("64-bit prefix, 32-bit view only") << QByteArray("#arch=win64") << QStringList{"Wow6432Node\\Vendor"}
+                                                   << "Wow6432Node\\Vendor";
+    QTest::newRow("64-bit prefix, both views: the 32-bit one")
+        << QByteArray("#arch=win64") << QStringList{"Vendor", "Wow6432Node\\Vendor"} << "Wow6432Node\\Vendor";
+    QTest::newRow("64-bit prefix, view in other case") << QByteArray("#arch=win64")
+                                                     << QStringList{"WOW6432NODE\\vendor"} << "WOW6432NODE\\vendor";
+    QTest::newRow("64-bit prefix, only the 64-bit view") << QByteArray("#arch=win64") << QStringList{"Vendor"}
+                                                       << "Vendor";
+    QTest::newRow("32-bit prefix reads the key itself")
+        << QByteArray("#arch=win32") << QStringList{"Vendor", "Wow6432Node\\Vendor"} << "Vendor";
+    QTest::newRow("32-bit prefix has no Wow6432Node") << QByteArray("#arch=win32")
+                                                    << QStringList{"Wow6432Node\\Vendor"} << "";
+}
+
+void TestWinShell::registry32BitView()
+{
+    QFETCH(QByteArray, arch);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, expected);
+    QByteArray file = "WINE REGISTRY Version 2\n\n" + arch + "\n\n";
+    for (const QString &key : keys) {
+        QString escaped = key;
+        escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        file += "[Software\\\\" + escaped.toUtf8() + "] 1700000000\n\"Dir\"=\"" + escaped.toUtf8() + "\"\n\n";
+    }
+    writeFile(m_home.path() + QStringLiteral("/prefix/system.reg"), file);
+    bool found = false;
+    QCOMPARE(readRegistryString(QStringLiteral("HKLM"), QStringLiteral("\\SOFTWARE\\Vendor"), QStringLiteral("Dir"), &found),
+             expected);
+    QCOMPARE(found, !expected.isEmpty());
+}
+
+void TestWinShell::pathsOnDriveCWithoutRegardToCase_data()
+{
+    QTest::addColumn<QString>("windowsPath");
+    QTest::addColumn<QString>("native"); // below drive C
+
+    QTest::newRow("as on the disk") << "c:\\Program Files\\VS\\MSDEV.EXE" << "/Program Files/VS/MSDEV.EXE";
+    QTest::newRow("every part in other case") << "C:\\PROGRAM FILES\\vs\\msdev.exe" << "/Program Files/VS/MSDEV.EXE";
+    QTest::newRow("Chinese and Latin") << "c:\\WEXAM\\考生\\A.TXT" << "/wExam/考生/a.txt";
+    QTest::newRow("closing backslash") << "c:\\wexam\\考生\\" << "/wExam/考生";
+    QTest::newRow("missing part stays as written") << "c:\\program files\\None\\x.exe"
+                                                   << "/Program Files/None/x.exe";
+}
+
+void TestWinShell::pathsOnDriveCWithoutRegardToCase()
+{
+    QFETCH(QString, windowsPath);
+    QFETCH(QString, native);
+    writeFile(driveC() + QStringLiteral("/Program Files/VS/MSDEV.EXE"));
+    writeFile(driveC() + QStringLiteral("/wExam/考生/a.txt"));
+    QCOMPARE(windowsPathOnDisk(windowsPath), driveC() + native);
+}
+
+// The freedesktop opener decides: a folder counts as opened when xdg-open ends
+// well or is still at work after a while (it shows the folder itself), and as
+// not opened when it ends with an error.
+void TestWinShell::desktopOpener_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("result");
+    QTest::newRow("opener succeeds") << QByteArray("exit 0") << 42;
+    QTest::newRow("no method to open a folder") << QByteArray("echo no method >&2; exit 3") << 31;
+    QTest::newRow("opener shows the folder in the foreground") << QByteArray("sleep 4") << 42;
+}
+
+void TestWinShell::desktopOpener()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, result);
+    const QString bin = m_home.path() + QStringLiteral("/bin");
+    const QString marker = m_home.path() + QStringLiteral("/opened");
+    QFile::remove(marker);
+    writeFile(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\necho \"$1\" > '" + marker.toUtf8() + "'\n" + script + "\n");
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    QDir().mkpath(driveC() + QStringLiteral("/wExam/84233633"));
+    QElapsedTimer timer;
+    timer.start();
+    const int got = ShellExecute(nullptr, QStringLiteral("Open"), QStringLiteral("c:\\wExam\\84233633"), QString(),
+                                 QString(), SW_SHOW);
+    qputenv("PATH", path);
+    QCOMPARE(got, result);
+    QVERIFY(timer.elapsed() < 3500); // an opener at work does not hold the program up for long
+    QCOMPARE(readAll(marker).trimmed(), QFile::encodeName(driveC() + QStringLiteral("/wExam/84233633")));
 }
 
 int main(int argc, char **argv)
