@@ -28,14 +28,10 @@ void OpenFolder(QObject *owner, const QString &folder)
 {
     const int result =
         platform::ShellExecute(owner, QStringLiteral("Open"), folder, QString(), QString(), platform::SW_SHOW);
-    if (result > 32)
-        return;
-    QString name = folder;
-    while (name.endsWith(QLatin1Char('\\')))
-        name.chop(1);
     if (result == 2)
-        platform::raise(QStringLiteral("无法打开文件夹“%1”：文件夹不存在。").arg(name));
-    platform::raise(QStringLiteral("无法打开文件夹“%1”：桌面上没有可以打开文件夹的程序。").arg(name));
+        platform::raiseFileError(QStringLiteral("无法打开文件夹%1：文件夹不存在。"), folder);
+    if (result <= 32)
+        platform::raiseFileError(QStringLiteral("无法打开文件夹%1：桌面上没有可以打开文件夹的程序。"), folder);
 }
 
 } // namespace
@@ -69,7 +65,7 @@ void TForm_exam::outlookClick()
     if (platform::ShellExecute(nullptr, QStringLiteral("Open"), program, QString(), QString(),
                                platform::SW_SHOWNORMAL)
         <= 32)
-        platform::raise(QStringLiteral("无法启动 Visual C++ 6.0：找不到程序文件“%1”。").arg(program));
+        platform::raiseFileError(QStringLiteral("无法启动 Visual C++ 6.0：找不到程序文件%1。"), program);
 }
 
 void TForm_exam::NanalyseClick()

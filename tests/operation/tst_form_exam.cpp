@@ -547,7 +547,7 @@ void tst_form_exam::visualCpp_data()
         << QString() << msdev;
     QTest::newRow("installed, program file gone")
         << QByteArray("\"ProductDir\"=\"C:\\\\VS\\\\VC98\"") << false << QString()
-        << QStringLiteral("无法启动 Visual C++ 6.0：找不到程序文件“C:\\VS\\Common\\MSDev98\\Bin\\MSDEV.EXE”。") << QString();
+        << QStringLiteral("无法启动 Visual C++ 6.0：找不到程序文件“c:\\VS\\Common\\MSDev98\\Bin\\MSDEV.EXE”。") << QString();
     QTest::newRow("value of four characters")
         << QByteArray("\"ProductDir\"=\"VC98\"") << false << QString()
         << QStringLiteral("无法启动 Visual C++ 6.0：找不到程序文件“Common\\MSDev98\\Bin\\MSDEV.EXE”。") << QString();
