@@ -19,8 +19,14 @@ void raise(const QString &sentence, const QString &detail) { throw Error(errorTe
 
 QString fileErrorText(const QString &sentence, const QString &file, const QString &detail)
 {
+    // Only the first %1 is the file's place: names taken from elsewhere (an archive's
+    // entries) may follow in the sentence and are left as they are.
+    QString text = sentence;
+    const qsizetype place = text.indexOf(QLatin1String("%1"));
     const QString quoted = QStringLiteral("“") + windowsPath(file) + QStringLiteral("”");
-    return errorText(sentence.arg(quoted), detail);
+    if (place >= 0)
+        text.replace(place, 2, quoted);
+    return errorText(text, detail);
 }
 
 void raiseFileError(const QString &sentence, const QString &file, const QString &detail)

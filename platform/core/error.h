@@ -30,7 +30,7 @@ private:
 QString errorText(const QString &sentence, const QString &detail = QString());
 [[noreturn]] void raise(const QString &sentence, const QString &detail);
 
-// The sentence's %1 becomes the file in Windows form, in quotes: “c:\wExam\84233633”.
+// The sentence's first %1 becomes the file in Windows form, in quotes: “c:\wExam\84233633”.
 QString fileErrorText(const QString &sentence, const QString &file, const QString &detail = QString());
 [[noreturn]] void raiseFileError(const QString &sentence, const QString &file, const QString &detail = QString());
 

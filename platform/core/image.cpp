@@ -17,11 +17,11 @@ QPixmap Image::readBitmap(const QString &windowsPath)
 {
     const QString path = nativePath(windowsPath);
     if (!QFileInfo::exists(path))
-        platform::raise(QStringLiteral("无法打开文件“%1”：系统找不到指定的文件。").arg(path));
+        raiseFileError(QStringLiteral("找不到图片文件%1。"), path);
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
-        platform::raise(QStringLiteral("无法读取图片“%1”：%2").arg(path, reader.errorString()));
+        raiseFileError(QStringLiteral("无法读取图片文件%1。"), path, reader.errorString());
     return QPixmap::fromImage(image);
 }
 

@@ -95,11 +95,11 @@ void Connection::open()
     const QString file = databaseFile();
     const QFileInfo info(file);
     if (!info.exists())
-        raise(QStringLiteral("找不到数据库文件“%1”。").arg(QDir::toNativeSeparators(file)));
+        raiseFileError(QStringLiteral("找不到题库文件%1。"), file);
     if (info.isDir())
-        raise(QStringLiteral("无法打开数据库文件“%1”：这是一个文件夹。").arg(QDir::toNativeSeparators(file)));
+        raiseFileError(QStringLiteral("无法打开题库文件%1：这是一个文件夹。"), file);
     if (!info.isReadable())
-        raise(QStringLiteral("无法打开数据库文件“%1”：没有读取权限。").arg(QDir::toNativeSeparators(file)));
+        raiseFileError(QStringLiteral("无法打开题库文件%1：没有读取权限。"), file);
 
     sqlite3 *db = nullptr;
     // Read-write only: the bank is delivered with the programs and never created.
@@ -108,7 +108,7 @@ void Connection::open()
         const QString cause = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                  : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        raise(QStringLiteral("无法打开数据库文件“%1”：%2").arg(QDir::toNativeSeparators(file), cause));
+        raiseFileError(QStringLiteral("无法打开题库文件%1。"), file, cause);
     }
     sqlite3_busy_timeout(db, m_busyTimeout);
 
@@ -123,21 +123,24 @@ void Connection::open()
             rc = SQLITE_OK;
         }
     }
-    QString cause;
+    QString sentence;
+    QString detail;
     if (rc != SQLITE_OK) {
-        cause = QString::fromUtf8(sqlite3_errmsg(db));
+        detail = QString::fromUtf8(sqlite3_errmsg(db));
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-            cause = QStringLiteral("文件已被其他程序锁定（%1）。").arg(cause);
+            sentence = QStringLiteral("无法打开题库文件%1：文件已被其他程序锁定。");
         else if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
-            cause = QStringLiteral("文件不是数据库或已损坏（%1）。").arg(cause);
+            sentence = QStringLiteral("无法打开题库文件%1：文件不是数据库或已损坏。");
+        else
+            sentence = QStringLiteral("无法打开题库文件%1。");
     } else if (tables == 0) {
         // An empty file reads as a database without tables: it is no question bank.
-        cause = QStringLiteral("文件中没有任何数据表，不是题库数据库。");
+        sentence = QStringLiteral("无法打开题库文件%1：文件中没有任何数据表，不是题库。");
     }
     sqlite3_finalize(stmt);
-    if (!cause.isEmpty()) {
+    if (!sentence.isEmpty()) {
         sqlite3_close_v2(db);
-        raise(QStringLiteral("无法打开数据库文件“%1”：%2").arg(QDir::toNativeSeparators(file), cause));
+        raiseFileError(sentence, file, detail);
     }
     m_db = db;
 }

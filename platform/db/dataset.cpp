@@ -20,9 +20,28 @@ namespace platform::db {
 
 namespace {
 
+// What a failed statement means to the user; SQLite's own words and the
+// statement follow as the detail.
 [[noreturn]] void raiseSql(sqlite3 *db, const QString &statement)
 {
-    raise(QStringLiteral("%1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(db)), statement.trimmed()));
+    QString why;
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: why = QStringLiteral("题库正被其他程序锁定，请稍后再试。"); break;
+    case SQLITE_READONLY: why = QStringLiteral("题库文件是只读的，不能写入。"); break;
+    case SQLITE_FULL: why = QStringLiteral("磁盘已满。"); break;
+    case SQLITE_IOERR: why = QStringLiteral("读写题库文件时出错。"); break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: why = QStringLiteral("题库文件已损坏。"); break;
+    case SQLITE_CONSTRAINT: why = QStringLiteral("数据不符合题库的约束。"); break;
+    case SQLITE_NOMEM: why = QStringLiteral("内存不足。"); break;
+    default: why = QStringLiteral("语句有误，或者题库中缺少它用到的表或字段。"); break;
+    }
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char('\n') + statement.trimmed();
+    const char *file = sqlite3_db_filename(db, "main");
+    if (!file || !*file)
+        raise(QStringLiteral("无法在题库中执行语句：") + why, detail);
+    raiseFileError(QStringLiteral("无法在题库%1中执行语句：") + why, QString::fromUtf8(file), detail);
 }
 
 struct StatementDeleter {

@@ -36,7 +36,7 @@ int renderRichView(DBRichView *view, Image *image)
         // 6. The window colour behind the document only.
         QPainter canvas(&picture);
         if (!canvas.isActive())
-            platform::raise(QStringLiteral("Cannot record the document's picture."));
+            platform::raise(QStringLiteral("无法绘制题目的图片：内存不足。"));
         canvas.fillRect(QRect(0, 0, w, h), QGuiApplication::palette().color(QPalette::Base));
         // 7. The document 3 pixels higher than laid out, unclipped, text
         // without background.

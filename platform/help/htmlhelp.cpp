@@ -45,7 +45,9 @@ QStringList libraryPaths()
             programFolder() + QStringLiteral("/hhctrl.ocx")};
 }
 
-void loadControl()
+// The help control could not be bound: the file that was asked for is named,
+// the control's own message follows.
+void loadControl(const QString &windowsFile)
 {
     HelpControl &state = control();
     for (const QString &path : libraryPaths()) {
@@ -62,14 +64,16 @@ void loadControl()
             // later request neither calls it nor stops at it.
             library->unload();
             delete library;
-            raise(QStringLiteral("Function HTMLHELP cannot loaded!"));
+            raiseFileError(QStringLiteral("无法打开帮助文件%1：帮助控件 hhctrl.ocx 中没有 HtmlHelpA 入口。"), windowsFile,
+                           QStringLiteral("Function HTMLHELP cannot loaded!"));
         }
         state.library = library;
         state.entry = entry;
         state.entry(nullptr, nullptr, HH_INITIALIZE, reinterpret_cast<uintptr_t>(&state.cookie));
         return;
     }
-    raise(QStringLiteral("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!"));
+    raiseFileError(QStringLiteral("无法打开帮助文件%1：没有安装帮助控件 hhctrl.ocx。"), windowsFile,
+                   QStringLiteral("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!"));
 }
 
 } // namespace
@@ -77,7 +81,7 @@ void loadControl()
 quintptr HtmlHelp(QWidget *caller, const QString &windowsFile, unsigned command, quintptr data)
 {
     if (!control().entry)
-        loadControl();
+        loadControl(windowsFile);
 
     // The control takes a native path; a topic or window after "::" or ">" stays.
     const QString file = nativePath(windowsFile);
@@ -89,8 +93,8 @@ quintptr HtmlHelp(QWidget *caller, const QString &windowsFile, unsigned command,
         if (topic >= 0)
             bare.truncate(topic);
         if (!QFileInfo(bare).isFile())
-            raise(QStringLiteral("找不到帮助文件“%1”。").arg(windowsFile));
-        raise(QStringLiteral("无法打开帮助文件“%1”。").arg(windowsFile));
+            raiseFileError(QStringLiteral("找不到帮助文件%1。"), windowsFile);
+        raiseFileError(QStringLiteral("无法打开帮助文件%1：文件已损坏，或者不是帮助文件。"), windowsFile);
     }
     return result;
 }

@@ -45,7 +45,7 @@ void MediaPlayer::open()
     m_notify = false;
     const QFileInfo info(nativePath(m_fileName));
     if (m_fileName.isEmpty() || !info.exists() || !info.isFile())
-        raise(QStringLiteral("找不到指定的文件“%1”。请确认路径和文件名是否正确。").arg(m_fileName));
+        raiseFileError(QStringLiteral("找不到音乐文件%1。请确认路径和文件名是否正确。"), m_fileName);
     load(QUrl::fromLocalFile(info.absoluteFilePath()));
     if (report)
         postReport();
@@ -87,9 +87,9 @@ void MediaPlayer::load(const QUrl &source)
         loop.exec();
 
     if (!loaded || failed) {
+        const QString why = player->errorString();
         delete player;
-        raise(QStringLiteral("指定的文件“%1”无法播放。文件可能已损坏，或者格式不正确。")
-                  .arg(m_fileName));
+        raiseFileError(QStringLiteral("音乐文件%1无法播放。文件可能已损坏，或者格式不正确。"), m_fileName, why);
     }
 
     m_player = player;

@@ -93,7 +93,9 @@ void FlashPlayer::paintEvent(QPaintEvent *)
     if (m_image.isNull()) {
         if (!m_movieFile.isEmpty()) {
             p.setPen(Qt::white);
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("无法播放影片"));
+            // The sentence only: the file's name tells the student what is missing.
+            p.drawText(rect().adjusted(20, 0, -20, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                       loadError().section(QLatin1Char('\n'), 0, 0));
         }
         return;
     }

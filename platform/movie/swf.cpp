@@ -3,6 +3,7 @@
 // against the data left and the limits in swf.h.
 #include "platform/movie/swf.h"
 
+#include "platform/core/error.h"
 #include "platform/doc/jpeg.h"
 
 #include <QFile>
@@ -284,21 +285,21 @@ Movie readMovie(const QByteArray &data)
         return movie;
     };
     if (data.size() < 8)
-        return failWith(QStringLiteral("too short for a movie header"));
+        return failWith(QStringLiteral("文件太短，不是 Flash 影片。"));
     const QByteArray signature = data.left(3);
     if (signature != "FWS" && signature != "CWS")
-        return failWith(QStringLiteral("not a Flash movie"));
+        return failWith(QStringLiteral("这不是 Flash 影片。"));
     movie.m_version = uchar(data[3]);
     movie.m_compressed = signature == "CWS";
     const quint32 declared = uchar(data[4]) | (quint32(uchar(data[5])) << 8) | (quint32(uchar(data[6])) << 16)
                              | (quint32(uchar(data[7])) << 24);
     if (declared < 8 || declared > MaxFileSize)
-        return failWith(QStringLiteral("unreasonable file length %1").arg(declared));
+        return failWith(QStringLiteral("影片头中的文件长度（%1 字节）不合理。").arg(declared));
 
     QByteArray body;
     if (movie.m_compressed) {
         if (!inflateBounded(data.constData() + 8, data.size() - 8, qsizetype(declared) - 8, &body, true))
-            return failWith(QStringLiteral("broken compressed data"));
+            return failWith(QStringLiteral("影片的压缩数据已损坏。"));
     } else {
         body = data.mid(8, qsizetype(declared) - 8);
     }
@@ -308,11 +309,11 @@ Movie readMovie(const QByteArray &data)
     const uint rate = r.u16();
     movie.m_declaredFrames = int(r.u16());
     if (!r.ok())
-        return failWith(QStringLiteral("truncated movie header"));
+        return failWith(QStringLiteral("影片头不完整。"));
     const double width = movie.m_stage.width() / 20.0, height = movie.m_stage.height() / 20.0;
     if (!(width >= 1 && height >= 1 && width <= MaxStageSide && height <= MaxStageSide
           && width * height <= double(MaxStagePixels)))
-        return failWith(QStringLiteral("unreasonable stage size"));
+        return failWith(QStringLiteral("影片的画面尺寸不合理。"));
     movie.m_size = QSize(int(width + 0.5), int(height + 0.5));
     movie.m_frameRate = rate == 0 ? 12.0 : std::clamp(rate / 256.0, 1.0, 120.0);
 
@@ -429,17 +430,22 @@ Movie readMovieFile(const QString &nativePath)
 {
     QFile file(nativePath);
     Movie movie;
+    const QString sentence = QStringLiteral("无法播放影片%1：");
+    if (!file.exists()) {
+        movie.m_error = fileErrorText(sentence + QStringLiteral("找不到这个文件。"), nativePath);
+        return movie;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        movie.m_error = QStringLiteral("cannot open %1").arg(nativePath);
+        movie.m_error = fileErrorText(sentence + QStringLiteral("文件无法读取。"), nativePath, file.errorString());
         return movie;
     }
     if (file.size() > MaxFileSize) {
-        movie.m_error = QStringLiteral("%1 is too large").arg(nativePath);
+        movie.m_error = fileErrorText(sentence + QStringLiteral("文件太大。"), nativePath);
         return movie;
     }
     movie = readMovie(file.readAll());
     if (!movie.isValid())
-        movie.m_error = nativePath + QStringLiteral(": ") + movie.m_error;
+        movie.m_error = fileErrorText(sentence + movie.m_error, nativePath);
     return movie;
 }
 

@@ -90,7 +90,7 @@ private:
 
 Movie readMovie(const QByteArray &data);
 // Reads a file by its native path; a missing or unreadable file gives an
-// invalid movie whose error names it.
+// invalid movie whose error is a sentence for the user that names the file.
 Movie readMovieFile(const QString &nativePath);
 
 } // namespace platform::swf

@@ -394,19 +394,19 @@ void WinExec(const QString &windowsCommandLine, int showCmd)
     const QString program = programOf(windowsCommandLine, &arguments);
     const QFileInfo info(windowsPathOnDisk(program));
     if (program.isEmpty() || !info.isFile())
-        raise(QStringLiteral("找不到程序“%1”。").arg(program));
+        raiseFileError(QStringLiteral("找不到程序%1。"), program);
 
     QString wine = wineProgram();
     if (wine.isEmpty())
         wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
     if (wine.isEmpty() || !QFileInfo(wine).isExecutable())
-        raise(QStringLiteral("无法启动“%1”：本机没有安装 wine，不能运行 Windows 程序。").arg(program));
+        raiseFileError(QStringLiteral("无法启动程序%1：本机没有安装 wine，不能运行 Windows 程序。"), program);
 
     const QStringList wineArguments = QStringList{info.absoluteFilePath()} + arguments;
     const bool started = programLauncher() ? programLauncher()(wine, wineArguments)
                                            : QProcess::startDetached(wine, wineArguments, info.absolutePath());
     if (!started)
-        raise(QStringLiteral("无法启动“%1”。").arg(program));
+        raiseFileError(QStringLiteral("无法启动程序%1。"), program);
 }
 
 // ---- registry -----------------------------------------------------------------

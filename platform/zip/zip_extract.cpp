@@ -26,25 +26,35 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-ZipPtr openArchive(const QByteArray &archive)
+// The archives come from the question bank, not from a file: a failure names the
+// folder they were to be unpacked into (nativeFolder), when there is one.
+[[noreturn]] void refuseArchive(const QString &nativeFolder, const QString &why, const QString &detail = QString())
+{
+    if (nativeFolder.isEmpty())
+        raise(QStringLiteral("无法读取题库中的压缩数据：") + why, detail);
+    raiseFileError(QStringLiteral("无法把题库中的压缩数据解压到文件夹%1：") + why, nativeFolder, detail);
+}
+
+ZipPtr openArchive(const QByteArray &archive, const QString &nativeFolder)
 {
     // An empty field holds no archive at all, not an archive without entries.
     if (archive.isEmpty())
-        raise(QStringLiteral("压缩文件为空。"));
+        refuseArchive(nativeFolder, QStringLiteral("题库中没有这份压缩数据。"));
     zip_error_t error;
     zip_error_init(&error);
     // The source borrows the bytes; the archive is discarded before they go.
     zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
     if (!source) {
+        const QString why = QString::fromLocal8Bit(zip_error_strerror(&error));
         zip_error_fini(&error);
-        raise(QStringLiteral("压缩文件无法读取。"));
+        refuseArchive(nativeFolder, QStringLiteral("内存不足。"), why);
     }
     zip_t *z = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!z) {
         zip_source_free(source);
         const QString why = QString::fromLocal8Bit(zip_error_strerror(&error));
         zip_error_fini(&error);
-        raise(QStringLiteral("压缩文件无法读取：") + why);
+        refuseArchive(nativeFolder, QStringLiteral("数据已损坏，不是可以读取的压缩文件。"), why);
     }
     zip_error_fini(&error);
     return ZipPtr(z);
@@ -91,12 +101,18 @@ struct Entry {
     bool directory;
 };
 
+// An entry that would land outside the folder: the archive is refused whole.
+[[noreturn]] void refuseEscape(const QString &nativeFolder, const QString &entryName)
+{
+    refuseArchive(nativeFolder, QStringLiteral("其中有条目会越出这个文件夹，压缩数据没有解压。"), entryName);
+}
+
 // The entry's relative path, or an error when it would leave the target folder.
-QString checkedName(const QString &rawName)
+QString checkedName(const QString &rawName, const QString &nativeFolder)
 {
     QString name = rawName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const auto refuse = [&] { raise(QStringLiteral("压缩文件中的条目越出目标文件夹：") + rawName); };
+    const auto refuse = [&] { refuseEscape(nativeFolder, rawName); };
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
         refuse();
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
@@ -112,22 +128,22 @@ QString checkedName(const QString &rawName)
     return name;
 }
 
-std::vector<Entry> readEntries(zip_t *z)
+std::vector<Entry> readEntries(zip_t *z, const QString &nativeFolder)
 {
     std::vector<Entry> entries;
     const zip_int64_t count = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!raw)
-            raise(QStringLiteral("压缩文件已损坏。"));
+            refuseArchive(nativeFolder, QStringLiteral("数据已损坏。"), QString::fromLocal8Bit(zip_strerror(z)));
         // Names flagged UTF-8 are valid UTF-8; others are decoded by code page.
         const QString name = decodeName(raw);
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes) == 0
             && opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK)
-            raise(QStringLiteral("压缩文件中的条目是符号链接：") + name);
-        const QString path = checkedName(name);
+            refuseArchive(nativeFolder, QStringLiteral("其中有条目是符号链接，压缩数据没有解压。"), name);
+        const QString path = checkedName(name, nativeFolder);
         entries.push_back({zip_uint64_t(i), path, path.endsWith(QLatin1Char('/'))});
     }
     return entries;
@@ -153,29 +169,31 @@ QString deepestExisting(QString path)
     }
 }
 
-void writeEntry(zip_t *z, const Entry &entry, const QString &target)
+void writeEntry(zip_t *z, const Entry &entry, const QString &target, const QString &nativeFolder)
 {
     zip_file_t *file = zip_fopen_index(z, entry.index, 0);
     if (!file)
-        raise(QStringLiteral("压缩文件中的文件无法读取：") + entry.name);
+        refuseArchive(nativeFolder, QStringLiteral("其中的文件“%1”无法读取。").arg(entry.name),
+                      QString::fromLocal8Bit(zip_strerror(z)));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         zip_fclose(file);
-        raise(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target));
+        raiseFileError(QStringLiteral("无法写入文件%1。"), target, out.errorString());
     }
     char buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
         if (n < 0) {
+            const QString why = QString::fromLocal8Bit(zip_file_strerror(file));
             zip_fclose(file);
             out.close();
-            raise(QStringLiteral("压缩文件已损坏：") + entry.name);
+            refuseArchive(nativeFolder, QStringLiteral("其中的文件“%1”已损坏。").arg(entry.name), why);
         }
         if (n == 0)
             break;
         if (out.write(buffer, n) != n) {
             zip_fclose(file);
-            raise(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target));
+            raiseFileError(QStringLiteral("无法写入文件%1。"), target, out.errorString());
         }
     }
     zip_fclose(file);
@@ -185,7 +203,7 @@ void writeEntry(zip_t *z, const Entry &entry, const QString &target)
 
 QStringList zipEntryNames(const QByteArray &archive)
 {
-    ZipPtr z = openArchive(archive);
+    ZipPtr z = openArchive(archive, QString());
     QStringList names;
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -197,11 +215,11 @@ QStringList zipEntryNames(const QByteArray &archive)
 
 int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recreateDirs, ZipOverwrite overwrite)
 {
-    ZipPtr z = openArchive(archive);
-    const std::vector<Entry> entries = readEntries(z.get());
+    ZipPtr z = openArchive(archive, nativeFolder);
+    const std::vector<Entry> entries = readEntries(z.get(), nativeFolder);
 
     if (!QDir().mkpath(nativeFolder))
-        raise(QStringLiteral("无法创建文件夹：") + QDir::toNativeSeparators(nativeFolder));
+        raiseFileError(QStringLiteral("无法创建文件夹%1。"), nativeFolder);
     const QString root = QFileInfo(nativeFolder).canonicalFilePath();
 
     // Every target is placed and checked before the first folder or file is
@@ -218,7 +236,7 @@ int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recr
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + relative);
         const QString reached = deepestExisting(entry.directory ? target : QFileInfo(target).path());
         if (!inside(root, target) || !inside(root, reached))
-            raise(QStringLiteral("压缩文件中的条目越出目标文件夹：") + entry.name);
+            refuseEscape(nativeFolder, entry.name);
         targets.emplace_back(&entry, target);
     }
 
@@ -227,34 +245,32 @@ int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recr
         const Entry &entry = *entryPointer;
         if (entry.directory) {
             if (!QDir().mkpath(target))
-                raise(QStringLiteral("无法创建文件夹：") + QDir::toNativeSeparators(target));
+                raiseFileError(QStringLiteral("无法创建文件夹%1。"), target);
             continue;
         }
         const QString parent = QFileInfo(target).path();
         if (!QDir().mkpath(parent))
-            raise(QStringLiteral("无法创建文件夹：") + QDir::toNativeSeparators(parent));
+            raiseFileError(QStringLiteral("无法创建文件夹%1。"), parent);
         // A folder inside the target that is a link to elsewhere must not carry files out.
         if (!inside(root, QFileInfo(parent).canonicalFilePath()))
-            raise(QStringLiteral("压缩文件中的条目越出目标文件夹：") + entry.name);
+            refuseEscape(nativeFolder, entry.name);
         const QFileInfo existing(target);
         if (existing.isSymLink() || existing.exists()) {
             if (overwrite == ZipOverwrite::Never)
                 continue;
             if (existing.isDir() && !existing.isSymLink())
-                raise(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target));
+                raiseFileError(QStringLiteral("无法写入文件%1：同名的文件夹已经存在。"), target);
             QFile::remove(target); // also an existing link: the new file replaces it, not its target
         }
-        writeEntry(z.get(), entry, target);
+        writeEntry(z.get(), entry, target, nativeFolder);
         ++written;
     }
     return written;
 }
 
-void ZipExtractor::setZipStream(const QByteArray &archive)
-{
-    m_names = zipEntryNames(archive);
-    m_archive = archive;
-}
+void ZipExtractor::setZipStream(const QByteArray &archive) { m_archive = archive; }
+
+QStringList ZipExtractor::entryNames() const { return zipEntryNames(m_archive); }
 
 int ZipExtractor::UnZip()
 {

@@ -33,9 +33,10 @@ class ZipExtractor : public QObject {
 public:
     explicit ZipExtractor(QObject *parent = nullptr) : QObject(parent) {}
 
-    // Takes the archive and reads its directory (raises on a broken archive).
+    // Takes the archive. It is read when it is unpacked, so that a broken one is
+    // reported with the folder it was meant for.
     void setZipStream(const QByteArray &archive);
-    QStringList entryNames() const { return m_names; }
+    QStringList entryNames() const; // raises on a broken archive
 
     bool DoAll = false;        // extract every entry; nothing is extracted otherwise
     bool RecreateDirs = false; // keep the archive's sub-folders
@@ -47,7 +48,6 @@ public:
 
 private:
     QByteArray m_archive;
-    QStringList m_names;
 };
 
 } // namespace platform

@@ -66,8 +66,9 @@ void tst_DM::startWithoutBankShowsOneErrorAndRetries()
     QCOMPARE(DM_Exam, dm); // the module stays, ready for later uses
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown()[0].caption, QStringLiteral("Oravik"));
-    // The box names the file as it lies on this system, not in the connection's form.
-    const QString expectedFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Question.mdb");
+    // The box names the file in the programs' own form of path, one form throughout.
+    const QString expectedFile =
+        platform::windowsPath(QCoreApplication::applicationDirPath() + QStringLiteral("/Question.mdb"));
     QVERIFY2(boxes.shown()[0].text.contains(expectedFile), qPrintable(boxes.shown()[0].text));
     QCOMPARE(boxes.shown()[0].icon, platform::MsgIcon::Error);
     QVERIFY(!dm->conn->connected());
@@ -83,7 +84,7 @@ void tst_DM::startWithoutBankShowsOneErrorAndRetries()
     folder.apply();
     for (int use = 0; use < 2; ++use) {
         const QString message = raised([&] { OpenQuery(dm->qryRead, QStringLiteral("select * from tbl_ExamInfo")); });
-        QVERIFY2(message.contains(bank), qPrintable(message));
+        QVERIFY2(message.contains(platform::windowsPath(bank)), qPrintable(message));
         QVERIFY(!QFile::exists(bank));
     }
     QVERIFY(!platform::guard([&] { ExecQuery(dm->qryExec, QStringLiteral("delete from tbl_ExamMain")); }));

@@ -3,6 +3,7 @@
 // file being made, the retry on later use, and two writers at once.
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
+#include "platform/core/paths.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "tests/support/program_folder.h"
@@ -117,7 +118,7 @@ void tst_connection::missingFileFailsCreatesNothingAndRetries()
 
     for (int attempt = 0; attempt < 2; ++attempt) { // every use tries again, and fails the same way
         const QString message = raised([&] { q.open(); });
-        QVERIFY2(message.contains(file), qPrintable(message));
+        QVERIFY2(message.contains(platform::windowsPath(file)), qPrintable(message));
         QVERIFY(!conn.connected());
         QVERIFY(!q.active());
         QVERIFY(!QFile::exists(file));
@@ -167,7 +168,7 @@ void tst_connection::notADatabase()
     Connection conn;
     conn.setConnectionString(connectionTo(file));
     const QString message = raised([&] { conn.open(); });
-    QVERIFY2(message.contains(file) && message.contains(cause), qPrintable(message));
+    QVERIFY2(message.contains(platform::windowsPath(file)) && message.contains(cause), qPrintable(message));
     QVERIFY(!conn.connected());
     if (QFileInfo(file).isFile()) {
         QFile f(file);
@@ -190,7 +191,8 @@ void tst_connection::lockedFileFailsAtOpen()
     conn.setConnectionString(connectionTo(file));
     conn.setBusyTimeout(200);
     const QString message = raised([&] { conn.open(); });
-    QVERIFY2(message.contains(file) && message.contains(QStringLiteral("锁定")), qPrintable(message));
+    QVERIFY2(message.contains(platform::windowsPath(file)) && message.contains(QStringLiteral("锁定")),
+             qPrintable(message));
     QVERIFY(!conn.connected());
 
     QCOMPARE(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -3,6 +3,7 @@
 // first request, the default topic and a named topic shown, a missing help file.
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
+#include "platform/core/paths.h"
 #include "platform/help/htmlhelp.h"
 
 #include <QApplication>
@@ -55,8 +56,10 @@ void TestHtmlHelp::noLibraryRaisesAndStoresNothing()
     QTemporaryDir empty;
     setHtmlHelpLibraryPaths({empty.path() + QStringLiteral("/hhctrl.ocx")});
     for (int attempt = 0; attempt < 2; ++attempt) { // the next call tries again
+        // Which file could not be opened, in Chinese; the control's own words after it.
         QCOMPARE(raisedBy([] { HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0); }),
-                 QStringLiteral("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!"));
+                 QStringLiteral("无法打开帮助文件“") + windowsPath(kHelpFile)
+                     + QStringLiteral("”：没有安装帮助控件 hhctrl.ocx。\nHHCtrl.OCX not installed!\r HTMLHELP cannot displayed!"));
         QVERIFY(!htmlHelpLoaded());
     }
 }
@@ -67,8 +70,10 @@ void TestHtmlHelp::libraryWithoutEntryRaisesAndIsLetGo()
         QSKIP("no shared library at hand without the entry");
     setHtmlHelpLibraryPaths({QStringLiteral(ORAVIK_CHM_LIBRARY)});
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QCOMPARE(raisedBy([] { HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0); }),
-                 QStringLiteral("Function HTMLHELP cannot loaded!"));
+        const QString message = raisedBy([] { HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0); });
+        QVERIFY2(message.startsWith(QStringLiteral("无法打开帮助文件“") + windowsPath(kHelpFile) + QStringLiteral("”："))
+                     && message.endsWith(QStringLiteral("。\nFunction HTMLHELP cannot loaded!")),
+                 qPrintable(message));
         QVERIFY(!htmlHelpLoaded());
     }
 }
@@ -141,7 +146,8 @@ void TestHtmlHelp::missingHelpFileRaises()
 {
     QTemporaryDir dir;
     const QString missing = dir.path() + QStringLiteral("/Help.chm");
-    QVERIFY(raisedBy([&] { HtmlHelp(nullptr, missing, HH_DISPLAY_TOPIC, 0); }).contains(missing));
+    QCOMPARE(raisedBy([&] { HtmlHelp(nullptr, missing, HH_DISPLAY_TOPIC, 0); }),
+             QStringLiteral("找不到帮助文件“") + windowsPath(missing) + QStringLiteral("”。"));
     // Neither does a file that is not a help file open.
     QFile junk(missing);
     QVERIFY(junk.open(QIODevice::WriteOnly));

@@ -700,7 +700,12 @@ void tst_form_exam::helpWithoutTheControlShowsItsError()
 {
     platform::setHtmlHelpLibraryPaths({QStringLiteral("/nonexistent/hhctrl.ocx")});
     m_form->N1->trigger();
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!")});
+    QCOMPARE(m_messages->texts().size(), 1);
+    // The help file in the form the window shows its paths in; the control's own words after the sentence.
+    const QString text = m_messages->texts().constFirst();
+    QVERIFY2(text.startsWith(QStringLiteral("无法打开帮助文件“") + platform::windowsPath(gAppPath + QStringLiteral("\\help\\sj\\Help.chm")))
+                 && text.endsWith(QStringLiteral("\nHHCtrl.OCX not installed!\r HTMLHELP cannot displayed!")),
+             qPrintable(text));
 }
 
 int main(int argc, char **argv)

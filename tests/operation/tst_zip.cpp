@@ -215,8 +215,14 @@ void tst_zip::brokenArchiveRaises()
     QFETCH(QByteArray, archive);
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(platform::Error, platform::extractZip(archive, dir.path()));
+    QVERIFY_THROWS_EXCEPTION(platform::Error, platform::zipEntryNames(archive));
+    // The component reads the archive when it unpacks it, and nothing is written.
     platform::ZipExtractor extractor;
-    QVERIFY_THROWS_EXCEPTION(platform::Error, extractor.setZipStream(archive));
+    extractor.setZipStream(archive);
+    extractor.DoAll = true;
+    extractor.DestDir = dir.path() + QStringLiteral("/out");
+    QVERIFY_THROWS_EXCEPTION(platform::Error, extractor.UnZip());
+    QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/out")));
 }
 
 void tst_zip::extractorComponentFollowsItsSettings()
