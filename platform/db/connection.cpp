@@ -229,10 +229,31 @@ void Transaction::run(const char *sql)
     sqlite3 *db = m_connection->handle();
     char *message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString cause = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_free(message);
-        raise(QStringLiteral("%1\n%2").arg(cause, QString::fromLatin1(sql)));
+        sqlite3_free(message); // the same words as sqlite3_errmsg()
+        raiseSqlError(db, QString::fromLatin1(sql));
     }
+}
+
+void raiseSqlError(sqlite3 *db, const QString &statement)
+{
+    QString why;
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: why = QStringLiteral("题库正被其他程序锁定，请稍后再试。"); break;
+    case SQLITE_READONLY: why = QStringLiteral("题库文件是只读的，不能写入。"); break;
+    case SQLITE_FULL: why = QStringLiteral("磁盘已满。"); break;
+    case SQLITE_IOERR: why = QStringLiteral("读写题库文件时出错。"); break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: why = QStringLiteral("题库文件已损坏。"); break;
+    case SQLITE_CONSTRAINT: why = QStringLiteral("数据不符合题库的约束。"); break;
+    case SQLITE_NOMEM: why = QStringLiteral("内存不足。"); break;
+    default: why = QStringLiteral("语句有误，或者题库中缺少它用到的表或字段。"); break;
+    }
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char('\n') + statement.trimmed();
+    const char *file = sqlite3_db_filename(db, "main");
+    if (!file || !*file)
+        raise(QStringLiteral("无法在题库中执行语句：") + why, detail);
+    raiseFileError(QStringLiteral("无法在题库%1中执行语句：") + why, QString::fromUtf8(file), detail);
 }
 
 } // namespace platform::db

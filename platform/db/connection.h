@@ -75,4 +75,9 @@ private:
     bool m_done = false;
 };
 
+// Raises the failure of the last call on db for the user: a Chinese sentence that
+// names the bank file and says what the failure means, SQLite's own words and the
+// statement after it.
+[[noreturn]] void raiseSqlError(sqlite3 *db, const QString &statement);
+
 } // namespace platform::db

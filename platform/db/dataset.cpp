@@ -20,30 +20,6 @@ namespace platform::db {
 
 namespace {
 
-// What a failed statement means to the user; SQLite's own words and the
-// statement follow as the detail.
-[[noreturn]] void raiseSql(sqlite3 *db, const QString &statement)
-{
-    QString why;
-    switch (sqlite3_errcode(db) & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: why = QStringLiteral("题库正被其他程序锁定，请稍后再试。"); break;
-    case SQLITE_READONLY: why = QStringLiteral("题库文件是只读的，不能写入。"); break;
-    case SQLITE_FULL: why = QStringLiteral("磁盘已满。"); break;
-    case SQLITE_IOERR: why = QStringLiteral("读写题库文件时出错。"); break;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: why = QStringLiteral("题库文件已损坏。"); break;
-    case SQLITE_CONSTRAINT: why = QStringLiteral("数据不符合题库的约束。"); break;
-    case SQLITE_NOMEM: why = QStringLiteral("内存不足。"); break;
-    default: why = QStringLiteral("语句有误，或者题库中缺少它用到的表或字段。"); break;
-    }
-    const QString detail = QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char('\n') + statement.trimmed();
-    const char *file = sqlite3_db_filename(db, "main");
-    if (!file || !*file)
-        raise(QStringLiteral("无法在题库中执行语句：") + why, detail);
-    raiseFileError(QStringLiteral("无法在题库%1中执行语句：") + why, QString::fromUtf8(file), detail);
-}
-
 struct StatementDeleter {
     void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
 };
@@ -59,7 +35,7 @@ Statement prepare(sqlite3 *db, const QString &sql, const QString &shown = QStrin
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK)
-        raiseSql(db, named);
+        raiseSqlError(db, named);
     Statement owned(stmt);
     if (!owned)
         raise(QStringLiteral("SQL 语句为空。\n%1").arg(named.trimmed()));
@@ -351,7 +327,7 @@ void DataSet::open()
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            raiseSql(db, statement);
+            raiseSqlError(db, statement);
         QVariantList row;
         row.reserve(columns - first);
         for (int i = first; i < columns; ++i)
@@ -606,7 +582,7 @@ void DataSet::post()
         for (int i : changed)
             bindValue(stmt.get(), index++, before[i]);
         if (sqlite3_step(stmt.get()) != SQLITE_DONE)
-            raiseSql(db, update);
+            raiseSqlError(db, update);
         if (sqlite3_changes(db) != 1)
             raise(QStringLiteral("找不到要更新的行，它可能已被其他程序修改或删除。\n%1").arg(update));
     }
@@ -683,7 +659,7 @@ void Query::execSql()
         rc = sqlite3_step(stmt.get());
     } while (rc == SQLITE_ROW);
     if (rc != SQLITE_DONE)
-        raiseSql(db, m_sql);
+        raiseSqlError(db, m_sql);
     // A statement that writes nothing (a select, a pragma) changed no row,
     // whatever the connection's count from an earlier statement says.
     if (sqlite3_stmt_readonly(stmt.get()))
