@@ -8,6 +8,7 @@
 #include "platform/controls/track_bar.h"
 #include "platform/core/image.h"
 #include "platform/movie/flash_player.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 
 #include <QAction>
@@ -138,9 +139,8 @@ Tform_Video::Tform_Video(QWidget *parent)
     N42 = pma->addAction(QStringLiteral("返回"), this, &Tform_Video::mimgCloseClick);
     N42->setObjectName(QStringLiteral("N42"));
 
-    resize(800, 686);
-    const QRect screen = ScreenRect();
-    move(screen.left() + (screen.width() - 800) / 2, screen.top() + (screen.height() - 686) / 2);
+    platform::setFormDesign(this, {QSize(800, 686), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::Centred, {}});
     LayoutWindow();
 
     qApp->installEventFilter(this);
@@ -312,6 +312,8 @@ void Tform_Video::nFullScreenClick()
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         pnlHead->hide();
         pnlBar->hide();
+        // The whole screen, not only its available area.
+        platform::clearFormDesign(this);
         setGeometry(screen);
         nFullScreen->setText(QStringLiteral("窗口方式"));
         mimgFullscreen->setHint(QStringLiteral("返回窗口方式"));
@@ -322,8 +324,8 @@ void Tform_Video::nFullScreenClick()
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         pnlHead->show();
         pnlBar->show();
-        setGeometry(screen.left() + (screen.width() - 808) / 2, screen.top() + (screen.height() - 714) / 2, 808,
-                    714);
+        platform::setFormDesign(this, {QSize(808, 714), platform::FormDesign::Size::Client,
+                                       platform::FormDesign::Place::Centred, {}});
         nFullScreen->setText(QStringLiteral("全屏方式"));
         mimgFullscreen->setHint(QStringLiteral("全屏播放"));
         mimgFullscreen->setToolTip(QStringLiteral("全屏播放"));

@@ -8,13 +8,12 @@
 #include "operation/pas_form_title.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/main.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 
 TForm_begin *Form_begin = nullptr;
@@ -38,11 +37,8 @@ TForm_begin::TForm_begin(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Fra
 {
     setObjectName(QStringLiteral("Form_begin"));
     setWindowTitle(QStringLiteral("Form_begin"));
-    resize(639, 454);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::setFormDesign(this, {QSize(639, 454), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::Centred, {}});
 
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -4,6 +4,7 @@
 #include "bank/pub_head.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 
 #include <QLabel>
@@ -18,11 +19,9 @@ TForm_black::TForm_black(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_black"));
     setWindowTitle(QStringLiteral("Form_black"));
-    // Placed where it was designed, not centred; the frame is resizable. The
-    // designed place is that of the outer frame, so the window is moved, not
-    // its client area.
-    resize(329, 100);
-    move(307, 196);
+    // Placed where it was designed, not centred; the frame is resizable.
+    platform::setFormDesign(this, {QSize(337, 130), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::At, QPoint(307, 196)});
     QFont font(QStringLiteral("新宋体"));
     font.setPixelSize(12);
     font.setBold(true);

@@ -5,20 +5,19 @@
 #include "bank/pub_head.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 TForm_black2 *Form_black2 = nullptr;
 
 namespace {
-// The designed client height and the message's designed two lines.
-constexpr int kDesignedHeight = 100;
+// The designed outer height and the message's designed two lines.
+constexpr int kDesignedHeight = 130;
 constexpr int kMessageHeight = 28;
 } // namespace
 
@@ -84,11 +83,8 @@ TForm_black2::TForm_black2(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_black2"));
     setWindowTitle(QStringLiteral("Form_black2"));
-    resize(328, kDesignedHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::setFormDesign(this, {QSize(336, kDesignedHeight), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::Centred, {}});
     QFont font(QStringLiteral("新宋体"));
     font.setPixelSize(12);
     font.setBold(true);
@@ -125,10 +121,9 @@ void TForm_black2::FitMessage()
 {
     // The designed two lines, or as many as the message needs, as far as the
     // screen allows; what lies below the message moves down with it.
-    const QRect frame = frameGeometry();
-    const int frameExtra = frame.height() - height();
-    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
-    const int room = area.height() - frameExtra - (kDesignedHeight - kMessageHeight);
+    const QMargins frame = platform::formFrame(this);
+    const QRect area = platform::availableArea(this);
+    const int room = area.height() - (kDesignedHeight - kMessageHeight);
     const int wanted = qBound(kMessageHeight, Label_number->heightForWidth(Label_number->width()),
                               qMax(kMessageHeight, room));
     if (Label_number->height() == wanted)
@@ -138,11 +133,10 @@ void TForm_black2::FitMessage()
     label_hint->move(label_hint->x(), 42 + grow);
     Button_ok->move(Button_ok->x(), 68 + grow);
     Button_cancel->move(Button_cancel->x(), 68 + grow);
-    resize(width(), kDesignedHeight + grow);
     // A notice that grew past the bottom of the screen moves up into it.
-    const int outside = frame.top() + frameExtra + kDesignedHeight + grow - (area.bottom() + 1);
-    if (outside > 0)
-        move(x(), qMax(area.top(), frame.top() - outside));
+    const QRect outer(geometry().topLeft() - QPoint(frame.left(), frame.top()),
+                      QSize(width() + frame.left() + frame.right(), kDesignedHeight + grow));
+    setGeometry(platform::keptInside(outer, area).marginsRemoved(frame));
 }
 
 bool TForm_black2::event(QEvent *event)

@@ -6,6 +6,7 @@
 #include "operation/pas_form_login.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 
 #include <QKeyEvent>
@@ -21,6 +22,8 @@ TForm_dialog::TForm_dialog(QWidget *parent)
     setObjectName(QStringLiteral("Form_dialog"));
     setWindowTitle(QStringLiteral("【计算机等级考试】"));
     setFixedSize(275, 138);
+    platform::setFormDesign(this, {QSize(275, 138), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::Centred, {}});
     QFont font(QStringLiteral("新宋体"));
     font.setPixelSize(12);
     font.setBold(true);

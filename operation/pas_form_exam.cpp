@@ -17,6 +17,7 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/form_geometry.h"
 #include "platform/winshell/winshell.h"
 #include "platform/zip/zip_extract.h"
 
@@ -32,7 +33,6 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <vector>
@@ -76,11 +76,8 @@ TForm_exam::TForm_exam(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_exam"));
     setWindowTitle(QString());
-    resize(652, 490);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::setFormDesign(this, {QSize(652, 490), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::Centred, {}});
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));

@@ -1,10 +1,9 @@
 // The waiting note: a bevelled panel with one centred line of text.
 #include "operation/pas_form_init.h"
+#include "platform/window/form_geometry.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TForm_init *Form_init = nullptr;
@@ -16,11 +15,8 @@ TForm_init::TForm_init(QWidget *parent)
     setWindowTitle(QStringLiteral("Form_init"));
     // Client area 222 by 28 inside a border of 2 pixels; the panel fills the
     // client area.
-    resize(226, 32);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::setFormDesign(this, {QSize(226, 32), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::Centred, {}});
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -14,16 +14,15 @@
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
 #include "platform/db/dataset.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/main.h"
 
-#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 TForm_login *Form_login = nullptr;
@@ -69,11 +68,8 @@ TForm_login::TForm_login(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_login"));
     setWindowTitle(QStringLiteral("Form_login"));
-    resize(639, 454);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::setFormDesign(this, {QSize(639, 454), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::Centred, {}});
 
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -11,15 +11,14 @@
 #include "operation/pas_from_analy.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
+#include "platform/window/form_geometry.h"
 #include "shell/main.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 TForm_title *Form_title = nullptr;
@@ -171,10 +170,8 @@ TForm_title::~TForm_title()
 
 void TForm_title::FormCreate()
 {
-    int screenWidth = 0;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        screenWidth = screen->geometry().width();
-    move((screenWidth - width()) / 2, 0);
+    platform::setFormDesign(this, {size(), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::TopCentred, {}});
     Label_number->setText(cCandidateNo);
     Label_name->setText(cCandidateName);
 }

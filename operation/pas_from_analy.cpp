@@ -13,15 +13,14 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPicture>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -47,11 +46,8 @@ Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("form_analy"));
     setWindowFlags(Qt::Window);
     setWindowTitle(QStringLiteral("Oravik——试题评析"));
-    // 640 by 480 outside; the client area is what the sizeable frame (4 pixels
-    // each side, a 30-pixel caption) leaves, so the scroll box is 632 wide.
-    resize(632, 446);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    platform::setFormDesign(this, {QSize(640, 480), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::Centred, {}});
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -5,6 +5,7 @@
 #include "bank/pub_head.h"
 #include "operation/pas_form_login.h"
 #include "platform/core/guard.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/main.h"
 
@@ -35,7 +36,8 @@ Tform_Welcome::Tform_Welcome(QWidget *parent)
     setObjectName(QStringLiteral("form_Welcome"));
     setWindowTitle(QStringLiteral("form_Welcome"));
     // Placed where it was designed, not centred.
-    setGeometry(324, 176, 631, 427);
+    platform::setFormDesign(this, {QSize(631, 427), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::At, QPoint(324, 176)});
 
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));

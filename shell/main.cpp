@@ -10,6 +10,7 @@
 #include "platform/core/start_probe.h"
 #include "platform/media/media_player.h"
 #include "platform/web/web_browser.h"
+#include "platform/window/form_geometry.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
@@ -218,11 +218,8 @@ void TMainForm::FormCreate()
     InitGlobals();
 #endif
     // 1-3: the background's size, no border, centred on the screen.
-    resize(RgnImage->size());
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::setFormDesign(this, {RgnImage->size(), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::Centred, {}});
     // 4: the practice module.
     Mimg_ExciseClick(Mimg_Excise);
     // 5-6: the music, when there is a sound device.

@@ -6,12 +6,12 @@
 #include "bank/pub_head.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/db_grid.h"
+#include "platform/window/form_geometry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QRegion>
-#include <QScreen>
 
 TfmPaperChoice *fmPaperChoice = nullptr;
 
@@ -82,10 +82,8 @@ void TfmPaperChoice::FormCreate()
 {
     // Only the background's rectangle is visible: the bottom rows are cut off.
     setMask(QRegion(0, 0, imgDlgBack->width(), imgDlgBack->height()));
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::setFormDesign(this, {QSize(247, 315), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::Centred, {}});
 }
 
 void TfmPaperChoice::FormShow()

@@ -11,6 +11,7 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
 #include "written/pas_form_bs.h"
 #include "written/verdict_images.h"
@@ -71,8 +72,8 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("结果查看"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    move(381, 128);
-    resize(704, 572);
+    platform::setFormDesign(this, {QSize(704, 572), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::At, QPoint(381, 128)});
 
     // Header and footer with their stretched background pictures.
     Panel2 = new QWidget(this);

@@ -8,6 +8,7 @@
 #include "platform/core/messages.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/db_grid.h"
+#include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
 #include "shell/main.h"
 #include "written/main_launchers.h"
@@ -73,7 +74,9 @@ Tform_Log::Tform_Log(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("form_Log"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(659, 469);
+    // No place is given for the log: it opens centred, over the main window.
+    platform::setFormDesign(this, {QSize(659, 469), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::Centred, {}});
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

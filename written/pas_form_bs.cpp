@@ -16,6 +16,7 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
@@ -31,7 +32,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -405,8 +405,9 @@ TForm_bs::~TForm_bs()
 void TForm_bs::FormCreate()
 {
     FAnalyDrawn = false;
-    const QRect workArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    setGeometry(0, 0, workArea.width(), workArea.height());
+    const QRect workArea = platform::availableArea(this);
+    platform::setFormDesign(this, {workArea.size(), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::At, workArea.topLeft()});
     setWindowTitle(cAppTitle);
     BuildAnswerSheet();
     FHandOff = false;

@@ -8,6 +8,7 @@
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 
 #include <QApplication>
@@ -56,8 +57,8 @@ TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form_bsAnaly"));
-    // 657 by 475 outside; the client area is what is left inside the frame.
-    setGeometry(190, 179, 649, 441);
+    platform::setFormDesign(this, {QSize(657, 475), platform::FormDesign::Size::Outer,
+                                   platform::FormDesign::Place::At, QPoint(190, 179)});
 
     // Header.
     Panel2 = new QWidget(this);

@@ -13,6 +13,7 @@
 #include "platform/core/image.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_messages.h"
@@ -116,6 +117,9 @@ void tst_form_analy::initTestCase()
                      "insert into tbl_Operation values('W1',1,'宽',10,'" + QString(60, QChar(0x5BBD)) + "');",
                  &error),
              qPrintable(error));
+    // A sizeable frame of 4 pixels with a 30-pixel caption, as on the desktop the
+    // window was designed for.
+    platform::setFrameOverride(QMargins(4, 30, 4, 4));
     Form_title = new TForm_title;
     form_Video = new Tform_Video;
     form_analy = new Tform_analy;
@@ -139,6 +143,7 @@ void tst_form_analy::cleanupTestCase()
     delete form_analy;
     delete form_Video;
     delete Form_title;
+    platform::setFrameOverride(std::nullopt);
     m_folder.reset();
     delete DM_Exam;
     DM_Exam = nullptr;

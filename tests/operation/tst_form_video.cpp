@@ -14,6 +14,7 @@
 #include "platform/movie/flash_player.h"
 #include "shell/MyImage.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/offscreen_screen.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
@@ -520,6 +521,7 @@ void tst_form_video::hoverShowsTheSecondPicture()
 
 int main(int argc, char **argv)
 {
+    testing_support::useOffscreenScreen(1024, 768);
     platform::Application app(argc, argv);
     tst_form_video test;
     return QTest::qExec(&test, argc, argv);

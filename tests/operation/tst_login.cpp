@@ -23,6 +23,7 @@
 #include "shell/MyImage.h"
 #include "shell/main.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/offscreen_screen.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
@@ -540,7 +541,7 @@ void tst_login::longUnknownNumberStaysWhole()
     Form_login->Edit_number->setText(QStringLiteral("12"));
     QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
     QTRY_COMPARE(message->height(), 28);
-    QCOMPARE(Form_black2->height(), 100);
+    QCOMPARE(Form_black2->frameGeometry().height(), 130);
 }
 
 // The warning lines keep their yellow, on a ground that makes them readable:
@@ -1012,6 +1013,7 @@ void tst_login::failedStartReturnsToMainWindow()
 
 int main(int argc, char **argv)
 {
+    testing_support::useOffscreenScreen(1024, 768);
     platform::Application app(argc, argv);
     tst_login test;
     return QTest::qExec(&test, argc, argv);
