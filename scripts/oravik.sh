@@ -2,25 +2,42 @@
 # Set-up, build, run and test of Oravik on Debian 12.
 #   scripts/oravik.sh run [penexam|opexam]   build, then start a program on the delivered bank
 #   scripts/oravik.sh test                   build, then run the whole test suite
+# Optional, each installing its own tools first:
 #   scripts/oravik.sh bench [flags...]       build, then run the speed benchmarks (Google Benchmark flags)
+#   scripts/oravik.sh fuzz [flags...]        build the RTF reader's fuzzer with clang, then run it (libFuzzer flags)
+# CMAKE_BUILD_PARALLEL_LEVEL sets the build's job count (default: all processors),
+# CTEST_PARALLEL_LEVEL the test run's (default: the build's).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORAVIK_BUILD_DIR:-$here/build}
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
+# What the build, the tests and the programs use.
 packages=(
-  build-essential cmake pkg-config git
-  qt6-base-dev qt6-multimedia-dev qt6-5compat-dev libqt6svg6 qt6-translations-l10n
-  libsqlite3-dev sqlite3 libzip-dev libgmime-3.0-dev libchm-dev libjpeg-dev zlib1g-dev
-  lame gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio
+  # the build: compiler, CMake, the libraries and the makers of the delivered files
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-multimedia-dev qt6-5compat-dev
+  libsqlite3-dev libzip-dev libgmime-3.0-dev libchm-dev libjpeg-dev zlib1g-dev
+  lame      # encodes the background music
+  fp-utils  # chmcmd compiles opexam's help file
+  # the programs: Qt's Chinese texts, the fonts of the documents, sound, the folder opener
+  qt6-translations-l10n
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei
-  fp-utils xvfb xauth x11-apps imagemagick xdotool xdg-utils
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  xdg-utils
+  # the tests and `run` without a display: a virtual X server, a sound server
+  xvfb xauth pulseaudio
 )
 
 # The speed benchmarks only: Google Benchmark, a virtual display when there is
 # none, and PulseAudio for the figures with a sound device.
 bench_packages=(libbenchmark-dev xvfb xauth pulseaudio)
+
+# The fuzzer only: clang with its libFuzzer and sanitizer runtimes.
+fuzz_packages=(clang libclang-rt-14-dev)
+
+programs=(penexam opexam)
 
 install_packages() {
   local missing=()
@@ -38,45 +55,63 @@ install_packages() {
 
 build_all() {
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$build" -j"$(nproc)"
+  cmake --build "$build" -j"$jobs"
+}
+
+# Runs a program with a display: the desktop's, or a virtual one when there is none.
+with_display() {
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: starting $1 under xvfb-run."
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+  fi
+  exec "$@"
 }
 
 cmd=${1:-}
 case "$cmd" in
   run)
     program=${2:-penexam}
+    if [[ " ${programs[*]} " != *" $program "* ]]; then
+      echo "There is no program \"$program\": run penexam or opexam." >&2
+      exit 2
+    fi
     install_packages
     build_all
-    if [ ! -x "$build/bin/$program" ]; then
-      echo "$program is not built yet." >&2
-      exit 1
-    fi
     cd "$build/bin"
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "No display: starting $program under xvfb-run."
-      exec xvfb-run -a -s "-screen 0 1024x768x24" "./$program"
-    fi
-    exec "./$program"
+    with_display "./$program"
     ;;
   test)
     install_packages
     build_all
     cd "$build"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$jobs}" --timeout 600
     ;;
   bench)
     shift
     install_packages "${bench_packages[@]}"
     cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORAVIK_BENCH=ON
-    cmake --build "$build" -j"$(nproc)" --target oravik_bench
+    cmake --build "$build" -j"$jobs" --target oravik_bench
     cd "$build/tests/bin"
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      exec xvfb-run -a -s "-screen 0 1024x768x24" ./oravik_bench "$@"
-    fi
-    exec ./oravik_bench "$@"
+    with_display ./oravik_bench "$@"
+    ;;
+  fuzz)
+    shift
+    install_packages "${fuzz_packages[@]}"
+    # A build of its own: the fuzzer is compiled by clang, instrumented.
+    fuzz_build=${ORAVIK_FUZZ_BUILD_DIR:-$build-fuzz}
+    cmake -S "$here" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORAVIK_FUZZ=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build "$fuzz_build" -j"$jobs" --target fuzz_rtfreader
+    # The fuzzer adds the inputs it finds to its corpus: a copy, not the checked-in one.
+    corpus=$fuzz_build/fuzz/corpus
+    mkdir -p "$corpus"
+    cp -n "$here"/platform/doc/fuzz/corpus/* "$corpus"/
+    cd "$fuzz_build/fuzz"
+    LSAN_OPTIONS=suppressions=$here/platform/doc/fuzz/lsan.supp \
+      exec ./fuzz_rtfreader -dict="$here/platform/doc/fuzz/rtf.dict" -rss_limit_mb=2048 "$@" "$corpus"
     ;;
   *)
-    echo "usage: $0 run [penexam|opexam] | test | bench [benchmark flags]" >&2
+    echo "usage: $0 run [penexam|opexam] | test | bench [benchmark flags] | fuzz [libFuzzer flags]" >&2
     exit 2
     ;;
 esac
