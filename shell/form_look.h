@@ -4,9 +4,20 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 inline const QColor clGradientActiveCaption(185, 209, 234);
 inline const QColor clInfoBk(255, 255, 225);
+
+// The result lists of the written test: pale yellow with grid lines; the picked
+// row in the highlight colours, so that its texts stay readable.
+inline QString resultListStyleSheet()
+{
+    return QStringLiteral(
+        "QTreeWidget { background: #ffffe1; }"
+        "QTreeWidget::item { border-right: 1px solid #c0c0c0; border-bottom: 1px solid #c0c0c0; }"
+        "QTreeWidget::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
+}
 
 inline QFont songti(int pixels, bool bold = false)
 {

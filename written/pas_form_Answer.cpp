@@ -138,10 +138,7 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     ListView_Answer->header()->setStretchLastSection(false);
     ListView_Answer->header()->setSectionsMovable(false);
     ListView_Answer->setFont(songti(12));
-    ListView_Answer->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: #ffffe1; }"
-        "QTreeWidget::item { border-right: 1px solid #c0c0c0; border-bottom: 1px solid #c0c0c0; }"
-        "QTreeWidget::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
+    ListView_Answer->setStyleSheet(resultListStyleSheet());
     QPalette listPalette = ListView_Answer->palette();
     listPalette.setColor(QPalette::Base, clInfoBk);
     ListView_Answer->setPalette(listPalette);
@@ -316,6 +313,8 @@ void TForm_Answer::FillAnswerList(bool WrongOnly)
     FBlankCount = qry_Answer->recordCount();
 
     ListView_Answer->setCurrentItem(ListView_Answer->topLevelItem(1));
+    // Every opening starts at the top of the list, whatever the last one left.
+    ListView_Answer->scrollToTop();
 }
 
 void TForm_Answer::ListView_AnswerSelectItem(QTreeWidgetItem *Item, bool Selected)

@@ -4,6 +4,7 @@
 #include "written/pas_form_Log.h"
 
 #include "bank/DM.h"
+#include "bank/pub_Function.h"
 #include "bank/pub_head.h"
 #include "platform/core/messages.h"
 #include "platform/db/dataset.h"
@@ -117,9 +118,8 @@ Tform_Log::Tform_Log(QWidget *parent) : QDialog(parent)
     dg_log->setFont(songti(12));
     dg_log->horizontalHeader()->setVisible(true);
     dg_log->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    dg_log->verticalHeader()->setVisible(true);
+    dg_log->setIndicator(true);
     dg_log->verticalHeader()->setDefaultSectionSize(18);
-    dg_log->verticalHeader()->setFixedWidth(11);
     dg_log->setItemDelegate(new LogCellDelegate(this, dg_log));
     // The grid reads its rows afresh on every change of the list, which takes
     // the titles with them.
@@ -255,6 +255,15 @@ void Tform_Log::sbtn_RedoClick()
     const QString code = qry_Log->fieldByName(QStringLiteral("Exam_Code")).asString();
     const QString name = qry_Log->fieldByName(QStringLiteral("Exam_Name")).asString();
     const QString execise = qry_Log->fieldByName(QStringLiteral("Exam_Execise")).asString();
+    // The list was read when the log opened; its paper may have left the bank
+    // since, and an attempt on a missing paper would have no questions at all.
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_ID from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
+              {code});
+    if (DM_Exam->qryRead->isEmpty()) {
+        platform::messageBox(QStringLiteral("试卷“") + name + QStringLiteral("”已不在试题库中，无法重做！"),
+                             platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return;
+    }
     if (platform::messageBox(QStringLiteral("你是否要重做试卷“") + name + QStringLiteral("”？"),
                              platform::MsgButtons::YesNo, platform::MsgIcon::None)
         != platform::MsgResult::Yes)

@@ -329,9 +329,7 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     ListView_Answer->setIconSize(QSize(16, 16));
     ListView_Answer->header()->setStretchLastSection(false);
     ListView_Answer->header()->setSectionsMovable(false);
-    ListView_Answer->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: #ffffe1; }"
-        "QTreeWidget::item { border-right: 1px solid #c0c0c0; border-bottom: 1px solid #c0c0c0; }"));
+    ListView_Answer->setStyleSheet(resultListStyleSheet());
     QPalette listPalette = ListView_Answer->palette();
     listPalette.setColor(QPalette::Base, clInfoBk);
     ListView_Answer->setPalette(listPalette);

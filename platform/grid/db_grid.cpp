@@ -5,8 +5,49 @@
 #include "platform/db/dataset.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 
 namespace platform {
+
+namespace {
+
+// The indicator column: plain sections, the current row's with a small black
+// triangle pointing at it.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(QTableWidget *grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        if (logicalIndex != m_grid->currentRow())
+            return;
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Qt::black);
+        const QPoint c = rect.center();
+        painter->drawPolygon(QPolygon({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()),
+                                       QPoint(c.x() - 2, c.y() + 4)}));
+        painter->restore();
+    }
+
+private:
+    QTableWidget *m_grid;
+};
+
+} // namespace
 
 DBGrid::DBGrid(QWidget *parent) : QTableWidget(parent)
 {
@@ -21,6 +62,43 @@ DBGrid::DBGrid(QWidget *parent) : QTableWidget(parent)
     setWordWrap(false);
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { onCurrentRowChanged(row); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { keepCurrentRowSelected(); });
+}
+
+void DBGrid::setIndicator(bool on)
+{
+    if (on && !dynamic_cast<IndicatorHeader *>(verticalHeader())) {
+        const int rowHeight = verticalHeader()->defaultSectionSize();
+        setVerticalHeader(new IndicatorHeader(this));
+        verticalHeader()->setDefaultSectionSize(rowHeight);
+        // The marker moves with the current row.
+        connect(this, &QTableWidget::currentCellChanged, verticalHeader()->viewport(),
+                qOverload<>(&QWidget::update));
+    }
+    verticalHeader()->setFixedWidth(11);
+    verticalHeader()->setVisible(on);
+}
+
+void DBGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+// Whatever takes the highlight away (a control-click on the current row), the
+// current row keeps it.
+void DBGrid::keepCurrentRowSelected()
+{
+    const int row = currentRow();
+    if (m_reading || row < 0 || selectionModel()->isRowSelected(row, QModelIndex()))
+        return;
+    m_reading = true;
+    selectRow(row);
+    m_reading = false;
 }
 
 void DBGrid::setDataSource(db::DataSource *source)

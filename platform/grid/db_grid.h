@@ -1,6 +1,7 @@
 // A read-only data grid bound to a data source: one row per record of the
-// dataset, the given columns, no title row and no indicator column. The grid's
-// current row and the dataset's record number follow each other both ways.
+// dataset, the given columns, no title row and, unless asked for, no indicator
+// column. The grid's current row and the dataset's record number follow each
+// other both ways, and the current row is always the highlighted one.
 #pragma once
 
 #include "platform/db/dataset.h"
@@ -31,10 +32,19 @@ public:
     // Reads the dataset again (all records, then the current one).
     void refresh();
 
+    // The indicator column left of the rows, 11 pixels wide: a marker on the
+    // current row and nothing on the others.
+    void setIndicator(bool on);
+
+protected:
+    // A press outside the rows leaves the current row and its highlight.
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     void onDataChanged();
     void onCurrentRowChanged(int row);
     void syncCurrentRow();
+    void keepCurrentRowSelected();
 
     QPointer<db::DataSource> m_source;
     QPointer<db::DataSet> m_shown; // the dataset the rows were read from

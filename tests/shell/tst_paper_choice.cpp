@@ -119,6 +119,8 @@ void tst_paper_choice::choosing_data()
     QTest::newRow("Enter confirms nothing") << QStringList{"Down", "Enter"} << "OK" << 1 << "02";
     QTest::newRow("double click confirms nothing") << QStringList{"DoubleClick 1"} << "OK" << 1 << "02";
     QTest::newRow("Escape cancels nothing") << QStringList{"Escape"} << "OK" << 1 << "01";
+    QTest::newRow("click on empty space keeps the row") << QStringList{"Down", "ClickEmpty"} << "OK" << 1 << "02";
+    QTest::newRow("control-click keeps the row") << QStringList{"Click 1", "ControlClick 1"} << "OK" << 1 << "02";
     QTest::newRow("Cancel") << QStringList{"Down"} << "Cancel" << 2 << "02";
     QTest::newRow("close command") << QStringList{} << "Close" << 2 << "01";
 }
@@ -132,6 +134,7 @@ void tst_paper_choice::choosing()
 
     TfmPaperChoice *dialog = m_dialog.get();
     QStringList stillOpen;
+    QStringList highlighted; // steps after which the current row was the highlighted one
     QTimer::singleShot(0, dialog, [&] {
         platform::DBGrid *grid = dialog->DBGrid1;
         for (const QString &step : steps) {
@@ -145,6 +148,12 @@ void tst_paper_choice::choosing()
                 QTest::keyClick(grid, Qt::Key_Escape);
             else if (step.startsWith(QLatin1String("Click ")))
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(step.mid(6).toInt()));
+            else if (step.startsWith(QLatin1String("ControlClick ")))
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  rowCentre(step.mid(13).toInt()));
+            else if (step == QLatin1String("ClickEmpty"))
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  QPoint(rowCentre(0).x(), grid->viewport()->height() - 5));
             else if (step.startsWith(QLatin1String("DoubleClick "))) {
                 const QPoint at = rowCentre(step.mid(12).toInt());
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -152,6 +161,8 @@ void tst_paper_choice::choosing()
             }
             if (dialog->isVisible())
                 stillOpen << step;
+            if (grid->currentRow() >= 0 && grid->selectionModel()->isRowSelected(grid->currentRow(), QModelIndex()))
+                highlighted << step;
         }
         if (end == QLatin1String("OK"))
             QTest::mouseClick(dialog->Myimage1, Qt::LeftButton, {}, QPoint(5, 5));
@@ -164,6 +175,7 @@ void tst_paper_choice::choosing()
 
     QCOMPARE(dialog->exec(), result);
     QCOMPARE(stillOpen, steps);
+    QCOMPARE(highlighted, steps);
     QVERIFY(!dialog->isVisible());
     QVERIFY(dialog->qry_Paper->active());
     QCOMPARE(dialog->qry_Paper->field(0).asString(), current);

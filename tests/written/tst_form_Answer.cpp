@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -93,6 +94,7 @@ private slots:
     void blankNumberOutsideTheSheetIsListedOnly();
     void unknownPaperLeavesEmptyPictures();
     void returnButtonEndsModalShowing();
+    void eachOpeningStartsAtTopOfList();
     void barsAndReturnButtonFollowSkin();
 
 private:
@@ -403,6 +405,40 @@ void tst_form_Answer::returnButtonEndsModalShowing()
     QVERIFY(shownModally);
     QVERIFY(Form_Answer->isHidden());
     QCOMPARE(Form_Answer->windowTitle(), QStringLiteral("结果查看"));
+}
+
+// A list scrolled to its end when the viewer was last closed opens again with
+// its section row "选择题部分" in view, as the log opens it.
+void tst_form_Answer::eachOpeningStartsAtTopOfList()
+{
+    QList<Item> items;
+    for (int q = 1; q <= 35; ++q)
+        items.append({"01", q, 0, "A", "B", 0});
+    for (int b = 1; b <= 15; ++b)
+        items.append({"02", 1 + b / 2, b, "x", "y", 0});
+    const int attempt = makeAttempt(QStringLiteral("BS01"), items);
+    QTreeWidget *list = Form_Answer->ListView_Answer;
+
+    for (int opening = 0; opening < 2; ++opening) {
+        gExamID = attempt;
+        Form_Answer->FillAnswerList(false);
+        Form_Answer->FExamCode = QStringLiteral("BS01");
+        Form_Answer->ListView_AnswerClick();
+        int top = -1;
+        int firstRowTop = -1;
+        QTimer::singleShot(50, this, [&] {
+            top = list->verticalScrollBar()->value();
+            firstRowTop = list->visualItemRect(list->topLevelItem(0)).top();
+            // The student scrolls down and picks a late row before leaving.
+            select(50);
+            QVERIFY(list->verticalScrollBar()->value() > 0);
+            QTest::mouseClick(Form_Answer->mimgLogin, Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        Form_Answer->ShowModal();
+        QCOMPARE(top, 0);
+        QCOMPARE(firstRowTop, 0);
+        QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), 50);
+    }
 }
 
 // The header and footer pictures stretch over the bars; the return button

@@ -67,6 +67,9 @@ private slots:
     void cleanup();
 
     void listsWrittenAttemptsOldestFirst();
+    void indicatorMarksCurrentRow();
+    void highlightStaysOnCurrentRow_data();
+    void highlightStaysOnCurrentRow();
     void kindColumnDrawnAsText_data();
     void kindColumnDrawnAsText();
     void reviewModuleOpensRole_data();
@@ -76,6 +79,7 @@ private slots:
     void redoStartsSameKind_data();
     void redoStartsSameKind();
     void redoAnsweredNoChangesNothing();
+    void redoOfPaperGoneMeanwhileRefused();
     void barsAndReturnButtonFollowSkin();
     void emptyLogButtonsDoNothing(); // last: removes every attempt
 
@@ -187,6 +191,87 @@ void tst_form_Log::listsWrittenAttemptsOldestFirst()
     QCOMPARE(grid->item(1, 4)->text(), QStringLiteral("笔试模拟试卷一"));
     QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("02"));
     QCOMPARE(form_Log->qry_Log->recNo(), 1);
+}
+
+// The indicator column marks the current row and shows no row numbers.
+void tst_form_Log::indicatorMarksCurrentRow()
+{
+    for (int i = 0; i < 10; ++i)
+        addAttempt("BS03", "01", "01", QStringLiteral("2026-07-09 08:%1:00").arg(i, 2, 10, QLatin1Char('0')));
+    form_Log->RefreshList();
+    form_Log->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_Log));
+    platform::DBGrid *grid = form_Log->dg_log;
+    QHeaderView *indicator = grid->verticalHeader();
+    QVERIFY(indicator->isVisible());
+    QCOMPARE(indicator->width(), 11);
+    QVERIFY(grid->rowCount() >= 11);
+
+    // Dark pixels in each row's section of the indicator.
+    auto inked = [&] {
+        const QImage image = indicator->viewport()->grab().toImage();
+        QList<int> rows;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const int top = indicator->sectionViewportPosition(row);
+            const int bottom = top + indicator->sectionSize(row);
+            int dark = 0;
+            for (int y = qMax(0, top + 1); y < qMin(image.height(), bottom - 1); ++y)
+                for (int x = 1; x < image.width() - 1; ++x)
+                    dark += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+            if (dark > 0)
+                rows << row;
+        }
+        return rows;
+    };
+    QCOMPARE(inked(), QList<int>{0});
+    form_Log->qry_Log->setRecNo(3);
+    QCOMPARE(grid->currentRow(), 2);
+    QCOMPARE(inked(), QList<int>{2});
+    grid->scrollToBottom();
+    form_Log->qry_Log->last();
+    QCOMPARE(inked(), QList<int>{grid->rowCount() - 1});
+    QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamMain where Exam_Code='BS03'")));
+    form_Log->hide();
+}
+
+void tst_form_Log::highlightStaysOnCurrentRow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("click on empty space") << "empty";
+    QTest::newRow("double click on empty space") << "empty double";
+    QTest::newRow("control-click on the current row") << "control";
+}
+
+// Whatever is clicked, the highlighted row is the current row, the one that
+// "查看结果" and "重做试题" act on.
+void tst_form_Log::highlightStaysOnCurrentRow()
+{
+    QFETCH(QString, action);
+    form_Log->RefreshList();
+    form_Log->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_Log));
+    platform::DBGrid *grid = form_Log->dg_log;
+    QVERIFY(grid->rowCount() >= 2);
+    const QPoint second = grid->visualRect(grid->model()->index(1, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(form_Log->qry_Log->recNo(), 2);
+
+    const QPoint empty(second.x(), grid->viewport()->height() - 5);
+    QVERIFY(!grid->indexAt(empty).isValid());
+    if (action == QLatin1String("empty")) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, empty);
+    } else if (action == QLatin1String("empty double")) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, empty);
+    } else {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    }
+
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(form_Log->qry_Log->recNo(), 2);
+    QVERIFY(grid->selectionModel()->isRowSelected(1, QModelIndex()));
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    form_Log->hide();
 }
 
 void tst_form_Log::kindColumnDrawnAsText_data()
@@ -403,6 +488,37 @@ void tst_form_Log::redoAnsweredNoChangesNothing()
     QCOMPARE(m_messages->shown().size(), 1);
     QVERIFY(stillOpen);
     QCOMPARE(attemptCount(), before);
+    QVERIFY(Form_bs->isHidden());
+    QVERIFY(MainForm->isVisible());
+}
+
+// The log was opened while the paper was in the bank; it left before the redo.
+void tst_form_Log::redoOfPaperGoneMeanwhileRefused()
+{
+    QVERIFY(m_folder->exec(
+        QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('LEFT','临时试卷','01');")));
+    const int row = addAttempt("LEFT", "01", "01", "2026-07-09 09:00:00");
+    const int before = attemptCount();
+    const int questionRows = dbValue(QStringLiteral("select count(*) from tbl_ExamQuestion")).toInt();
+    bool stillOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        selectAttempt(row);
+        QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamInfo where Exam_ID='LEFT'")));
+        QTest::mouseClick(form_Log->sbtn_Redo, Qt::LeftButton);
+        stillOpen = form_Log->isVisible();
+        clickImage(form_Log->mimgLogin);
+    });
+
+    form_Log->Open(Tform_Log::Role::PracticeLog);
+
+    QCOMPARE(m_messages->shown().size(), 1);
+    const testing_support::ShownBox box = m_messages->shown().first();
+    QCOMPARE(box.text, QStringLiteral("试卷“临时试卷”已不在试题库中，无法重做！"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::None);
+    QVERIFY(stillOpen);
+    QCOMPARE(attemptCount(), before);
+    QCOMPARE(dbValue(QStringLiteral("select count(*) from tbl_ExamQuestion")).toInt(), questionRows);
     QVERIFY(Form_bs->isHidden());
     QVERIFY(MainForm->isVisible());
 }

@@ -136,6 +136,7 @@ private slots:
     void oneQuestion_data();
     void oneQuestion();
     void oneQuestionWithoutSelection();
+    void pickedRowStaysReadable();
     void oneQuestionQueryFails();
     void oneQuestionTheBankLacks();
     void deliveredPaperDrawsEveryQuestion();
@@ -533,6 +534,33 @@ void tst_form_bsAnaly::oneQuestion()
     QVERIFY(inView(Form_bs->ScrollBox_back, target));
     if (frame > 5)
         QVERIFY(Form_bs->ScrollBox_back->vertPosition() > 0);
+}
+
+// The double-clicked row is drawn in the highlight colours: its number and
+// answers stand out from the row's own background.
+void tst_form_bsAnaly::pickedRowStaysReadable()
+{
+    start(QStringLiteral("A01"));
+    handIn();
+    doubleClickRow(12);
+    Form_bsAnaly->hide();
+    QTreeWidget *list = Form_bs->ListView_Answer;
+    QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), 12);
+    QVERIFY(list->currentItem()->isSelected());
+
+    const QImage shot = list->viewport()->grab().toImage();
+    for (int column : {0, 1}) {
+        // Inside the grid lines.
+        const QRect cell = list->visualRect(list->model()->index(12, column)).adjusted(1, 1, -2, -2);
+        // The row's background, right of the short text; the text must stand
+        // far from it.
+        const int background = qGray(shot.pixel(cell.right() - 4, cell.center().y()));
+        int contrast = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.center().x(); ++x)
+                contrast = qMax(contrast, qAbs(qGray(shot.pixel(x, y)) - background));
+        QVERIFY2(contrast > 60, qPrintable(QStringLiteral("column %1: %2").arg(column).arg(contrast)));
+    }
 }
 
 void tst_form_bsAnaly::oneQuestionWithoutSelection()
