@@ -30,12 +30,11 @@ void announce(const QString &text)
 // for the fixed draw (the other draws have set gPaperNo already), or 0.
 void StartPractice(TMainForm *main, const QString &Code, int paperNo = 0)
 {
-    Form_exam->StartPaper(Code, QStringLiteral("01"));
+    // The attempt row, the candidate folder and the first questions, as one.
+    Form_exam->BeginAttempt(Code);
     if (paperNo > 0)
         gPaperNo = paperNo;
-    Form_exam->PrepareStudentFolder();
     Form_title->show();
-    Form_exam->Button_operateClick(Form_exam->Button_operate);
     // Practice offers the commentary, the videos and the answer files from the
     // start and has no hand-in.
     Form_exam->SetPracticeMode();
@@ -50,7 +49,10 @@ void TMainForm::mimgFixedClick()
     if (gCurrentModule != 1)
         return;
     OpenQuery(fmPaperChoice->qry_Paper, kOperationPapers);
-    if (fmPaperChoice->exec() != 1 || fmPaperChoice->qry_Paper->isEmpty())
+    // As the draw by the clock: no paper, nothing to choose and nothing started.
+    if (fmPaperChoice->qry_Paper->isEmpty())
+        platform::raise(QStringLiteral("试题库中没有可以抽取的试卷！"));
+    if (fmPaperChoice->exec() != 1)
         return;
     const QString code = fmPaperChoice->qry_Paper->field(0).asString();
     const QString name = fmPaperChoice->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).asString();

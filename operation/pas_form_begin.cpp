@@ -143,9 +143,9 @@ void TForm_begin::SpeedButton1Click()
     hide();
     Form_init->show();
     Form_init->repaint();
-    Form_exam->StartPaper(gExamCode, QStringLiteral("01"));
-    Form_exam->PrepareStudentFolder();
-    Form_exam->Button_operateClick(Form_exam->Button_operate);
+    // The attempt row, the candidate folder and the basic-operation questions,
+    // as one: a step that fails leaves nothing of the start behind.
+    Form_exam->BeginAttempt(gExamCode);
     Form_exam->SetExamMode();
     Form_exam->show();
     Form_title->Label_number->setText(cCandidateNo);

@@ -13,6 +13,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/core/paths.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
@@ -24,8 +25,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLockFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -225,8 +228,8 @@ void TForm_exam::StartPaper(const QString &Code, const QString &Execise)
     ExecQuery(DM_Exam->qryExec,
               "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) values(?,'02',?,?)",
               {Code, Execise, DateTimeText(Now())});
-    OpenQuery(DM_Exam->qryRead, QStringLiteral("select max(Exam_ID) As Exam_ID from tbl_ExamMain"));
-    gExamID = int(DM_Exam->qryRead->field(0).asInteger());
+    // The key this insert made: another program may insert at the same moment.
+    gExamID = int(DM_Exam->qryExec->lastInsertId());
     gExamCode = Code;
 }
 
@@ -242,14 +245,82 @@ void TForm_exam::PrepareStudentFolder()
         // The deletion runs in the background: the folder must be gone before it
         // is made again, or the new files would be deleted with the old ones.
         if (!platform::waitForShellCommand(run, kDeletionTimeoutMs))
-            platform::raise(QStringLiteral("考生文件夹删除超时：") + gStudentPath);
+            platform::raiseFileError(QStringLiteral("考生文件夹%1删除超时。"), gStudentPath);
+        // What could not be deleted is still there; the attempt would start
+        // over it with files that are not the paper's.
+        if (QFileInfo::exists(folder))
+            platform::raiseFileError(QStringLiteral("考生文件夹无法清空：%1无法删除，考试没有开始。"),
+                                     LeftInFolder(folder));
     }
 
     if (!QDir().mkpath(folder))
-        platform::raise(QStringLiteral("无法创建文件夹：") + gStudentPath);
+        platform::raiseFileError(QStringLiteral("无法创建文件夹%1。"), gStudentPath);
 
     OpenQuery(DM_Exam->qryRead, "select Exam_File from tbl_ExamInfo where Exam_ID=?", {gExamCode});
     ExtractFirstField(gStudentPath);
+}
+
+QString TForm_exam::LeftInFolder(const QString &folder)
+{
+    // A file names best what stayed; otherwise a folder that could not go.
+    QString left = folder;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        if (!it.fileInfo().isDir() || it.fileInfo().isSymLink())
+            return entry;
+        if (left == folder)
+            left = entry;
+    }
+    return left;
+}
+
+void TForm_exam::BeginAttempt(const QString &Code)
+{
+    // One program at a time owns the candidate folder: a second one is refused
+    // before anything is written or deleted.
+    LockStudentFolder();
+    try {
+        // The row is written only together with a prepared folder: a start
+        // that fails on the way leaves no attempt behind.
+        platform::db::Transaction transaction(DM_Exam->conn);
+        StartPaper(Code, QStringLiteral("01"));
+        PrepareStudentFolder();
+        Button_operateClick(Button_operate);
+        transaction.commit();
+    } catch (...) {
+        UnlockStudentFolder();
+        throw;
+    }
+}
+
+void TForm_exam::LockStudentFolder()
+{
+    if (m_folderLock)
+        return; // this program's own attempt goes on in it
+    const QString folder = platform::nativePath(gStudentPath);
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        platform::raiseFileError(QStringLiteral("无法创建文件夹%1。"), parent);
+    // Beside the folder, not in it: the folder itself is deleted at each start.
+    // The system drops the lock with the program that holds it, also when that
+    // program ends abruptly; such a lock file is then taken over.
+    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            platform::raiseFileError(
+                QStringLiteral("考生文件夹%1正在被另一个考试程序使用：请先在那个程序中退出考试，再开始新的考试。"),
+                gStudentPath);
+        platform::raiseFileError(QStringLiteral("无法锁定考生文件夹：无法写入%1。"), folder + QStringLiteral(".lock"));
+    }
+    m_folderLock = std::move(lock);
+}
+
+void TForm_exam::UnlockStudentFolder()
+{
+    m_folderLock.reset();
 }
 
 void TForm_exam::ExtractFirstField(const QString &folder)

@@ -8,7 +8,10 @@
 #include <QPixmap>
 #include <QString>
 
+#include <memory>
+
 class QAction;
+class QLockFile;
 class QCloseEvent;
 class QFrame;
 class QLabel;
@@ -71,6 +74,13 @@ public:
     // ---- The attempt and the questions (pas_form_exam.cpp) -----------------
     void StartPaper(const QString &Code, const QString &Execise);
     void PrepareStudentFolder();
+    // The start of a practice or exam attempt on the paper Code as one unit:
+    // takes the candidate folder for this program, writes the attempt row,
+    // prepares the folder and draws the basic-operation questions. When a step
+    // fails, nothing of it stays: no row, and the folder is free again.
+    void BeginAttempt(const QString &Code);
+    // The attempt is left: another program may take the candidate folder.
+    void UnlockStudentFolder();
     void Button_operateClick(QPushButton *Sender);
     void N_handinClick();
     void FormClose();
@@ -105,8 +115,13 @@ private:
     void LayoutPanel();
     // Unpacks the archive in the first column of qryRead's current row into folder.
     void ExtractFirstField(const QString &folder);
+    // Raises when another program owns the candidate folder.
+    void LockStudentFolder();
+    // Something that is still in folder (native path): a file if there is one.
+    static QString LeftInFolder(const QString &folder);
 
     QPixmap m_titlePicture; // the header picture as read, before any stretching
+    std::unique_ptr<QLockFile> m_folderLock; // held while this program's attempt runs
 };
 
 extern TForm_exam *Form_exam;

@@ -272,8 +272,11 @@ void TForm_title::Image3Click()
     // left attempt reaches the candidate later.
     Timer_jishi->stop();
     hide();
-    if (Form_exam)
+    if (Form_exam) {
         Form_exam->hide();
+        // The candidate folder is free for another program's attempt.
+        Form_exam->UnlockStudentFolder();
+    }
     if (MainForm)
         MainForm->show();
 }

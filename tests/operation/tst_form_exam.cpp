@@ -28,14 +28,20 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <zip.h>
 
@@ -125,6 +131,10 @@ private slots:
     void prepareFolder_data();
     void prepareFolder();
     void prepareFolderStopsWhenTheBatchFileCannotBeWritten();
+    void attemptKeyIsTheInsertsOwn();
+    void failedStartLeavesNothing_data();
+    void failedStartLeavesNothing();
+    void secondProgramCannotTakeTheFolder();
     void questionsOfEachType_data();
     void questionsOfEachType();
     void pointsLines_data();
@@ -178,6 +188,9 @@ void tst_form_exam::initTestCase()
                      + hex(start) + "," + hex(answers) + ");"
                      "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File,Exam_AnswerFile) values('T202','tall paper','02',"
                      + hex(makeZip({{"a.txt", "a"}})) + ",NULL);"
+                     "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) values('T203','no files','02',NULL);"
+                     "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) values('T204','broken','02',"
+                     + hex(makeZip({{"a.txt", "a"}}).left(40)) + ");"
                      "insert into tbl_Operation values('T201',1,'第一题：打开工程。',30,'评析一');"
                      "insert into tbl_Operation values('T201',2,'简单应用甲。',20,'评析二甲');"
                      "insert into tbl_Operation values('T201',2,'简单应用乙。',NULL,'评析二乙');"
@@ -338,6 +351,122 @@ void tst_form_exam::prepareFolderStopsWhenTheBatchFileCannotBeWritten()
     QVERIFY(!platform::guard([this] { m_form->PrepareStudentFolder(); }));
     QCOMPARE(m_messages->shown().size(), 1);
     QCOMPARE(filesUnder(folder), QStringList{QStringLiteral("old.cpp")}); // nothing deleted or unpacked
+}
+
+// Another program's insert landing at the same moment (here: made by a
+// trigger) does not give this attempt the other's key.
+void tst_form_exam::attemptKeyIsTheInsertsOwn()
+{
+    QVERIFY(m_folder->exec(QStringLiteral(
+        "create trigger other_writer after insert on tbl_ExamMain when new.Exam_Code='T201' begin "
+        "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('OTHER','02','01'); end;")));
+    m_form->StartPaper(QStringLiteral("T201"), QStringLiteral("01"));
+    QVERIFY(m_folder->exec(QStringLiteral("drop trigger other_writer")));
+    QCOMPARE(testing_support::dbValue(QStringLiteral("select Exam_Code from tbl_ExamMain where Exam_ID=%1").arg(gExamID))
+                 .toString(),
+             QStringLiteral("T201"));
+    QCOMPARE(testing_support::dbValue(QStringLiteral("select max(Exam_ID) from tbl_ExamMain")).toInt(), gExamID + 1);
+}
+
+// A start that fails on its way, however, leaves no attempt row behind (so that
+// the repeat draw does not offer that paper), shows its error once, and leaves
+// the candidate folder free; a file that cannot be deleted from the previous
+// attempt's folder is named, and nothing is unpacked beside it.
+void tst_form_exam::failedStartLeavesNothing_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("undeletable");
+    QTest::newRow("paper without archive") << "T203" << false;
+    QTest::newRow("broken archive") << "T204" << false;
+    QTest::newRow("paper not in the bank") << "NONE" << false;
+    QTest::newRow("old file that cannot be deleted") << "T201" << true;
+}
+
+void tst_form_exam::failedStartLeavesNothing()
+{
+    QFETCH(QString, paper);
+    QFETCH(bool, undeletable);
+    const QString folder = candidateFolder();
+    writeFile(folder + QStringLiteral("/old.cpp"), "old work");
+    const QString locked = folder + QStringLiteral("/locked");
+    writeFile(locked + QStringLiteral("/keep.txt"), "kept");
+    const auto chattr = [locked](const char *flag) {
+        QProcess run;
+        run.setStandardOutputFile(QProcess::nullDevice());
+        run.setStandardErrorFile(QProcess::nullDevice());
+        run.start(QStringLiteral("chattr"), {QLatin1String(flag), locked});
+        run.waitForFinished();
+    };
+    auto unlock = qScopeGuard([&] {
+        if (!undeletable)
+            return;
+        chattr("-i");
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (undeletable) {
+        // A folder whose entries cannot be removed: read-only, and immutable
+        // where the test runs with the right to make it so.
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        chattr("+i");
+        QFile probe(locked + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly))
+            QSKIP("no folder can be made undeletable here");
+    }
+    const int attempts = testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt();
+
+    QVERIFY(!platform::guard([&] { m_form->BeginAttempt(paper); }));
+
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown().first().icon, platform::MsgIcon::Error);
+    QCOMPARE(testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt(), attempts);
+    QLockFile other(folder + QStringLiteral(".lock"));
+    QVERIFY(other.tryLock(0));
+    other.unlock();
+    if (undeletable) {
+        QCOMPARE(m_messages->texts().first(),
+                 QStringLiteral("考生文件夹无法清空：“c:\\wExam\\84233633\\locked\\keep.txt”无法删除，考试没有开始。"));
+        QCOMPARE(filesUnder(folder), QStringList{QStringLiteral("locked/keep.txt")});
+    }
+}
+
+// One program at a time owns the candidate folder. While another program's
+// attempt runs in it (a child process holding the lock), a start is refused
+// with a box and changes nothing: no row, the other's files untouched. The lock
+// of a program that was killed is taken over; an attempt that ends frees it.
+void tst_form_exam::secondProgramCannotTakeTheFolder()
+{
+    const QString folder = candidateFolder();
+    const QString lockFile = folder + QStringLiteral(".lock");
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QProcess owner;
+    owner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), lockFile});
+    QVERIFY(owner.waitForReadyRead(10000));
+    QCOMPARE(owner.readLine().trimmed(), QByteArray("locked"));
+    writeFile(folder + QStringLiteral("/proj1.dsw"), "the other candidate's work");
+    const int attempts = testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt();
+
+    QVERIFY(!platform::guard([this] { m_form->BeginAttempt(QStringLiteral("T201")); }));
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("考生文件夹“c:\\wExam\\84233633”正在被另一个考试程序使用："
+                                        "请先在那个程序中退出考试，再开始新的考试。")});
+    QCOMPARE(testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt(), attempts);
+    QCOMPARE(filesUnder(folder), QStringList{QStringLiteral("proj1.dsw")});
+    QCOMPARE(readFile(folder + QStringLiteral("/proj1.dsw")), QByteArray("the other candidate's work"));
+
+    // The owner ends abruptly: its lock goes with it.
+    ::kill(pid_t(owner.processId()), SIGKILL);
+    QVERIFY(owner.waitForFinished(10000));
+    m_messages->clear();
+    QVERIFY(platform::guard([this] { m_form->BeginAttempt(QStringLiteral("T201")); }));
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+    QCOMPARE(testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt(), attempts + 1);
+    QCOMPARE(readFile(folder + QStringLiteral("/proj1.dsw")), QByteArray("workspace"));
+
+    // Held while the attempt runs, free once it ends.
+    QLockFile other(lockFile);
+    QVERIFY(!other.tryLock(0));
+    m_form->UnlockStudentFolder();
+    QVERIFY(other.tryLock(0));
 }
 
 void tst_form_exam::questionsOfEachType_data()
@@ -710,6 +839,19 @@ void tst_form_exam::helpWithoutTheControlShowsItsError()
 
 int main(int argc, char **argv)
 {
+    // Stands in for another program that owns the candidate folder: holds the
+    // lock until it is killed.
+    if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
+        QCoreApplication app(argc, argv);
+        QLockFile lock(QString::fromLocal8Bit(argv[2]));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            return 1;
+        std::puts("locked");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    }
     platform::Application app(argc, argv);
     tst_form_exam test;
     return QTest::qExec(&test, argc, argv);

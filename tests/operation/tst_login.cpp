@@ -190,6 +190,7 @@ private slots:
     void loginThatCannotOpenReturnsToMainWindow();
     void unknownNumberNoticeEndsTheProgram();
     void examNoticeStartsTheAttempt();
+    void failedStartReturnsToMainWindow_data();
     void failedStartReturnsToMainWindow();
 
 private:
@@ -990,19 +991,32 @@ void tst_login::examNoticeStartsTheAttempt()
 }
 
 // A start that fails shows the error and takes the candidate back to the main
-// window instead of leaving the waiting note alone on screen.
+// window instead of leaving the waiting note alone on screen; it leaves no
+// attempt row.
+void tst_login::failedStartReturnsToMainWindow_data()
+{
+    QTest::addColumn<bool>("bankRefuses");
+    QTest::newRow("the bank cannot store the attempt") << true;
+    QTest::newRow("the paper has no files") << false;
+}
+
 void tst_login::failedStartReturnsToMainWindow()
 {
+    QFETCH(bool, bankRefuses);
     Form_login->hide();
     MainForm->hide();
     gExamCode = QStringLiteral("L1");
-    QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_ExamMain rename to tbl_ExamMain_away")));
+    const int attempts = operationAttempts();
+    if (bankRefuses)
+        QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_ExamMain rename to tbl_ExamMain_away")));
     Form_begin->show();
     QTest::mouseClick(Form_begin->SpeedButton1, Qt::LeftButton);
-    QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_ExamMain_away rename to tbl_ExamMain")));
+    if (bankRefuses)
+        QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_ExamMain_away rename to tbl_ExamMain")));
 
     QCOMPARE(m_messages->shown().size(), 1);
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
+    QCOMPARE(operationAttempts(), attempts);
     QVERIFY(Form_begin->isHidden());
     QVERIFY(Form_init->isHidden());
     QVERIFY(Form_exam->isHidden());

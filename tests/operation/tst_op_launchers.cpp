@@ -141,6 +141,8 @@ private slots:
     void repeatDraw_data();
     void repeatDraw();
     void actionsOutsidePracticeDoNothing();
+    void failedPracticeStartLeavesNoAttempt();
+    void noOperationPapers_data();
     void noOperationPapers();
     void examStartHidesMainBeforeWelcome();
 
@@ -399,6 +401,36 @@ void tst_op_launchers::repeatDraw()
     verifyPracticeStarted(order, before, {code, QString()});
 }
 
+// A practice start on a paper whose archive is broken shows the error and
+// leaves no attempt: the repeat draw then offers the paper of the attempt before.
+void tst_op_launchers::failedPracticeStartLeavesNoAttempt()
+{
+    QString error;
+    QVERIFY2(m_folder->exec(QStringLiteral(
+                                "delete from tbl_ExamMain;"
+                                "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('SJ2','02','01');"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) "
+                                "values('SJ8','broken','02',X'504B0304DEADBEEF');"),
+                            &error),
+             qPrintable(error));
+    QTimer::singleShot(0, this, [] {
+        fmPaperChoice->qry_Paper->setRecNo(8);
+        QTest::mouseClick(fmPaperChoice->Myimage1, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    click(MainForm->mimgFixed);
+    QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamInfo where Exam_ID='SJ8'")));
+
+    QCOMPARE(m_messages->shown().size(), 2); // the announcement, then the error
+    QCOMPARE(m_messages->shown().last().icon, MsgIcon::Error);
+    verifyNothingStarted(1);
+
+    m_messages->clear();
+    StartSteps order(m_messages.get());
+    click(MainForm->mimgRepeat);
+    QCOMPARE(m_messages->texts(), QStringList{"您将继续使用上次使用过的“" + operationPaper(2).name + "”进行上机练习！"});
+    verifyPracticeStarted(order, 1, operationPaper(2));
+}
+
 // The action images are hidden in the exam module and lie under the browser in
 // the manual and contact modules; their handlers do nothing there.
 void tst_op_launchers::actionsOutsidePracticeDoNothing()
@@ -416,31 +448,36 @@ void tst_op_launchers::actionsOutsidePracticeDoNothing()
     }
 }
 
-// A bank without operation papers: the clock draw refuses with an error box, the
-// chooser lists nothing and its OK starts nothing.
+// A bank without operation papers: the clock draw and the fixed draw both
+// refuse with the same error box, before any chooser opens, and start nothing.
+void tst_op_launchers::noOperationPapers_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("random draw") << false;
+    QTest::newRow("fixed draw") << true;
+}
+
 void tst_op_launchers::noOperationPapers()
 {
+    QFETCH(bool, fixed);
     QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='92' where Exam_Type='02'")));
     const int before = operationAttempts();
+    bool chooserOpened = false;
+    QTimer::singleShot(0, this, [&] {
+        if (!fmPaperChoice->isVisible())
+            return;
+        chooserOpened = true;
+        QTest::mouseClick(fmPaperChoice->Myimage1, Qt::LeftButton, {}, QPoint(5, 5));
+    });
 
-    click(MainForm->mimgRandom);
+    click(fixed ? MainForm->mimgFixed : MainForm->mimgRandom);
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='02' where Exam_Type='92'")));
+
+    QVERIFY(!chooserOpened);
     QCOMPARE(m_messages->shown().size(), 1);
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
     QCOMPARE(m_messages->shown().first().text, QStringLiteral("试题库中没有可以抽取的试卷！"));
     verifyNothingStarted(before);
-
-    m_messages->clear();
-    int listed = -1;
-    QTimer::singleShot(0, this, [&] {
-        listed = fmPaperChoice->qry_Paper->recordCount();
-        QTest::mouseClick(fmPaperChoice->Myimage1, Qt::LeftButton, {}, QPoint(5, 5));
-    });
-    click(MainForm->mimgFixed);
-    QCOMPARE(listed, 0);
-    QVERIFY(m_messages->shown().isEmpty());
-    verifyNothingStarted(before);
-
-    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='02' where Exam_Type='92'")));
 }
 
 void tst_op_launchers::examStartHidesMainBeforeWelcome()
