@@ -21,6 +21,7 @@
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
 #include "written/clock.h"
+#include "written/pas_form_bsAnaly.h"
 #include "written/verdict_images.h"
 
 #include <QApplication>
@@ -393,6 +394,10 @@ TForm_bs::~TForm_bs()
 {
     if (Form_bs == this)
         Form_bs = nullptr;
+    // The commentary window was made the sheet's own when shown; it outlives
+    // the sheet as it was created.
+    if (Form_bsAnaly && Form_bsAnaly->parentWidget() == this)
+        Form_bsAnaly->setParent(nullptr, Form_bsAnaly->windowFlags());
     // The frames go with the form; the arrays must not keep pointers to them.
     gChoiceFrames.clear();
     gBlankFrames.clear();

@@ -53,7 +53,9 @@ void NotifyAnalyText(const QString &text, const QRect &rect, const QPoint &at)
 }
 
 TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    // A window of the sheet's (the sheet becomes its parent when it is first
+    // shown): a dialog-type window stays in front of the sheet it belongs to.
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form_bsAnaly"));

@@ -110,8 +110,13 @@ int DrawTitle(QPainter &canvas, QLabel *lbl_Title, int W)
 
 // Shows the window in front of the sheet and active: when it is already open
 // behind the maximised sheet, showing it alone would leave it hidden there.
-void ShowAnalyWindow(TForm_bsAnaly *analy)
+// The window belongs to the sheet (a window of its own, transient for the
+// sheet): a resumed sheet runs modally, and a modal window blocks every other
+// window of the program but its own.
+void ShowAnalyWindow(TForm_bsAnaly *analy, TForm_bs *sheet)
 {
+    if (analy->parentWidget() != sheet)
+        analy->setParent(sheet, analy->windowFlags());
     analy->show();
     analy->raise();
     analy->activateWindow();
@@ -126,7 +131,7 @@ void TForm_bs::SpeedButton_AnalyClick()
 
     // 1.
     if (FAnalyDrawn) {
-        ShowAnalyWindow(analy);
+        ShowAnalyWindow(analy, this);
         return;
     }
 
@@ -202,7 +207,7 @@ void TForm_bs::SpeedButton_AnalyClick()
     FAnalyDrawn = true;
 
     // 12.
-    ShowAnalyWindow(analy);
+    ShowAnalyWindow(analy, this);
 }
 
 void TForm_bs::ListView_AnswerDblClick()
@@ -271,7 +276,7 @@ void TForm_bs::ListView_AnswerDblClick()
     img_Analy->update();
 
     // 9.
-    ShowAnalyWindow(analy);
+    ShowAnalyWindow(analy, this);
     FAnalyDrawn = false;
     DBRV_Analy->setDataSource(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "platform/controls/radio_group.h"
+#include "platform/controls/scroll_box.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -160,6 +163,7 @@ private slots:
     void resume_data();
     void resume();
     void resumeRefusedAfterHandIn();
+    void resumedSheetLeavesCommentaryUsable();
 
 private:
     void selectModule(TMyImage *image);
@@ -633,6 +637,67 @@ void tst_launchers::resumeRefusedAfterHandIn()
              QStringList{QStringLiteral("抱歉，你上次笔试练习已经交卷，不能进行恢复现场操作！")});
     QVERIFY(Form_bs->isHidden());
     QVERIFY(MainForm->isVisible());
+}
+
+// Clicks through the window system, as a student's click arrives: a window
+// that a modal one blocks does not receive it.
+static void clickThroughWindow(QWidget *widget, QPoint at)
+{
+    QWidget *form = widget->window();
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, widget->mapTo(form, at));
+}
+
+// The resumed sheet runs modally; the commentary it opens is its own window and
+// takes input beside it: its scroll bar scrolls, its return button closes it,
+// and the sheet answers clicks while it is open.
+void tst_launchers::resumedSheetLeavesCommentaryUsable()
+{
+    Form_bs->StartPaper(writtenPaper(1).code, QStringLiteral("01"));
+    selectModule(MainForm->mimg_History);
+    m_messages->clear();
+
+    struct Seen {
+        bool modal = false, shown = false, ownWindow = false, closed = false, sheetAnswered = false;
+        int scrolledFrom = -1, scrolledTo = -1;
+    } seen;
+    QTimer::singleShot(0, this, [&] {
+        seen.modal = QGuiApplication::modalWindow() == Form_bs->windowHandle();
+        clickThroughWindow(Form_bs->SpeedButton_Analy, QPoint(10, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(Form_bsAnaly->isVisible(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(Form_bsAnaly));
+        seen.shown = true;
+        // A dialog-type window of the sheet's: the window manager keeps it in
+        // front of the sheet it belongs to.
+        seen.ownWindow = Form_bsAnaly->windowHandle()->transientParent() == Form_bs->windowHandle()
+                         && Form_bsAnaly->windowType() == Qt::Dialog;
+
+        QScrollBar *bar = Form_bsAnaly->scBox_Analy->verticalScrollBar();
+        seen.scrolledFrom = bar->value();
+        clickThroughWindow(bar, QPoint(bar->width() / 2, bar->height() - bar->width() - 10));
+        seen.scrolledTo = bar->value();
+
+        // The sheet beside it still answers.
+        platform::RadioGroup *group = Form_bs->FChoiceGroups[0];
+        Form_bs->scBox_answer->scrollInView(group);
+        clickThroughWindow(group->button(1), QPoint(5, 5));
+        seen.sheetAnswered = group->itemIndex() == 1;
+
+        clickThroughWindow(Form_bsAnaly->mimgLogin, QPoint(10, 10));
+        seen.closed = Form_bsAnaly->isHidden();
+        m_messages->answer(MsgResult::Yes);
+        Form_bs->close();
+    });
+
+    click(MainForm->mimgRandom);
+
+    QVERIFY(seen.modal);
+    QVERIFY(seen.shown);
+    QVERIFY(seen.ownWindow);
+    QVERIFY2(seen.scrolledTo > seen.scrolledFrom, qPrintable(QStringLiteral("%1 -> %2").arg(seen.scrolledFrom).arg(seen.scrolledTo)));
+    QVERIFY(seen.sheetAnswered);
+    QVERIFY(seen.closed);
+    QVERIFY(Form_bs->isHidden());
+    QVERIFY(Form_bsAnaly->isHidden());
 }
 
 int main(int argc, char **argv)
