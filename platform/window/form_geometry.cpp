@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -211,8 +212,14 @@ public:
     // where it was placed is placed again with the frame it really has.
     void frameChanged()
     {
+        if (!m_form->isVisible() || isMaximised(m_form))
+            return;
+        if (m_restoring) {
+            placeRestored();
+            return;
+        }
         const QMargins frame = formFrame(m_form);
-        if (!m_form->isVisible() || isMaximised(m_form) || frame == m_frame || m_form->geometry() != m_placed)
+        if (frame == m_frame || m_form->geometry() != m_placed)
             return;
         if (m_byDesign)
             placeByDesign();
@@ -240,15 +247,31 @@ protected:
             const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
             if ((change->oldState() & large) && !isMaximised(m_form) && m_form->isVisible()) {
                 // Back from maximised: the design, the first time; later where the
-                // user had it. After the window manager's own restoring.
-                QMetaObject::invokeMethod(
-                    this, [this] { m_placedNormal ? keepOnScreen() : placeByDesign(); }, Qt::QueuedConnection);
+                // user had it. The window manager restores the window and gives it
+                // its normal frame in an order of its own, so it is placed after
+                // this event and again once the frame has changed.
+                m_restoring = true;
+                m_restoreByDesign = !m_placedNormal;
+                QMetaObject::invokeMethod(this, [this] { placeRestored(); }, Qt::QueuedConnection);
+                QTimer::singleShot(kRestoreTime, this, [this] { m_restoring = false; });
             }
         }
         return false;
     }
 
 private:
+    static constexpr int kRestoreTime = 1000; // ms
+
+    void placeRestored()
+    {
+        if (!m_form->isVisible() || isMaximised(m_form))
+            return;
+        if (m_restoreByDesign)
+            placeByDesign();
+        else
+            keepOnScreen();
+    }
+
     void place(const QRect &client, const QMargins &frame, bool byDesign)
     {
         if (m_form->geometry() != client)
@@ -264,6 +287,8 @@ private:
     FormDesign m_design;
     bool m_shown = false;
     bool m_placedNormal = false;
+    bool m_restoring = false;
+    bool m_restoreByDesign = false;
     bool m_byDesign = true;
     QRect m_placed;
     QMargins m_frame;
@@ -302,7 +327,9 @@ QMargins formFrame(const QWidget *form)
         return *frames().override;
     std::optional<QMargins> &seen = lastSeenFrame(form);
     if (const std::optional<QMargins> frame = windowManagerFrame(form)) {
-        seen = frame;
+        // A maximised window's frame is no guess for a window on the desktop.
+        if (!isMaximised(form))
+            seen = frame;
         return *frame;
     }
     if (seen)
