@@ -19,6 +19,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-5compat-dev
   libsqlite3-dev libzip-dev libgmime-3.0-dev libchm-dev libjpeg-dev zlib1g-dev
+  libxcb1-dev  # reads the frame the window manager puts around a form
   lame      # encodes the background music
   fp-utils  # chmcmd compiles opexam's help file
   # the programs: Qt's Chinese texts, the fonts of the documents, sound, the folder opener
