@@ -121,6 +121,10 @@ void TMainForm::mimgFixedClick()
         return;
     }
     OpenQuery(fmPaperChoice->qry_Paper, kWrittenPapers);
+    // Without a written paper there is nothing to choose: refused as the random
+    // draw refuses, and nothing is created.
+    if (fmPaperChoice->qry_Paper->isEmpty())
+        platform::raise(QStringLiteral("试题库中没有可以抽取的试卷！"));
     if (fmPaperChoice->exec() != 1)
         return;
     const QString code = fmPaperChoice->qry_Paper->field(0).asString();
@@ -177,6 +181,11 @@ void TMainForm::mimgRepeatClick()
     const QString code = DM_Exam->qryRead->field(1).asString();
     OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
               {code});
+    // A paper taken out of the bank since has no questions to start on.
+    if (DM_Exam->qryRead->isEmpty()) {
+        announce(QStringLiteral("上次使用过的试卷已不在试题库中，无法抽取上次的试题！"));
+        return;
+    }
     const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
     announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行笔试练习！"));
     StartWrittenAttempt(code, name, QStringLiteral("01"));

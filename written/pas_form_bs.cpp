@@ -8,10 +8,12 @@
 #include "bank/pub_head.h"
 #include "platform/controls/radio_group.h"
 #include "platform/controls/scroll_box.h"
+#include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
@@ -41,6 +43,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 TForm_bs *Form_bs = nullptr;
 
@@ -53,6 +56,50 @@ namespace {
 
 constexpr int kChoiceCount = 35;
 constexpr int kBlankCount = 15;
+
+constexpr int kCountdownMinutes = 90;
+
+// One answer row a paper asks for: a choice question, or one blank of a
+// fill-in question with its part of the standard answer.
+struct PaperItem {
+    qint64 recId;
+    qint64 qNo;
+    QString answer;
+};
+
+struct PaperItems {
+    QList<PaperItem> choices; // numbered 1 to 35, in question order
+    QList<PaperItem> blanks;  // in blank-index order, at most 15
+};
+
+// The answer rows of a paper: its choice questions numbered 1 to 35 (another
+// number has no place on the sheet) and its blanks, each fill-in answer split
+// at "#" (every part a blank, empty ones too), the first fifteen of the paper.
+PaperItems ReadPaperItems(platform::db::Query *qryRead, const QString &code)
+{
+    PaperItems paper;
+    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Choice where Rec_ExamID=? "
+                       "order by Rec_QNo",
+              {code});
+    for (; !qryRead->eof(); qryRead->next()) {
+        const qint64 qNo = qryRead->fieldByName("Rec_QNo").asInteger();
+        if (qNo >= 1 && qNo <= kChoiceCount)
+            paper.choices.append({qryRead->fieldByName("Rec_ID").asInteger(), qNo,
+                                  qryRead->fieldByName("Rec_Answer").asString()});
+    }
+    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where Rec_ExamID=? "
+                       "order by Rec_QNo",
+              {code});
+    for (; !qryRead->eof(); qryRead->next()) {
+        const qint64 recId = qryRead->fieldByName("Rec_ID").asInteger();
+        const qint64 qNo = qryRead->fieldByName("Rec_QNo").asInteger();
+        for (const QString &part : qryRead->fieldByName("Rec_Answer").asString().split(cBlankSeparator)) {
+            if (paper.blanks.size() < kBlankCount)
+                paper.blanks.append({recId, qNo, part});
+        }
+    }
+    return paper;
+}
 
 // The attempt's blank rows, held open for the answer sheet; bound: the attempt.
 const char *const kHeldOpenBlankRows = "select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from "
@@ -492,86 +539,74 @@ void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
     using platform::db::Query;
     Query *qryRead = DM_Exam->qryRead;
     Query *qryExec = DM_Exam->qryExec;
+    Query *qry_question = DM_Exam->qry_question;
 
-    ExecQuery(qryExec,
-              "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime) values(?,'01',?,?)",
-              {Code, Execise, DateTimeText(Now())});
-    // The key of the row this insert added, not the largest key: another
-    // program may add an attempt at the same moment.
-    gExamID = int(qryExec->lastInsertId());
+    // The attempt row and all its answer rows reach the bank together or not
+    // at all: a start that fails half-way leaves no attempt to resume, and the
+    // sheet keeps the attempt it had.
+    try {
+        platform::db::Transaction transaction(DM_Exam->conn);
+        // The time left goes in with the row, so that an attempt broken off
+        // before its first stored answer resumes at the full countdown.
+        ExecQuery(qryExec,
+                  "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime,Minute_Left,"
+                  "Second_Left) values(?,'01',?,?,?,?)",
+                  {Code, Execise, DateTimeText(Now()), kCountdownMinutes, 0});
+        // The key of the row this insert added, not the largest key: another
+        // program may add an attempt at the same moment.
+        const int examID = int(qryExec->lastInsertId());
 
-    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Choice where Rec_ExamID=? "
-                       "order by Rec_QNo",
-              {Code});
-
-    FChoiceStd.resize(kChoiceCount);
-    FChoiceUser.resize(kChoiceCount);
-    FBlankStd.resize(kBlankCount);
-    FBlankUser.resize(kBlankCount);
-    FBlankQNo.resize(kBlankCount);
-    FChoiceStd.fill(QString());
-    FChoiceUser.fill(QString());
-    FBlankStd.fill(QString());
-    FBlankUser.fill(QString());
-
-    // The choice rows are inserted with qryExec while qryRead holds the list.
-    while (!qryRead->eof()) {
-        const qint64 recId = qryRead->fieldByName("Rec_ID").asInteger();
-        const qint64 qNo = qryRead->fieldByName("Rec_QNo").asInteger();
-        const QString answer = qryRead->fieldByName("Rec_Answer").asString();
-        // A question numbered outside 1..35 has no place on the sheet.
-        if (qNo >= 1 && qNo <= kChoiceCount) {
+        const PaperItems paper = ReadPaperItems(qryRead, Code);
+        if (paper.choices.isEmpty() && paper.blanks.isEmpty())
+            platform::raise(QStringLiteral("试题库中没有试卷“%1”的试题，不能开始练习！").arg(Code));
+        for (const PaperItem &choice : paper.choices)
             ExecQuery(qryExec,
                       "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
                       "Exam_qStdAnswer) values(?,'01','tbl_Choice',?,?,?)",
-                      {gExamID, recId, qNo, answer});
-            FChoiceStd[qNo - 1] = answer;
-        }
-        qryRead->next();
-    }
+                      {examID, choice.recId, choice.qNo, choice.answer});
+        for (int k = 0; k < paper.blanks.size(); ++k)
+            ExecQuery(qryExec,
+                      "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
+                      "Exam_blIndex) values(?,'02','tbl_Blank',?,?,?)",
+                      {examID, paper.blanks[k].recId, paper.blanks[k].qNo, k + 1});
 
-    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where Rec_ExamID=? "
-                       "order by Rec_QNo",
-              {Code});
-    int k = 0;
-    auto addBlank = [&](qint64 recId, qint64 qNo, const QString &part) {
-        // Blanks beyond the sheet's 15 fields are left out.
-        if (k >= kBlankCount)
-            return;
-        FBlankStd[k] = part;
-        FBlankQNo[k] = int(qNo);
-        ExecQuery(qryExec,
-                  "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
-                  "Exam_blIndex) values(?,'02','tbl_Blank',?,?,?)",
-                  {gExamID, recId, qNo, k + 1});
-        ++k;
-    };
-    while (!qryRead->eof()) {
-        const qint64 recId = qryRead->fieldByName("Rec_ID").asInteger();
-        const qint64 qNo = qryRead->fieldByName("Rec_QNo").asInteger();
-        QString s = qryRead->fieldByName("Rec_Answer").asString();
-        int separator;
-        while ((separator = s.indexOf(cBlankSeparator)) >= 0) {
-            addBlank(recId, qNo, s.left(separator));
-            s = s.mid(separator + cBlankSeparator.size());
+        // The standard answers go in by row edits. The query stays open for the
+        // answer sheet.
+        OpenQuery(qry_question, kHeldOpenBlankRows, {examID});
+        qry_question->first();
+        while (!qry_question->eof()) {
+            const qint64 index = qry_question->fieldByName("Exam_blIndex").asInteger();
+            if (index >= 1 && index <= paper.blanks.size()) {
+                qry_question->edit();
+                qry_question->fieldByName("Exam_qStdAnswer").setAsString(paper.blanks[index - 1].answer);
+                qry_question->post();
+            }
+            qry_question->next();
         }
-        addBlank(recId, qNo, s);
-        qryRead->next();
-    }
+        transaction.commit();
 
-    // The standard answers are free text: they go in by row edits, never
-    // through statement text. The query stays open for the answer sheet.
-    platform::db::Query *qry_question = DM_Exam->qry_question;
-    OpenQuery(qry_question, kHeldOpenBlankRows, {gExamID});
-    qry_question->first();
-    while (!qry_question->eof()) {
-        const qint64 index = qry_question->fieldByName("Exam_blIndex").asInteger();
-        if (index >= 1 && index <= kBlankCount) {
-            qry_question->edit();
-            qry_question->fieldByName("Exam_qStdAnswer").setAsString(FBlankStd[index - 1]);
-            qry_question->post();
+        gExamID = examID;
+        FChoiceStd.resize(kChoiceCount);
+        FChoiceUser.resize(kChoiceCount);
+        FBlankStd.resize(kBlankCount);
+        FBlankUser.resize(kBlankCount);
+        FBlankQNo.resize(kBlankCount);
+        FChoiceStd.fill(QString());
+        FChoiceUser.fill(QString());
+        FBlankStd.fill(QString());
+        FBlankUser.fill(QString());
+        for (const PaperItem &choice : paper.choices)
+            FChoiceStd[choice.qNo - 1] = choice.answer;
+        for (int k = 0; k < paper.blanks.size(); ++k) {
+            FBlankStd[k] = paper.blanks[k].answer;
+            FBlankQNo[k] = int(paper.blanks[k].qNo);
         }
-        qry_question->next();
+        FBlankCount = int(paper.blanks.size());
+        FTimeUnstored = 0;
+    } catch (...) {
+        // Its rows may be those of the attempt that was rolled back.
+        qry_question->close();
+        throw;
     }
 }
 
@@ -592,10 +627,34 @@ bool TForm_bs::RestorePaper()
         return false;
     }
 
-    gExamID = int(qryRead->fieldByName("Exam_ID").asInteger());
-    gExamCode = qryRead->fieldByName("Exam_Code").asString();
-    gMinuteLeft = int(qryRead->fieldByName("Minute_Left").asInteger());
-    gSecondLeft = int(qryRead->fieldByName("Second_Left").asInteger());
+    const int examID = int(qryRead->fieldByName("Exam_ID").asInteger());
+    const QString code = qryRead->fieldByName("Exam_Code").asString();
+    const int minuteLeft = int(qryRead->fieldByName("Minute_Left").asInteger());
+    const int secondLeft = int(qryRead->fieldByName("Second_Left").asInteger());
+
+    // An attempt lacking answer rows of its paper (one whose start broke off
+    // half-way, before starts were written whole) could take no answer nor
+    // be scored: it is not resumed.
+    const PaperItems paper = ReadPaperItems(qryRead, code);
+    auto rowsOfKind = [&](const char *kind) {
+        OpenQuery(qryRead, "select count(*) from tbl_ExamQuestion where Exam_ID=? and Exam_Qtype=?",
+                  {examID, QString::fromLatin1(kind)});
+        return qryRead->field(0).asInteger();
+    };
+    const qint64 choiceRows = rowsOfKind("01");
+    const qint64 blankRows = rowsOfKind("02");
+    if (choiceRows + blankRows == 0 || choiceRows < paper.choices.size() || blankRows < paper.blanks.size()) {
+        platform::messageBox(QStringLiteral("抱歉，你上次笔试练习的答题记录不完整，不能进行恢复现场操作！"),
+                             platform::MsgButtons::Ok, platform::MsgIcon::None);
+        return false;
+    }
+
+    gExamID = examID;
+    gExamCode = code;
+    gMinuteLeft = minuteLeft;
+    gSecondLeft = secondLeft;
+    FBlankCount = int(paper.blanks.size());
+    FTimeUnstored = 0;
 
     FChoiceStd.resize(kChoiceCount);
     FChoiceUser.resize(kChoiceCount);
@@ -631,7 +690,9 @@ bool TForm_bs::RestorePaper()
     // Selecting a letter runs the group's click: colour, store, scroll. The
     // click runs here rather than through the group's signal, so that an error
     // in storing ends the resumption at once instead of being shown and passed
-    // over for every group.
+    // over for every group. The letters are stored again in one write (none
+    // when nothing was answered, so that a read-only bank still resumes).
+    std::optional<platform::db::Transaction> transaction;
     for (int i = 0; i < kChoiceCount; ++i) {
         const QString &answer = FChoiceUser[i];
         const int index = answer.isEmpty() ? -1 : answer.at(0).unicode() - 'A';
@@ -642,9 +703,14 @@ bool TForm_bs::RestorePaper()
             // Only the sheet's own letters select a button; anything else none.
             group->setItemIndex(index >= 0 && index < 4 ? index : -1);
         }
-        if (group->itemIndex() >= 0 && group->itemIndex() != before)
+        if (group->itemIndex() >= 0 && group->itemIndex() != before) {
+            if (!transaction)
+                transaction.emplace(DM_Exam->conn);
             ChoiceGroupClick(group);
+        }
     }
+    if (transaction)
+        transaction->commit();
     for (int j = 0; j < kBlankCount; ++j)
         FBlankEdits[j]->setText(FBlankUser[j]);
     return true;
@@ -778,12 +844,29 @@ void TForm_bs::ShowAnswerSheet(bool Value)
 void TForm_bs::ChoiceGroupClick(platform::RadioGroup *Sender)
 {
     const int n = Sender->tag();
-    Sender->setColor(clTeal);
     const QString letter = Sender->itemText(Sender->itemIndex());
+    // The letter is shown as given only once it is stored, with the time left
+    // in the same write; a store the bank does not take puts back the letter
+    // that is stored.
+    try {
+        platform::db::Transaction transaction(DM_Exam->conn);
+        ExecQuery(DM_Exam->qryRead,
+                  "update tbl_ExamQuestion set Exam_userAnswer=? where Exam_ID=? and Exam_qNo=? and Exam_Qtype='01'",
+                  {letter, gExamID, n + 1});
+        if (DM_Exam->qryRead->rowsAffected() == 0)
+            platform::raise(QStringLiteral("第%1题的答案没有保存：本次练习中没有这道题的答题记录。").arg(n + 1));
+        StoreTimeLeft();
+        transaction.commit();
+    } catch (...) {
+        const QString stored = FChoiceUser.value(n);
+        const QSignalBlocker quiet(Sender);
+        Sender->setItemIndex(stored.isEmpty() ? -1 : int(Sender->items().indexOf(stored)));
+        if (Sender->itemIndex() < 0)
+            Sender->setParentColor();
+        throw;
+    }
+    Sender->setColor(clTeal);
     FChoiceUser[n] = letter;
-    ExecQuery(DM_Exam->qryRead,
-              "update tbl_ExamQuestion set Exam_userAnswer=? where Exam_ID=? and Exam_qNo=? and Exam_Qtype='01'",
-              {letter, gExamID, n + 1});
     // Before the first paper is laid out there is no frame to scroll to.
     if (n < kChoiceCount - 1 && n + 1 < gChoiceFrames.size() && gChoiceFrames[n + 1])
         ScrollBox_back->scrollInView(gChoiceFrames[n + 1]);
@@ -808,23 +891,54 @@ void TForm_bs::BlankEditExit(QLineEdit *Sender)
 {
     const int k = Sender->property("Tag").toInt();
     const QString text = Sender->text();
-    FBlankUser[k] = text;
 
-    // Nothing is stored for a field whose blank has no row in this attempt.
+    // A field beyond the paper's blanks has no row: nothing is stored for it.
+    // A blank of the paper must have its row.
     platform::db::Query *qry_question = DM_Exam->qry_question;
     if (!qry_question->active()
-        || !qry_question->locate(QStringLiteral("Exam_ID;Exam_blIndex"), {gExamID, k + 1}))
+        || !qry_question->locate(QStringLiteral("Exam_ID;Exam_blIndex"), {gExamID, k + 1})) {
+        if (k < FBlankCount)
+            platform::raise(QStringLiteral("第%1空的答案没有保存：本次练习中没有这个空的答题记录。").arg(k + 1));
+        FBlankUser[k] = text;
         return;
+    }
     qry_question->edit();
     platform::db::Field answer = qry_question->fieldByName(QStringLiteral("Exam_userAnswer"));
     const QString trimmed = trimControls(text);
+    bool changed = false;
     if (trimmed.isEmpty()) {
-        if (!answer.isNull())
+        changed = !answer.isNull();
+        if (changed)
             answer.setAsString(QString(""));
     } else if (answer.asString() != trimmed) {
+        changed = true;
         answer.setAsString(text);
     }
-    qry_question->post();
+    if (!changed) {
+        qry_question->post();
+        FBlankUser[k] = text;
+        return;
+    }
+    // Stored with the time left in one write. A store the bank does not take
+    // shows the stored text again, and the held rows are read afresh so that
+    // they say what the bank holds.
+    try {
+        platform::db::Transaction transaction(DM_Exam->conn);
+        qry_question->post();
+        StoreTimeLeft();
+        transaction.commit();
+    } catch (...) {
+        qry_question->cancel();
+        Sender->setText(FBlankUser.value(k));
+        try {
+            qry_question->close();
+            qry_question->open();
+        } catch (const platform::Error &) {
+            // Left closed: the next leave of a blank says that it was not stored.
+        }
+        throw;
+    }
+    FBlankUser[k] = text;
 }
 
 void TForm_bs::FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Handled)

@@ -107,6 +107,9 @@ public:
     QVector<bool> FChoiceRight;                    // 35 verdicts of the last scoring
     QVector<bool> FBlankRight;                     // 15 verdicts of the last scoring
     bool FHandOff = false;                         // the paper has been handed in
+    int FBlankCount = 0;                           // blanks of the paper, each with its row
+    int FTimeUnstored = 0;                         // countdown seconds since the time left was stored
+    bool FTimeStoreFailed = false;                 // the countdown's last store of it failed
 
     // ---- Creation, start and resume, layout, answer sheet (pas_form_bs.cpp)
     void FormCreate();
@@ -133,6 +136,9 @@ public:
 
     // ---- Countdown, hand-in, scoring, leaving (pas_form_bs_score.cpp) -----
     void SetAnswering(bool On);
+    // Writes gMinuteLeft and gSecondLeft into the attempt's row; raises when
+    // the bank does not take it or the row is gone.
+    void StoreTimeLeft();
     void ScorePaper();
     void SpeedButton_ScoreClick();
     void TimerTimer();

@@ -9,7 +9,10 @@
 #include "bank/pub_head.h"
 #include "platform/controls/radio_group.h"
 #include "platform/controls/scroll_box.h"
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/core/messages.h"
+#include "platform/db/connection.h"
 #include "shell/main.h"
 #include "written/clock.h"
 #include "written/pas_form_bsAnaly.h"
@@ -112,6 +115,33 @@ QLineEdit *focusedBlankField(TForm_bs *form)
     return edit && form->FBlankEdits.contains(edit) ? edit : nullptr;
 }
 
+// The time left reaches the bank at least every 15 seconds of the countdown
+// (each stored answer takes it along too), so that a crash or a power cut costs
+// at most that much of it. The first failure shows its box; failures after it
+// stay quiet until a store succeeds again, rather than a box every 15 seconds.
+void StoreTimeEvery15Seconds(TForm_bs *form)
+{
+    static bool storing = false; // a failure's box runs its own loop, and ticks go on in it
+    if (storing || form->FHandOff || ++form->FTimeUnstored < 15)
+        return;
+    storing = true;
+    bool stored = true;
+    if (form->FTimeStoreFailed) {
+        try {
+            form->StoreTimeLeft();
+        } catch (const std::exception &) {
+            stored = false;
+        }
+    } else {
+        stored = platform::guard([form] { form->StoreTimeLeft(); });
+    }
+    if (!stored) {
+        form->FTimeUnstored = 0;
+        form->FTimeStoreFailed = true;
+    }
+    storing = false;
+}
+
 QTreeWidgetItem *addResultRow(QTreeWidget *list, const QStringList &texts)
 {
     auto *row = new QTreeWidgetItem(list, texts);
@@ -119,10 +149,12 @@ QTreeWidgetItem *addResultRow(QTreeWidget *list, const QStringList &texts)
 }
 
 // The hand-in after the question (or without it, at the exam's time-up).
+// Scored and stored first: a hand-in the bank does not take leaves the sheet
+// answering, so that it can be handed in again or left.
 void handIn(TForm_bs *form)
 {
-    form->SetAnswering(false);
     form->ScorePaper();
+    form->SetAnswering(false);
 
     QTreeWidget *list = form->ListView_Answer;
     list->clear();
@@ -185,6 +217,8 @@ void TForm_bs::SetAnswering(bool On)
         SetAnswerBoxWidth(200);
         gMinuteLeft = 90;
         gSecondLeft = 0;
+        FTimeUnstored = 0;
+        FTimeStoreFailed = false;
         showTime(this);
         // A running countdown keeps its rhythm; a stopped one ticks a second later.
         if (!Timer->isActive())
@@ -232,19 +266,37 @@ void TForm_bs::ScorePaper()
     }
 
     const int total = choiceScore + blankScore;
-    Label_TotalScore->setText(QString::number(total));
-    Label_ChoiceScore->setText(QString::number(choiceScore));
-    Label1_BlankScore->setText(QString::number(blankScore));
 
     // The stored flag is the database's own comparison of the two texts: it knows
-    // no alternatives and no trimming.
+    // no alternatives and no trimming. Flags and result are stored together; an
+    // attempt without answer rows is not scored.
+    platform::db::Transaction transaction(DM_Exam->conn);
     ExecQuery(DM_Exam->qryExec,
               QStringLiteral("update tbl_ExamQuestion set Exam_qCorrect=(Exam_qStdAnswer=Exam_UserAnswer) "
                              "Where Exam_ID=?"),
               {gExamID});
+    if (DM_Exam->qryExec->rowsAffected() == 0)
+        platform::raise(QStringLiteral("本次练习没有答题记录，不能评分。"));
     ExecQuery(DM_Exam->qryExec,
               QStringLiteral("Update tbl_ExamMain set Exam_HandOFF=True,Exam_Score=?,Exam_EndTime=? where Exam_ID=?"),
               {total, DateTimeText(Now()), gExamID});
+    if (DM_Exam->qryExec->rowsAffected() != 1)
+        platform::raise(QStringLiteral("成绩没有保存：找不到本次练习的记录。"));
+    transaction.commit();
+
+    Label_TotalScore->setText(QString::number(total));
+    Label_ChoiceScore->setText(QString::number(choiceScore));
+    Label1_BlankScore->setText(QString::number(blankScore));
+}
+
+void TForm_bs::StoreTimeLeft()
+{
+    ExecQuery(DM_Exam->qryExec, QStringLiteral("Update tbl_ExamMain set Minute_left=?,Second_Left=? where Exam_ID=?"),
+              {gMinuteLeft, gSecondLeft, gExamID});
+    if (DM_Exam->qryExec->rowsAffected() != 1)
+        platform::raise(QStringLiteral("剩余时间没有保存：找不到本次练习的记录。"));
+    FTimeUnstored = 0;
+    FTimeStoreFailed = false;
 }
 
 void TForm_bs::SpeedButton_ScoreClick()
@@ -291,12 +343,14 @@ void TForm_bs::TimerTimer()
         }
     }
     showTime(this);
+    StoreTimeEvery15Seconds(this);
 }
 
 void TForm_bs::SpeedButton3Click()
 {
+    // A blank the bank does not take shows its box; the sheet can be left all the same.
     if (QLineEdit *field = focusedBlankField(this))
-        BlankEditExit(field);
+        platform::guard([&] { BlankEditExit(field); });
     close();
 }
 
@@ -312,8 +366,9 @@ void TForm_bs::FormCloseQuery(bool &CanClose)
                              platform::MsgButtons::YesNo, platform::MsgIcon::None)
         == platform::MsgResult::Yes) {
         CanClose = true;
-        ExecQuery(DM_Exam->qryExec, QStringLiteral("Update tbl_ExamMain set Minute_left=?,Second_Left=? where Exam_ID=?"),
-                  {gMinuteLeft, gSecondLeft, gExamID});
+        // A time the bank does not take shows its box; the sheet is left all the
+        // same (the resumption counts down from the time last stored).
+        platform::guard([this] { StoreTimeLeft(); });
     } else {
         CanClose = false;
     }
@@ -325,7 +380,7 @@ void TForm_bs::FormClose()
         // The field being typed in is stored first: moving the focus to the
         // field that already has it would not leave it.
         if (QLineEdit *field = focusedBlankField(this))
-            BlankEditExit(field);
+            platform::guard([&] { BlankEditExit(field); });
         if (!FBlankEdits.isEmpty())
             FBlankEdits[0]->setFocus(Qt::OtherFocusReason);
     }

@@ -389,13 +389,14 @@ void tst_form_bs::statementTexts()
     }
 
     clearSheet();
-    const QString lastInsert = qryExec->sql();
     m_form->scBox_answer->scrollInView(m_form->FChoiceGroups[6]);
     QTest::mouseClick(m_form->FChoiceGroups[6]->button(1), Qt::LeftButton);
     QCOMPARE(qryRead->sql(), QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer=? where Exam_ID=? and "
                                             "Exam_qNo=? and Exam_Qtype='01'"));
     QCOMPARE(boundValues(qryRead), QStringLiteral("B|%1|7").arg(attempt));
-    QCOMPARE(qryExec->sql(), lastInsert);
+    // The time left goes with the answer.
+    QCOMPARE(qryExec->sql(), QStringLiteral("Update tbl_ExamMain set Minute_left=?,Second_Left=? where Exam_ID=?"));
+    QCOMPARE(boundValues(qryExec), QStringLiteral("%1|%2|%3").arg(gMinuteLeft).arg(gSecondLeft).arg(attempt));
 
     // A paper without blanks ends its rows with question 35's.
     m_form->StartPaper(QStringLiteral("T03"), QStringLiteral("02"));
@@ -744,9 +745,16 @@ void tst_form_bs::restoreBringsBackAnswersAndTime()
 
 void tst_form_bs::restoreWithoutSavedTimeGivesZero()
 {
+    // A start stores the full countdown with its row.
     m_form->StartPaper(QStringLiteral("T03"), QStringLiteral("01"));
-    gMinuteLeft = 90;
+    gMinuteLeft = 12;
     gSecondLeft = 5;
+    QVERIFY(m_form->RestorePaper());
+    QCOMPARE(gMinuteLeft, 90);
+    QCOMPARE(gSecondLeft, 0);
+    // A row whose time was never stored reads as none left.
+    QVERIFY(m_folder->exec(
+        QStringLiteral("update tbl_ExamMain set Minute_Left=NULL,Second_Left=NULL where Exam_ID=%1").arg(gExamID)));
     QVERIFY(m_form->RestorePaper());
     QCOMPARE(gMinuteLeft, 0);
     QCOMPARE(gSecondLeft, 0);

@@ -830,12 +830,10 @@ void tst_form_bs_score::leaveQuestion()
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
     QCOMPARE(m_form->isVisible(), !yes);
     QCOMPARE(MainForm->isVisible(), yes);
+    // Otherwise the row keeps the full countdown its start stored.
     const bool stored = yes && !handedIn;
-    QCOMPARE(mainColumn(QStringLiteral("Minute_Left")).isNull(), !stored);
-    if (stored) {
-        QCOMPARE(mainColumn(QStringLiteral("Minute_Left")).toInt(), 37);
-        QCOMPARE(mainColumn(QStringLiteral("Second_Left")).toInt(), 12);
-    }
+    QCOMPARE(mainColumn(QStringLiteral("Minute_Left")).toInt(), stored ? 37 : 90);
+    QCOMPARE(mainColumn(QStringLiteral("Second_Left")).toInt(), stored ? 12 : 0);
     // A sheet that stays keeps counting; a closed one stands still.
     QCOMPARE(m_form->Timer->isActive(), !yes && !handedIn);
     if (yes)

@@ -156,7 +156,10 @@ private slots:
     void fixedDraw_data();
     void fixedDraw();
     void randomDraw();
+    void drawsWithoutWrittenPapersCreateNothing_data();
+    void drawsWithoutWrittenPapersCreateNothing();
     void repeatTakesLatestAttempt();
+    void repeatOfAPaperGoneCreatesNothing();
     void examStart();
     void reviewOpensPracticeLog_data();
     void reviewOpensPracticeLog();
@@ -420,6 +423,44 @@ void tst_launchers::randomDraw()
     QVERIFY(MainForm->isHidden());
 }
 
+void tst_launchers::drawsWithoutWrittenPapersCreateNothing_data()
+{
+    QTest::addColumn<QString>("launcher");
+    QTest::newRow("fixed draw") << "fixed";
+    QTest::newRow("random draw") << "random";
+    QTest::newRow("exam start") << "exam";
+}
+
+// A bank without written papers: every draw refuses with the same box, shows
+// no chooser and creates nothing.
+void tst_launchers::drawsWithoutWrittenPapersCreateNothing()
+{
+    QFETCH(QString, launcher);
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='91' where Exam_Type='01'")));
+    const int before = writtenAttempts();
+    bool chooserShown = false;
+    QTimer::singleShot(0, this, [&] {
+        chooserShown = fmPaperChoice->isVisible();
+        if (chooserShown)
+            fmPaperChoice->reject();
+    });
+    if (launcher == QLatin1String("exam"))
+        selectModule(MainForm->Mimg_Exam);
+    m_messages->clear();
+
+    click(launcher == QLatin1String("fixed") ? MainForm->mimgFixed
+          : launcher == QLatin1String("random") ? MainForm->mimgRandom
+                                                : MainForm->mimgStartBishi);
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='01' where Exam_Type='91'")));
+
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("试题库中没有可以抽取的试卷！")});
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
+    QVERIFY(!chooserShown);
+    QCOMPARE(writtenAttempts(), before);
+    QVERIFY(Form_bs->isHidden());
+    QVERIFY(MainForm->isVisible());
+}
+
 // The latest written attempt counts whatever it was: here an exam attempt that
 // was handed in; the repeat is always a practice attempt.
 void tst_launchers::repeatTakesLatestAttempt()
@@ -445,6 +486,23 @@ void tst_launchers::repeatTakesLatestAttempt()
     QVERIFY(Form_bs->isVisible());
     QVERIFY(Form_bs->SpeedButton_Analy->isEnabled());
     QVERIFY(MainForm->isHidden());
+}
+
+// The latest attempt's paper has left the bank since: nothing to start on.
+void tst_launchers::repeatOfAPaperGoneCreatesNothing()
+{
+    QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) "
+                                          "values('GONE','01','01')")));
+    const int before = writtenAttempts();
+
+    click(MainForm->mimgRepeat);
+
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("上次使用过的试卷已不在试题库中，无法抽取上次的试题！")});
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
+    QCOMPARE(writtenAttempts(), before);
+    QVERIFY(Form_bs->isHidden());
+    QVERIFY(MainForm->isVisible());
 }
 
 void tst_launchers::examStart()
@@ -510,30 +568,27 @@ void tst_launchers::reviewOpensPracticeLog()
 void tst_launchers::resume_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QVariant>("minutes");
-    QTest::addColumn<QVariant>("seconds");
+    QTest::addColumn<QString>("stored"); // the time left in the row: "m:s", "null", or "" as the start left it
     QTest::addColumn<QString>("timeShown");
     QTest::addColumn<QString>("afterTick");
 
-    QTest::newRow("practice with time saved")
-        << "01" << QVariant(37) << QVariant(12) << "剩余时间：37分12秒" << "剩余时间：37分11秒";
-    QTest::newRow("exam with a minute boundary")
-        << "02" << QVariant(5) << QVariant(0) << "剩余时间：5分0秒" << "剩余时间：4分59秒";
-    // Never saved: no time left, so the first tick is the time-up, which in the
-    // review module follows the practice rule.
-    QTest::newRow("time never saved")
-        << "01" << QVariant() << QVariant() << "剩余时间：0分1秒" << "剩余时间：30分0秒";
+    QTest::newRow("practice with time saved") << "01" << "37:12" << "剩余时间：37分12秒" << "剩余时间：37分11秒";
+    QTest::newRow("exam with a minute boundary") << "02" << "5:0" << "剩余时间：5分0秒" << "剩余时间：4分59秒";
+    // Broken off before anything stored the time again: the start stored the full countdown.
+    QTest::newRow("nothing stored since the start") << "01" << "" << "剩余时间：90分0秒" << "剩余时间：89分59秒";
+    // Never saved (an attempt from before the start stored it): no time left,
+    // so the first tick is the time-up, which in the review module follows the
+    // practice rule.
+    QTest::newRow("time never saved") << "01" << "null" << "剩余时间：0分1秒" << "剩余时间：30分0秒";
     // An exam attempt resumed from the review module follows the practice rule too:
     // the rule goes by the module selected, not by the attempt's kind.
-    QTest::newRow("exam, time never saved")
-        << "02" << QVariant() << QVariant() << "剩余时间：0分1秒" << "剩余时间：30分0秒";
+    QTest::newRow("exam, time never saved") << "02" << "null" << "剩余时间：0分1秒" << "剩余时间：30分0秒";
 }
 
 void tst_launchers::resume()
 {
     QFETCH(QString, kind);
-    QFETCH(QVariant, minutes);
-    QFETCH(QVariant, seconds);
+    QFETCH(QString, stored);
     QFETCH(QString, timeShown);
     QFETCH(QString, afterTick);
 
@@ -547,11 +602,12 @@ void tst_launchers::resume()
                                           "update tbl_ExamQuestion set Exam_userAnswer='line' where Exam_ID=%1 and "
                                           "Exam_blIndex=2;")
                                .arg(attempt)));
-    if (!minutes.isNull())
+    if (!stored.isEmpty()) {
+        const QStringList parts = stored == QLatin1String("null") ? QStringList{"NULL", "NULL"} : stored.split(':');
         QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamMain set Minute_Left=%1,Second_Left=%2 where Exam_ID=%3")
-                                   .arg(minutes.toInt())
-                                   .arg(seconds.toInt())
+                                   .arg(parts[0], parts[1])
                                    .arg(attempt)));
+    }
     gExamID = 0;
     gExamCode.clear();
     const int before = writtenAttempts();

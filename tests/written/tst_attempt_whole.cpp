@@ -1,0 +1,575 @@
+// A written attempt stays whole: its rows are all in the bank or none are,
+// whatever a start meets (standard answers with quotes, a disk failing at any
+// write, another program starting at the same moment); the answers and the time
+// left survive the program being killed; and a bank that does not take a write
+// shows its box, leaves the sheet showing only what is stored, and never keeps
+// the student from leaving the sheet.
+#include "bank/DM.h"
+#include "bank/pub_head.h"
+#include "platform/controls/radio_group.h"
+#include "platform/controls/scroll_box.h"
+#include "platform/core/error.h"
+#include "platform/core/guard.h"
+#include "platform/db/connection.h"
+#include "platform/doc/rvstyle.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
+#include "written/clock.h"
+#include "written/main_launchers.h"
+#include "written/pas_form_bs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+
+using platform::MsgIcon;
+using platform::MsgResult;
+using testing_support::FaultyDisk;
+using testing_support::ScriptedMessages;
+using testing_support::TempProgramFolder;
+using testing_support::dbValue;
+
+namespace {
+
+// H01 holds standard answers that would break spliced SQL text; N01 is a plain
+// paper with three fill-in questions of one blank each.
+const int kRowsOfN01 = 35 + 3;
+
+QString fixturePapers()
+{
+    QString sql = QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values"
+                                 "('H01','Hostile','01'),('N01','Plain','01');");
+    for (int q = 1; q <= 35; ++q) {
+        const QString hostile = q == 1 ? QStringLiteral("A'' or ''1''=''1") : q == 2 ? QStringLiteral("A''")
+                                                                                     : QStringLiteral("B");
+        sql += QStringLiteral("insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Answer_A,Answer_B,Answer_C,"
+                              "Answer_D,Rec_Answer) values('H01',%1,'q','a','b','c','d','%2'),"
+                              "('N01',%1,'q','a','b','c','d','%3');")
+                   .arg(q)
+                   .arg(hostile, QString(QChar('A' + q % 4)));
+    }
+    sql += QStringLiteral("insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values"
+                          "('H01',1,'b','it''s#x''); delete from tbl_ExamInfo; --'),('H01',2,'b','a?b@c'),"
+                          "('N01',1,'b','one'),('N01',2,'b','two'),('N01',3,'b','three');");
+    return sql;
+}
+
+int count(const QString &sql) { return dbValue(sql).toInt(); }
+
+int writtenAttempts() { return count(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Type='01'")); }
+
+int questionRows() { return count(QStringLiteral("select count(*) from tbl_ExamQuestion")); }
+
+// Attempts of the plain paper that lack any of their rows.
+int brokenAttempts()
+{
+    return count(QStringLiteral("select count(*) from tbl_ExamMain m where Exam_Code='N01' and "
+                                "(select count(*) from tbl_ExamQuestion q where q.Exam_ID=m.Exam_ID) <> %1")
+                     .arg(kRowsOfN01));
+}
+
+QString mainColumn(int attempt, const QString &column)
+{
+    return dbValue(QStringLiteral("select %1 from tbl_ExamMain where Exam_ID=%2").arg(column).arg(attempt)).toString();
+}
+
+QVariant answerOf(int attempt, const QString &where)
+{
+    return dbValue(QStringLiteral("select Exam_userAnswer from tbl_ExamQuestion where Exam_ID=%1 and %2")
+                       .arg(attempt)
+                       .arg(where));
+}
+
+// ---- The second program -------------------------------------------------------
+//
+// The test program started again with "--child" is the other penexam: on the
+// bank of the given program folder it either starts attempts one after another,
+// printing each key ("start FOLDER N"), or starts one attempt, answers, lets the
+// countdown run 20 seconds (ticking fast) and waits to be killed ("answer FOLDER").
+
+int runChild(const QStringList &args)
+try {
+    ScriptedMessages messages;
+    platform::installFontSubstitutes();
+    DM_Exam = new TDM_Exam;
+    gAppPath = args.value(1);
+    gPicturePath = gAppPath + QStringLiteral("\\Picture\\");
+    DM_Exam->conn->setConnectionString(BankConnectionString(gAppPath));
+    Form_bs = new TForm_bs;
+    messages.clear(); // the data module found no bank beside the test program
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    if (args.value(0) == QLatin1String("start")) {
+        for (int i = 0; i < args.value(2).toInt(); ++i) {
+            Form_bs->StartPaper(QStringLiteral("N01"), QStringLiteral("01"));
+            std::printf("%d\n", gExamID);
+        }
+        return 0;
+    }
+
+    StartWrittenAttempt(QStringLiteral("N01"), QStringLiteral("Plain"), QStringLiteral("01"));
+    Form_bs->FChoiceGroups[2]->setItemIndex(2); // "C" for question 3
+    Form_bs->FBlankEdits[1]->setText(QStringLiteral("typed"));
+    Form_bs->BlankEditExit(Form_bs->FBlankEdits[1]);
+    if (!messages.shown().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(messages.texts().join('\n')));
+        return 1;
+    }
+    int ticks = 0;
+    QObject::connect(Form_bs->Timer, &QTimer::timeout, [&ticks] {
+        if (++ticks == 20) {
+            Form_bs->Timer->stop();
+            std::printf("ready %d\n", gExamID);
+        }
+    });
+    Form_bs->Timer->start(10);
+    return QCoreApplication::exec();
+} catch (const platform::Error &error) {
+    std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+    return 1;
+}
+
+} // namespace
+
+class tst_attempt_whole : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void hostileStandardAnswersStoredVerbatim();
+    void startFailingAtAnyWriteLeavesNothing_data();
+    void startFailingAtAnyWriteLeavesNothing();
+    void twoProgramsStartAtOnce();
+    void killedProgramResumesAnswersAndTime();
+    void countdownStoresTimeEvery15Seconds();
+    void failingBankShowsOnlyWhatIsStored_data();
+    void failingBankShowsOnlyWhatIsStored();
+    void storeThatChangesNoRowFails();
+    void attemptWithoutItsRowsIsNotResumed_data();
+    void attemptWithoutItsRowsIsNotResumed();
+
+private:
+    void startOnSheet(const QString &code = QStringLiteral("N01"));
+    void clickLetter(int question, int letter);
+    void typeAndLeave(int blank, const QString &text);
+    QStringList errorBoxes() const;
+
+    std::unique_ptr<FaultyDisk> m_disk; // first in, last out: every connection runs on it
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<TempProgramFolder> m_folder;
+    TForm_bs *m_form = nullptr;
+};
+
+void tst_attempt_whole::initTestCase()
+{
+    m_disk = std::make_unique<FaultyDisk>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    platform::installFontSubstitutes();
+    DM_Exam = new TDM_Exam;
+    m_folder = std::make_unique<TempProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_folder->apply();
+    QString error;
+    QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
+    gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
+    Form_bs = m_form = new TForm_bs;
+}
+
+void tst_attempt_whole::cleanupTestCase()
+{
+    delete m_form;
+    Form_bs = m_form = nullptr;
+    m_folder.reset();
+    delete DM_Exam;
+    DM_Exam = nullptr;
+    m_messages.reset();
+    m_disk.reset();
+}
+
+void tst_attempt_whole::init() { m_messages->clear(); }
+
+void tst_attempt_whole::cleanup()
+{
+    m_disk->heal();
+    sqlite3_exec(DM_Exam->conn->handle(), "pragma query_only=0", nullptr, nullptr, nullptr);
+    m_messages->onShow({});
+    m_messages->clear();
+    m_form->Timer->stop();
+    m_form->hide();
+    m_form->FHandOff = false;
+}
+
+// A practice attempt on the sheet, shown; only the test ticks the countdown.
+void tst_attempt_whole::startOnSheet(const QString &code)
+{
+    StartWrittenAttempt(code, code, QStringLiteral("01"));
+    m_form->Timer->stop();
+    ShowSheet();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    // Shown again after a hide, the offscreen platform may not make it the
+    // active window by itself: fields take the focus only in the active one.
+    QApplication::setActiveWindow(m_form);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTRY_VERIFY(m_form->isActiveWindow());
+    m_messages->clear();
+}
+
+void tst_attempt_whole::clickLetter(int question, int letter)
+{
+    platform::RadioGroup *group = m_form->FChoiceGroups[question - 1];
+    m_form->scBox_answer->scrollInView(group);
+    QTest::mouseClick(group->button(letter), Qt::LeftButton);
+}
+
+// Types into a blank's field and leaves it for another field, as a student does.
+void tst_attempt_whole::typeAndLeave(int blank, const QString &text)
+{
+    QLineEdit *edit = m_form->FBlankEdits[blank - 1];
+    m_form->scBox_answer->scrollInView(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QLineEdit *other = m_form->FBlankEdits[14];
+    m_form->scBox_answer->scrollInView(other);
+    QTest::mouseClick(other, Qt::LeftButton);
+    QTRY_VERIFY(other->hasFocus());
+}
+
+QStringList tst_attempt_whole::errorBoxes() const
+{
+    QStringList texts;
+    for (const auto &box : m_messages->shown()) {
+        if (box.icon == MsgIcon::Error)
+            texts << box.text;
+    }
+    return texts;
+}
+
+// Standard answers that would end or extend spliced SQL text are stored as they
+// are, and every statement around them keeps its meaning.
+void tst_attempt_whole::hostileStandardAnswersStoredVerbatim()
+{
+    const int papers = count(QStringLiteral("select count(*) from tbl_ExamInfo"));
+    m_form->StartPaper(QStringLiteral("H01"), QStringLiteral("01"));
+    const int attempt = gExamID;
+    const auto stdOf = [attempt](const QString &where) {
+        return dbValue(QStringLiteral("select Exam_qStdAnswer from tbl_ExamQuestion where Exam_ID=%1 and %2")
+                           .arg(attempt)
+                           .arg(where))
+            .toString();
+    };
+    QCOMPARE(stdOf(QStringLiteral("Exam_Qtype='01' and Exam_qNo=1")), QStringLiteral("A' or '1'='1"));
+    QCOMPARE(stdOf(QStringLiteral("Exam_Qtype='01' and Exam_qNo=2")), QStringLiteral("A'"));
+    QCOMPARE(stdOf(QStringLiteral("Exam_blIndex=1")), QStringLiteral("it's"));
+    QCOMPARE(stdOf(QStringLiteral("Exam_blIndex=2")), QStringLiteral("x'); delete from tbl_ExamInfo; --"));
+    QCOMPARE(stdOf(QStringLiteral("Exam_blIndex=3")), QStringLiteral("a?b@c"));
+    QCOMPARE(m_form->FChoiceStd[0], QStringLiteral("A' or '1'='1"));
+    QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1").arg(attempt)), 35 + 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamInfo")), papers);
+
+    // A letter stored on that paper changes its one row; hand-in compares each
+    // row with its own standard answer.
+    m_form->LoadPaper();
+    m_form->FChoiceGroups[0]->setItemIndex(0);
+    QCOMPARE(answerOf(attempt, QStringLiteral("Exam_Qtype='01' and Exam_qNo=1")).toString(), QStringLiteral("A"));
+    QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_userAnswer is not null")), 1);
+    m_form->ScorePaper();
+    QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1 and Exam_qCorrect<>0")
+                       .arg(attempt)),
+             0);
+    QCOMPARE(mainColumn(attempt, QStringLiteral("Exam_HandOFF")), QStringLiteral("1"));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void tst_attempt_whole::startFailingAtAnyWriteLeavesNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("persistent");
+    QTest::newRow("one write fails") << int(FaultyDisk::Fault::IoError) << false;
+    QTest::newRow("every write fails from then on") << int(FaultyDisk::Fault::IoError) << true;
+    QTest::newRow("disk full from then on") << int(FaultyDisk::Fault::Full) << true;
+}
+
+// The Nth write of a start fails, N rising until a start meets no fault: after
+// each failed start the bank holds what it held before, as read by the next
+// program to open it, and the sheet keeps the attempt it had.
+void tst_attempt_whole::startFailingAtAnyWriteLeavesNothing()
+{
+    QFETCH(int, fault);
+    QFETCH(bool, persistent);
+    m_form->StartPaper(QStringLiteral("N01"), QStringLiteral("01"));
+    const int previous = gExamID;
+    int n = 1;
+    for (;; ++n) {
+        QVERIFY2(n < 5000, "the start never ran without a fault");
+        const int attempts = writtenAttempts();
+        const int rows = questionRows();
+        m_messages->clear();
+        m_disk->failWrite(n, FaultyDisk::Fault(fault), persistent);
+        const bool started = platform::guard([this] { m_form->StartPaper(QStringLiteral("N01"), QStringLiteral("01")); });
+        const bool hit = m_disk->faultHit();
+        m_disk->heal();
+        // As the next program would find the file: half-written work is rolled back.
+        DM_Exam->conn->close();
+        if (started) {
+            QCOMPARE(writtenAttempts(), attempts + 1);
+            QCOMPARE(questionRows(), rows + kRowsOfN01);
+            QVERIFY(gExamID > previous);
+            if (!hit)
+                break;
+            continue;
+        }
+        QVERIFY2(hit, qPrintable(m_messages->texts().join('\n')));
+        QCOMPARE(m_messages->shown().size(), 1);
+        QCOMPARE(writtenAttempts(), attempts);
+        QCOMPARE(questionRows(), rows);
+        QCOMPARE(gExamID, previous);
+        QVERIFY(!DM_Exam->qry_question->active());
+    }
+    QVERIFY2(n > 3, qPrintable(QString::number(n)));
+    QCOMPARE(brokenAttempts(), 0);
+}
+
+// Two programs starting attempts on one bank at the same moment: each takes the
+// key its own insert made, and every attempt has exactly its own rows.
+void tst_attempt_whole::twoProgramsStartAtOnce()
+{
+    constexpr int perProgram = 12;
+    const int attempts = writtenAttempts();
+    QProcess programs[2];
+    for (QProcess &program : programs)
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--child"), QStringLiteral("start"), m_folder->path(), QString::number(perProgram)});
+    QList<int> keys[2];
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(programs[i].waitForFinished(120000));
+        QVERIFY2(programs[i].exitCode() == 0, programs[i].readAllStandardError().constData());
+        for (const QByteArray &line : programs[i].readAllStandardOutput().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                keys[i] << line.trimmed().toInt();
+        }
+        QCOMPARE(keys[i].size(), perProgram);
+    }
+    for (int key : keys[0])
+        QVERIFY(!keys[1].contains(key));
+    QCOMPARE(writtenAttempts(), attempts + 2 * perProgram);
+    QCOMPARE(brokenAttempts(), 0);
+}
+
+// The program is killed after answering and 20 seconds of countdown: resumed,
+// the attempt has its answers and at most 15 seconds more than the truth left.
+void tst_attempt_whole::killedProgramResumesAnswersAndTime()
+{
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--child"), QStringLiteral("answer"), m_folder->path()});
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += program.readAllStandardOutput()).contains('\n')
+                                 || program.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY2(output.startsWith("ready "), (output + program.readAllStandardError()).constData());
+    const int attempt = output.mid(6).trimmed().toInt();
+    program.kill(); // SIGKILL: nothing of the program's own runs any more
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+    QVERIFY(m_form->RestorePaper());
+    QCOMPARE(gExamID, attempt);
+    QCOMPARE(m_form->FChoiceUser[2], QStringLiteral("C"));
+    QCOMPARE(m_form->FBlankUser[1], QStringLiteral("typed"));
+    const int truth = 90 * 60 - 20;
+    const int left = gMinuteLeft * 60 + gSecondLeft;
+    QVERIFY2(left >= truth && left <= truth + 15, qPrintable(QStringLiteral("%1:%2").arg(gMinuteLeft).arg(gSecondLeft)));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+// The time left reaches the bank every 15 seconds of countdown and with every
+// answer; while the bank refuses it, the countdown says so once, not every time.
+void tst_attempt_whole::countdownStoresTimeEvery15Seconds()
+{
+    startOnSheet();
+    const int attempt = gExamID;
+    const auto stored = [attempt] {
+        return mainColumn(attempt, QStringLiteral("Minute_Left")) + QLatin1Char(':')
+               + mainColumn(attempt, QStringLiteral("Second_Left"));
+    };
+    QCOMPARE(stored(), QStringLiteral("90:0"));
+    for (int i = 0; i < 14; ++i)
+        m_form->TimerTimer();
+    QCOMPARE(stored(), QStringLiteral("90:0"));
+    m_form->TimerTimer();
+    QCOMPARE(stored(), QStringLiteral("89:45"));
+    for (int i = 0; i < 5; ++i)
+        m_form->TimerTimer();
+    clickLetter(1, 3);
+    QCOMPARE(stored(), QStringLiteral("89:40"));
+    for (int i = 0; i < 14; ++i)
+        m_form->TimerTimer();
+    QCOMPARE(stored(), QStringLiteral("89:40")); // counted from the answer
+    m_form->TimerTimer();
+    QCOMPARE(stored(), QStringLiteral("89:25"));
+    QVERIFY(m_messages->shown().isEmpty());
+
+    m_disk->failAllWrites(FaultyDisk::Fault::IoError);
+    for (int i = 0; i < 45; ++i)
+        m_form->TimerTimer();
+    QCOMPARE(errorBoxes().size(), 1);
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：88分40秒"));
+    m_disk->heal();
+    for (int i = 0; i < 15; ++i)
+        m_form->TimerTimer();
+    QCOMPARE(stored(), QStringLiteral("88:25"));
+    QCOMPARE(errorBoxes().size(), 1);
+}
+
+void tst_attempt_whole::failingBankShowsOnlyWhatIsStored_data()
+{
+    QTest::addColumn<QString>("bank");
+    QTest::newRow("read-only") << "read-only";
+    QTest::newRow("disk I/O error") << "failing";
+    QTest::newRow("full disk") << "full";
+}
+
+// Every store shows its box and leaves the sheet as it was; a failed hand-in
+// leaves the sheet answering; the sheet can always be left.
+void tst_attempt_whole::failingBankShowsOnlyWhatIsStored()
+{
+    QFETCH(QString, bank);
+    startOnSheet();
+    const int attempt = gExamID;
+    clickLetter(1, 0);
+    typeAndLeave(2, QStringLiteral("kept"));
+    QVERIFY(m_messages->shown().isEmpty());
+
+    if (bank == QLatin1String("read-only"))
+        QCOMPARE(sqlite3_exec(DM_Exam->conn->handle(), "pragma query_only=1", nullptr, nullptr, nullptr), SQLITE_OK);
+    else
+        m_disk->failAllWrites(bank == QLatin1String("full") ? FaultyDisk::Fault::Full : FaultyDisk::Fault::IoError);
+
+    // Another letter for an answered question, a first one for an open question.
+    clickLetter(1, 1);
+    clickLetter(5, 2);
+    QCOMPARE(errorBoxes().size(), 2);
+    QCOMPARE(m_form->FChoiceGroups[0]->itemIndex(), 0);
+    QVERIFY(!m_form->FChoiceGroups[0]->parentColor());
+    QCOMPARE(m_form->FChoiceGroups[4]->itemIndex(), -1);
+    QVERIFY(m_form->FChoiceGroups[4]->parentColor());
+    QCOMPARE(m_form->FChoiceUser[0], QStringLiteral("A"));
+    QCOMPARE(m_form->FChoiceUser[4], QString());
+
+    // A changed blank and a new one: the fields show what is stored.
+    typeAndLeave(2, QStringLiteral("lost"));
+    typeAndLeave(3, QStringLiteral("lost too"));
+    QCOMPARE(errorBoxes().size(), 4);
+    QCOMPARE(m_form->FBlankEdits[1]->text(), QStringLiteral("kept"));
+    QCOMPARE(m_form->FBlankEdits[2]->text(), QString());
+    QCOMPARE(m_form->FBlankUser[1], QStringLiteral("kept"));
+
+    // The hand-in is refused with its box; the sheet goes on answering.
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton);
+    QCOMPARE(errorBoxes().size(), 5);
+    QVERIFY(!m_form->FHandOff);
+    QVERIFY(m_form->SpeedButton_Score->isEnabled());
+    QVERIFY(m_form->ListView_Answer->isHidden());
+    QCOMPARE(m_form->Label_TotalScore->text(), QStringLiteral("    "));
+
+    // Leaving a second later: the question, the box of the time left, and the
+    // sheet is gone.
+    m_form->TimerTimer();
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(m_form->SpeedButton3, Qt::LeftButton);
+    QCOMPARE(errorBoxes().size(), 6);
+    QVERIFY(m_form->isHidden());
+    QVERIFY(!m_form->Timer->isActive());
+
+    m_disk->heal();
+    sqlite3_exec(DM_Exam->conn->handle(), "pragma query_only=0", nullptr, nullptr, nullptr);
+    DM_Exam->conn->close();
+    QCOMPARE(answerOf(attempt, QStringLiteral("Exam_Qtype='01' and Exam_qNo=1")).toString(), QStringLiteral("A"));
+    QVERIFY(answerOf(attempt, QStringLiteral("Exam_Qtype='01' and Exam_qNo=5")).isNull());
+    QCOMPARE(answerOf(attempt, QStringLiteral("Exam_blIndex=2")).toString(), QStringLiteral("kept"));
+    QVERIFY(answerOf(attempt, QStringLiteral("Exam_blIndex=3")).isNull());
+    QCOMPARE(mainColumn(attempt, QStringLiteral("Exam_HandOFF")), QStringLiteral("0"));
+}
+
+// Rows taken away behind the program's back: a store that changes no row says
+// so, and a hand-in with nothing to score is refused.
+void tst_attempt_whole::storeThatChangesNoRowFails()
+{
+    startOnSheet();
+    const int attempt = gExamID;
+    QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamQuestion where Exam_ID=%1").arg(attempt)));
+
+    clickLetter(3, 1);
+    QCOMPARE(errorBoxes(), QStringList{QStringLiteral("第3题的答案没有保存：本次练习中没有这道题的答题记录。")});
+    QCOMPARE(m_form->FChoiceGroups[2]->itemIndex(), -1);
+    QVERIFY(m_form->FChoiceGroups[2]->parentColor());
+
+    typeAndLeave(1, QStringLiteral("gone"));
+    QCOMPARE(errorBoxes().size(), 2);
+    QCOMPARE(m_form->FBlankEdits[0]->text(), QString());
+    // The held rows were read again: the next leave finds no row at all.
+    typeAndLeave(1, QStringLiteral("again"));
+    QCOMPARE(errorBoxes().size(), 3);
+    QCOMPARE(errorBoxes().last(), QStringLiteral("第1空的答案没有保存：本次练习中没有这个空的答题记录。"));
+
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton);
+    QCOMPARE(errorBoxes().last(), QStringLiteral("本次练习没有答题记录，不能评分。"));
+    QVERIFY(!m_form->FHandOff);
+    QCOMPARE(mainColumn(attempt, QStringLiteral("Exam_HandOFF")), QStringLiteral("0"));
+    QVERIFY(mainColumn(attempt, QStringLiteral("Exam_Score")).isEmpty());
+}
+
+void tst_attempt_whole::attemptWithoutItsRowsIsNotResumed_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("no rows at all") << "1=1";
+    QTest::newRow("no blank rows") << "Exam_Qtype='02'";
+    QTest::newRow("choices from 20 on") << "Exam_Qtype='01' and Exam_qNo>=20";
+}
+
+// An attempt that lacks rows of its paper (as a start broken off half-way left
+// them before starts were whole) is not resumed, and says so.
+void tst_attempt_whole::attemptWithoutItsRowsIsNotResumed()
+{
+    QFETCH(QString, missing);
+    m_form->StartPaper(QStringLiteral("N01"), QStringLiteral("01"));
+    const int attempt = gExamID;
+    QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamQuestion where Exam_ID=%1 and %2").arg(attempt).arg(missing)));
+    gExamID = 0;
+    QVERIFY(!m_form->RestorePaper());
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("抱歉，你上次笔试练习的答题记录不完整，不能进行恢复现场操作！")});
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
+    QCOMPARE(gExamID, 0);
+}
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--child")
+        return runChild(app.arguments().mid(2));
+    tst_attempt_whole test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_attempt_whole.moc"
