@@ -24,7 +24,7 @@ packages=(
   fp-utils  # chmcmd compiles opexam's help file
   # the programs: Qt's Chinese texts, the fonts of the documents, sound, the folder opener
   qt6-translations-l10n
-  fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei
+  fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei fonts-noto-cjk
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   xdg-utils
   # the tests and `run` without a display: a virtual X server, a sound server

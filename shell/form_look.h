@@ -2,6 +2,8 @@
 // Windows colours their answer boxes and result lists were designed with.
 #pragma once
 
+#include "platform/doc/rvstyle.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -19,10 +21,11 @@ inline QString resultListStyleSheet()
         "QTreeWidget::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
 }
 
+// 宋体 at a pixel size, bold in the bold Song face.
 inline QFont songti(int pixels, bool bold = false)
 {
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(pixels);
     font.setBold(bold);
-    return font;
+    return platform::songFace(font);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "platform/core/start_probe.h"
+#include "platform/doc/rvstyle.h"
 #include "platform/media/media_player.h"
 #include "platform/web/web_browser.h"
 #include "platform/window/form_geometry.h"
@@ -75,7 +76,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     QFont moduleFont = font;
     moduleFont.setPixelSize(13);
     moduleFont.setBold(true);
-    lblModule->setFont(moduleFont);
+    lblModule->setFont(platform::songFace(moduleFont));
     QPalette modulePalette = lblModule->palette();
     modulePalette.setColor(QPalette::WindowText, Qt::black);
     lblModule->setPalette(modulePalette);

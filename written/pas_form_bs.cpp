@@ -136,12 +136,20 @@ QLabel *fixedLabel(QWidget *parent, const QString &text, int left, int top,
         label->setFont(font);
     }
     label->adjustSize();
+    if (underline) {
+        // The Song face draws its underline below the text's own height: the
+        // label reaches down to the line's lower edge, the text at its top.
+        const QFontMetrics metrics(label->font());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->resize(label->width(), qMax(label->height(), metrics.ascent() + metrics.underlinePos()
+                                                                 + metrics.lineWidth() + 1));
+    }
     label->move(left, top);
     return label;
 }
 
 QToolButton *speedButton(QWidget *parent, const QString &name, const QString &text, int left,
-                         int width)
+                         int width, const QString &glyph = QString())
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -149,6 +157,16 @@ QToolButton *speedButton(QWidget *parent, const QString &name, const QString &te
     button->setAutoRaise(true);
     button->setFont(songti(14));
     button->setGeometry(left, 5, width, 25);
+    if (!glyph.isEmpty()) {
+        // The picture beside the caption; without its file the caption stands alone.
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(16, 16));
+        try {
+            button->setIcon(QIcon(platform::Image::seeThroughBottomLeft(
+                platform::Image::readBitmap(gPicturePath + glyph))));
+        } catch (const platform::Error &) {
+        }
+    }
     return button;
 }
 
@@ -297,11 +315,11 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     Image3 = new platform::Image(Panel_info);
     Image3->setObjectName(QStringLiteral("Image3"));
     SpeedButton_Score = speedButton(Panel_info, QStringLiteral("SpeedButton_Score"),
-                                    QStringLiteral("交    卷"), 16, 100);
+                                    QStringLiteral("交    卷"), 16, 100, QStringLiteral("sheet_score.bmp"));
     SpeedButton_Analy = speedButton(Panel_info, QStringLiteral("SpeedButton_Analy"),
-                                    QStringLiteral("答案分析"), 136, 100);
+                                    QStringLiteral("答案分析"), 136, 100, QStringLiteral("sheet_analy.bmp"));
     SpeedButton3 = speedButton(Panel_info, QStringLiteral("SpeedButton3"),
-                               QStringLiteral("返    回"), 256, 100);
+                               QStringLiteral("返    回"), 256, 100, QStringLiteral("sheet_return.bmp"));
     SpeedButton_Time = speedButton(Panel_info, QStringLiteral("SpeedButton_Time"), QString(), 448, 201);
     SpeedButton_Time->setFont(songti(14, true));
     setTextColour(SpeedButton_Time, Qt::blue);

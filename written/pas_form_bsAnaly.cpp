@@ -10,6 +10,7 @@
 #include "platform/core/image.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -70,10 +71,7 @@ TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
     m_topStrip = barPicture(gPicturePath + QStringLiteral("analy_top.bmp"));
     lblTitle = new QLabel(QStringLiteral("Oravik——答案分析"), Panel2);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont(QStringLiteral("宋体"));
-    titleFont.setPixelSize(16);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
+    lblTitle->setFont(songti(16, true));
     QPalette titlePalette = lblTitle->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     lblTitle->setPalette(titlePalette);

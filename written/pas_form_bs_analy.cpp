@@ -10,6 +10,7 @@
 #include "platform/core/image.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
+#include "platform/doc/rvstyle.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
 #include "written/pas_form_bsAnaly.h"
@@ -60,7 +61,7 @@ void SetHeadingFont(QPainter &canvas)
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
-    canvas.setFont(font);
+    canvas.setFont(platform::songFace(font));
 }
 
 // Size and style only: the name stays.
@@ -72,7 +73,7 @@ void SetBodyFont(QPainter &canvas)
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
-    canvas.setFont(font);
+    canvas.setFont(platform::songFace(font));
 }
 
 // A fill-in question's whole answer as one line: blanks apart by four spaces,

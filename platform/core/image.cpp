@@ -82,6 +82,17 @@ void Image::setAutoSize(bool on)
     applyAutoSize();
 }
 
+QPixmap Image::seeThroughBottomLeft(const QPixmap &bitmap)
+{
+    if (bitmap.isNull() || bitmap.hasAlpha())
+        return bitmap;
+    const QImage image = bitmap.toImage();
+    const QColor key = image.pixelColor(0, image.height() - 1);
+    QPixmap masked = bitmap;
+    masked.setMask(QBitmap::fromImage(image.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
+    return masked;
+}
+
 void Image::setTransparent(bool on)
 {
     m_transparent = on;
@@ -99,14 +110,8 @@ void Image::paintEvent(QPaintEvent *)
     QPainter painter(this);
     switch (m_kind) {
     case Kind::Bitmap:
-        if (m_transparent && !m_pixmap.hasAlpha()) {
-            // Transparent bitmaps take the colour of their bottom-left pixel as
-            // the see-through colour.
-            QImage image = m_pixmap.toImage();
-            const QColor key = image.pixelColor(0, image.height() - 1);
-            QPixmap masked = m_pixmap;
-            masked.setMask(QBitmap::fromImage(image.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
-            painter.drawPixmap(0, 0, masked);
+        if (m_transparent) {
+            painter.drawPixmap(0, 0, seeThroughBottomLeft(m_pixmap));
         } else {
             painter.drawPixmap(0, 0, m_pixmap);
         }

@@ -22,6 +22,10 @@ public:
     void loadFromFile(const QString &windowsPath);
     // Reads a bitmap file (Windows-form path); raises like loadFromFile.
     static QPixmap readBitmap(const QString &windowsPath);
+    // The bitmap with the colour of its bottom-left pixel see-through, as
+    // transparent images and speed-button glyphs show it; a bitmap with an
+    // alpha channel of its own is returned as it is.
+    static QPixmap seeThroughBottomLeft(const QPixmap &bitmap);
 
     void setPixmap(const QPixmap &pixmap);
     void setPicture(const QPicture &picture); // keeps its own copy

@@ -56,6 +56,7 @@ QFont RVStyle::font(int textStyle) const
     f.setBold(s.bold);
     f.setItalic(s.italic);
     f.setUnderline(s.underline);
+    f = songFace(f);
     // Style 0 is designed "all capitals", but the documents are C++ code and
     // Chinese text: capitalising them would change what the question says, so
     // the capitals flag is kept as data and not applied.
@@ -69,6 +70,33 @@ QTextCharFormat RVStyle::charFormat(int textStyle) const
     format.setFont(font(textStyle));
     format.setForeground(s.color);
     return format;
+}
+
+namespace {
+
+const QString kBoldSong = QStringLiteral("Noto Serif CJK SC");
+
+bool isSongFace(const QString &family)
+{
+    return family == QStringLiteral("宋体") || family == QStringLiteral("新宋体")
+           || family == QStringLiteral("SimSun");
+}
+
+} // namespace
+
+QFont songFace(const QFont &font)
+{
+    QStringList families = font.families();
+    const bool mapped = !families.isEmpty() && families.first() == kBoldSong;
+    if (mapped)
+        families.removeFirst();
+    if (families.isEmpty() || !isSongFace(families.first()))
+        return font;
+    if (font.bold())
+        families.prepend(kBoldSong);
+    QFont result = font;
+    result.setFamilies(families);
+    return result;
 }
 
 void installFontSubstitutes()

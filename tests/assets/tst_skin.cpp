@@ -44,7 +44,8 @@ const Picture kPicturesCarried[] = {
     {"video_bar.bmp", 792, 58},  {"welcome_back.bmp", 639, 454}, {"login_back.bmp", 639, 454},
     {"icon_user.bmp", 16, 16},   {"icon_clock.bmp", 16, 16},  {"icon_exit.bmp", 16, 16},
     {"icon_question.bmp", 32, 32}, {"icon_info.bmp", 32, 32}, {"icon_analy.bmp", 32, 32},
-    {"mark_right.bmp", 16, 16},  {"mark_wrong.bmp", 16, 16},
+    {"mark_right.bmp", 16, 16},  {"mark_wrong.bmp", 16, 16},  {"sheet_score.bmp", 16, 16},
+    {"sheet_analy.bmp", 16, 16}, {"sheet_return.bmp", 16, 16},
 };
 
 QImage load(const QString &name)
@@ -114,6 +115,28 @@ private slots:
         for (int i = 0; i < images.size(); ++i)
             for (int j = i + 1; j < images.size(); ++j)
                 QVERIFY2(images[i] != images[j], qPrintable(QStringLiteral("states %1 and %2 look alike").arg(i + 1).arg(j + 1)));
+    }
+
+    // The sheet's button pictures: drawn on the bottom bar's own colour where
+    // they sit, which their bottom-left pixel gives as see-through.
+    void sheetGlyphsSeeThroughToTheBar_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *name : {"sheet_score.bmp", "sheet_analy.bmp", "sheet_return.bmp"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+    void sheetGlyphsSeeThroughToTheBar()
+    {
+        QFETCH(QString, file);
+        const QImage glyph = load(file);
+        const QImage bar = load(QStringLiteral("sheet_bottom.bmp"));
+        const QColor key = glyph.pixelColor(0, glyph.height() - 1);
+        QVERIFY(close(key, bar.pixelColor(0, 17)));
+        int ink = 0;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                ink += close(glyph.pixelColor(x, y), key, 60) ? 0 : 1;
+        QVERIFY2(ink >= 10, qPrintable(QString::number(ink)));
     }
 
     // A button's corners show the colour of the picture behind it at its place.

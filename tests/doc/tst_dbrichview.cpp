@@ -15,13 +15,16 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPicture>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <sqlite3.h>
 
@@ -144,6 +147,8 @@ private slots:
     void styles();
     void chineseFacesAreMapped_data();
     void chineseFacesAreMapped();
+    void songFaceByWeight_data();
+    void songFaceByWeight();
 
     void renderSizeAndResult();
     void renderStripsBackgroundAndOffset();
@@ -333,8 +338,11 @@ void TestDBRichView::styles()
     QCOMPARE(m_style.textStyles().size(), 6);
     QCOMPARE(m_style.paraStyles().size(), 2);
     QCOMPARE(m_style.textStyles()[index].name, name);
+    QCOMPARE(m_style.textStyles()[index].faceName, QStringLiteral("宋体"));
     const QTextCharFormat f = m_style.charFormat(index);
-    QCOMPARE(f.font().family(), QStringLiteral("宋体"));
+    // Bold styles draw in the bold Song face, with 宋体 behind it.
+    QCOMPARE(f.font().families().constLast(), QStringLiteral("宋体"));
+    QCOMPARE(f.font().families().size(), bold ? 2 : 1);
     QCOMPARE(f.font().pointSize(), points);
     QCOMPARE(f.font().bold(), bold);
     QCOMPARE(f.font().italic(), italic);
@@ -364,6 +372,45 @@ void TestDBRichView::chineseFacesAreMapped()
         QVERIFY(QFontMetrics(QFont(family, 12)).inFontUcs4(0x4E2D));
         break;
     }
+}
+
+void TestDBRichView::songFaceByWeight_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("drawnBy"); // family and style of the face that draws Chinese text
+    for (const char *face : {"宋体", "新宋体", "SimSun"}) {
+        QTest::addRow("%s", face) << QString::fromUtf8(face) << false << "AR PL UMing CN Light";
+        QTest::addRow("%s bold", face) << QString::fromUtf8(face) << true << "Noto Serif CJK SC Bold";
+    }
+    QTest::newRow("黑体 bold stays") << "黑体" << true << "WenQuanYi Micro Hei Regular";
+}
+
+// Bold Song text is drawn by a face that is bold itself, not by the light Song
+// face thickened, nor by the sans-serif one.
+void TestDBRichView::songFaceByWeight()
+{
+    QFETCH(QString, face);
+    QFETCH(bool, bold);
+    QFETCH(QString, drawnBy);
+    QFont font(face);
+    font.setPixelSize(16);
+    font.setBold(bold);
+    const QFont mapped = platform::songFace(font);
+    QTextLayout layout(QStringLiteral("选择题"), mapped);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QCOMPARE(runs.size(), 1);
+    const QRawFont raw = runs.first().rawFont();
+    QCOMPARE((raw.familyName() + QLatin1Char(' ') + raw.styleName()).toLower(), drawnBy.toLower());
+    QCOMPARE(mapped.families().constLast(), face);
+    // Mapping twice changes nothing; the bold face goes with the bold.
+    QCOMPARE(platform::songFace(mapped), mapped);
+    QFont light = mapped;
+    light.setBold(false);
+    QCOMPARE(platform::songFace(light).families(), QStringList{face});
 }
 
 void TestDBRichView::renderSizeAndResult()

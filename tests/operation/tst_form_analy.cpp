@@ -15,6 +15,7 @@
 #include "platform/doc/rvstyle.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_messages.h"
 
@@ -56,9 +57,7 @@ QImage textStrip(const QString &text, int pixels, bool bold, int top, QSize size
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
+    const QFont font = songti(pixels, bold);
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(5, top + QFontMetrics(font).ascent(), text);

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QFontInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -262,6 +263,9 @@ void tst_main::labelLooks()
     QVERIFY(label);
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
+    // Bold 宋体 in the bold Song face.
+    if (bold)
+        QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Noto Serif CJK SC"));
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QCOMPARE(label->wordWrap(), wordWrap);
     QVERIFY(!label->autoFillBackground()); // transparent over the background

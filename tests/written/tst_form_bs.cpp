@@ -17,12 +17,14 @@
 #include "written/clock.h"
 #include "written/pas_form_bs.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -124,6 +126,10 @@ private slots:
     void splitterMovesTheBorder();
     void mouseWheel_data();
     void mouseWheel();
+    void underlinedLabelsShowTheirLine();
+    void bottomButtonsCarryPictures();
+    void boldSongTextInBoldSongFace_data();
+    void boldSongTextInBoldSongFace();
 
 private:
     void startAndLoad(const QString &code, const QString &kind = QStringLiteral("01"));
@@ -888,6 +894,73 @@ void tst_form_bs::mouseWheel()
     }
     m_form->ListView_Answer->hide();
     m_form->ShowAnswerSheet(true);
+}
+
+// The three "模拟" of the top bar: the underline lies inside the label, a dark
+// line under the whole text.
+void tst_form_bs::underlinedLabelsShowTheirLine()
+{
+    QList<QLabel *> labels;
+    for (QLabel *label : m_form->Panel1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->text() == QStringLiteral("模拟"))
+            labels << label;
+    QCOMPARE(labels.size(), 3);
+    for (QLabel *label : labels) {
+        QVERIFY(label->font().underline());
+        QVERIFY(label->geometry().bottom() < m_form->Panel1->height());
+        const QImage image = label->grab().toImage();
+        const int textWidth = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        bool line = false;
+        for (int y = image.height() / 2; y < image.height() && !line; ++y) {
+            int dark = 0;
+            for (int x = 0; x < textWidth && x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            line = dark >= textWidth * 9 / 10;
+        }
+        QVERIFY2(line, qPrintable(QStringLiteral("no underline at x %1").arg(label->x())));
+    }
+}
+
+// "交    卷", "答案分析" and "返    回": flat buttons of 100 by 25 with a
+// picture beside the caption, its bar-coloured ground see-through.
+void tst_form_bs::bottomButtonsCarryPictures()
+{
+    for (QToolButton *button : {m_form->SpeedButton_Score, m_form->SpeedButton_Analy, m_form->SpeedButton3}) {
+        QCOMPARE(button->size(), QSize(100, 25));
+        QVERIFY(button->autoRaise());
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        const QImage glyph = button->icon().pixmap(16, 16).toImage();
+        QVERIFY2(!glyph.isNull(), qPrintable(button->objectName()));
+        QCOMPARE(qAlpha(glyph.pixel(0, 15)), 0);
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ink += qAlpha(glyph.pixel(x, y)) == 255 ? 1 : 0;
+        QVERIFY(ink > 10);
+    }
+    QVERIFY(m_form->SpeedButton_Time->icon().isNull());
+}
+
+void tst_form_bs::boldSongTextInBoldSongFace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("paper title") << "lbl_Title" << "Noto Serif CJK SC";
+    QTest::newRow("choice caption") << "pnl_Choice" << "Noto Serif CJK SC";
+    QTest::newRow("fill-in caption") << "pnl_Blank" << "Noto Serif CJK SC";
+    QTest::newRow("remaining time") << "SpeedButton_Time" << "Noto Serif CJK SC";
+    QTest::newRow("time note, not bold") << "Label11" << "AR PL UMing CN";
+}
+
+void tst_form_bs::boldSongTextInBoldSongFace()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, face);
+    auto *widget = m_form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    const QFontInfo info(widget->font());
+    QCOMPARE(info.family(), face);
+    QCOMPARE(info.bold(), face.startsWith(QLatin1String("Noto")));
 }
 
 int main(int argc, char **argv)

@@ -49,6 +49,7 @@ RowColour analyFooter() { return verticalRamp(QColor(236, 244, 253), QColor(174,
 RowColour videoBar() { return verticalRamp(QColor(78, 88, 106), QColor(22, 26, 34), 58); }
 RowColour videoHead() { return verticalRamp(QColor(120, 180, 240), QColor(24, 84, 168), 26); }
 RowColour analyHeader() { return verticalRamp(QColor(58, 128, 214), QColor(12, 52, 124), 38); }
+RowColour sheetFooter() { return verticalRamp(QColor(200, 224, 248), skin::palette::skyBlue, 35); }
 
 RowColour shifted(const RowColour &rows, int offset)
 {
@@ -522,7 +523,7 @@ void makeStrips()
         save(image, QStringLiteral("sheet_top.bmp"));
     }
     {
-        QImage image = canvas(800, 35, verticalRamp(QColor(200, 224, 248), pal::skyBlue, 35));
+        QImage image = canvas(800, 35, sheetFooter());
         QPainter p(&image);
         p.fillRect(QRect(0, 0, 800, 1), QColor(90, 140, 200));
         p.end();
@@ -602,6 +603,28 @@ QImage pageBack(bool welcome)
     return image;
 }
 
+// The pictures of the written sheet's bottom-bar buttons ("交    卷", "答案分析",
+// "返    回"), 16 by 16 beside their captions. A speed button's glyph takes the
+// colour of its bottom-left pixel as see-through: here the bar's own colour
+// where the glyphs sit (rows 9 to 24 of the 35-pixel bar).
+void makeSheetGlyphs()
+{
+    const QColor key = sheetFooter()(17);
+    struct G { QString name; Glyph glyph; QColor colour; };
+    const G glyphs[] = {
+        {QStringLiteral("sheet_score.bmp"), Glyph::Check, QColor(20, 130, 40)},
+        {QStringLiteral("sheet_analy.bmp"), Glyph::Book, pal::deepBlue},
+        {QStringLiteral("sheet_return.bmp"), Glyph::Back, pal::deepBlue},
+    };
+    for (const G &g : glyphs) {
+        QImage image = canvas(16, 16, flat(key));
+        QPainter p(&image);
+        drawGlyph(p, g.glyph, QRectF(1, 1, 14, 14), g.colour);
+        p.end();
+        save(image, g.name);
+    }
+}
+
 void makeIcons()
 {
     struct I { QString name; int size; Glyph glyph; QColor colour; QColor bg; };
@@ -658,5 +681,6 @@ int main(int argc, char **argv)
     save(pageBack(true), QStringLiteral("welcome_back.bmp"));
     save(pageBack(false), QStringLiteral("login_back.bmp"));
     makeIcons();
+    makeSheetGlyphs();
     return g_failures == 0 ? 0 : 1;
 }
