@@ -197,7 +197,9 @@ platform::DBRichView *documentView(QWidget *form, const QString &name, int width
 }
 
 // The paper's title label: its caption starts with a carriage return, which,
-// as on every label of the window toolkit, breaks the line.
+// as on every label of the window toolkit, breaks the line. Two lines of the
+// bold Song face are taller than the label: the text then keeps to its
+// bottom, so that the paper's name, the last line, shows whole.
 class TitleLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -210,7 +212,10 @@ protected:
         painter.setPen(palette().color(QPalette::WindowText));
         QString shown = text();
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        painter.drawText(contentsRect(), int(alignment()), shown);
+        int flags = int(alignment());
+        if (painter.boundingRect(contentsRect(), flags, shown).height() > contentsRect().height())
+            flags = (flags & ~int(Qt::AlignVertical_Mask)) | Qt::AlignBottom;
+        painter.drawText(contentsRect(), flags, shown);
     }
 };
 

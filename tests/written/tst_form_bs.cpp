@@ -128,6 +128,7 @@ private slots:
     void mouseWheel();
     void underlinedLabelsShowTheirLine();
     void bottomButtonsCarryPictures();
+    void titleShowsTheWholeName();
     void boldSongTextInBoldSongFace_data();
     void boldSongTextInBoldSongFace();
 
@@ -950,6 +951,27 @@ void tst_form_bs::boldSongTextInBoldSongFace_data()
     QTest::newRow("fill-in caption") << "pnl_Blank" << "Noto Serif CJK SC";
     QTest::newRow("remaining time") << "SpeedButton_Time" << "Noto Serif CJK SC";
     QTest::newRow("time note, not bold") << "Label11" << "AR PL UMing CN";
+}
+
+// The title is a carriage return and the paper's name: the name shows whole
+// in the 40-pixel label, its glyphs not cut at the label's lower edge.
+void tst_form_bs::titleShowsTheWholeName()
+{
+    QLabel *title = m_form->lbl_Title;
+    title->setText(QChar(13) + QStringLiteral("笔试模拟试卷四"));
+    QCOMPARE(title->height(), 40);
+    const QImage image = title->grab().toImage();
+    auto inkInRow = [&image](int y) {
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+        return false;
+    };
+    bool ink = false;
+    for (int y = 0; y < image.height(); ++y)
+        ink = ink || inkInRow(y);
+    QVERIFY(ink);
+    QVERIFY(!inkInRow(image.height() - 1));
 }
 
 void tst_form_bs::boldSongTextInBoldSongFace()
