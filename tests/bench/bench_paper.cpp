@@ -309,7 +309,9 @@ void storedAnswer(benchmark::State &state)
 }
 
 // The same row changed by one update in SQLite's own autocommit: one
-// transaction with its commit, on the same file, with SQLite's defaults.
+// transaction with its commit, on the same file, with SQLite's defaults. The
+// update always writes the other letter: an update that leaves a row as it was
+// writes nothing to the disk, and would make the baseline a no-op.
 void rawUpdate(benchmark::State &state)
 {
     PenexamForms *forms = formsFor(state);
@@ -319,8 +321,9 @@ void rawUpdate(benchmark::State &state)
     sqlite3_stmt *update = nullptr;
     if (sqlite3_open_v2(forms->bankFile().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || sqlite3_prepare_v2(db,
-                              "update tbl_ExamQuestion set Exam_userAnswer=?1"
-                              " where Exam_ID=?2 and Exam_qNo=?3 and Exam_Qtype='01'",
+                              "update tbl_ExamQuestion set Exam_userAnswer="
+                              "case Exam_userAnswer when 'A' then 'B' else 'A' end"
+                              " where Exam_ID=?1 and Exam_qNo=?2 and Exam_Qtype='01'",
                               -1, &update, nullptr)
                != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(db));
@@ -329,12 +332,10 @@ void rawUpdate(benchmark::State &state)
     }
     sqlite3_busy_timeout(db, 5000);
     int n = 0;
-    bool b = false;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        sqlite3_bind_text(update, 1, b ? "B" : "A", 1, SQLITE_STATIC);
-        sqlite3_bind_int(update, 2, gExamID);
-        sqlite3_bind_int(update, 3, n + 1);
+        sqlite3_bind_int(update, 1, gExamID);
+        sqlite3_bind_int(update, 2, n + 1);
         const int rc = sqlite3_step(update);
         sqlite3_reset(update);
         state.SetIterationTime(secondsSince(start));
@@ -343,7 +344,6 @@ void rawUpdate(benchmark::State &state)
             break;
         }
         n = (n + 1) % 35;
-        b = n == 0 ? !b : b;
     }
     sqlite3_finalize(update);
     sqlite3_close(db);
