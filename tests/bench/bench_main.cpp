@@ -2,8 +2,10 @@
 // nothing). Each figure is a subject measured beside its baseline in the same
 // run, repetitions of all benchmarks interleaved in random order, and printed
 // at the end as the ratio of the two medians:
-//   oravik_bench [--benchmark_repetitions=15] [--benchmark_filter=REGEX] ...
+//   oravik_bench [--benchmark_repetitions=31] [--benchmark_filter=REGEX] ...
 // The defaults below come first, so flags given on the command line win.
+// ORAVIK_BENCH_PENEXAM=<path of a penexam> starts that program instead of this
+// build's in the program-start figures.
 
 #include "platform/core/guard.h"
 #include "platform/doc/rvstyle.h"
@@ -147,7 +149,7 @@ int main(int argc, char **argv)
     platform::installFontSubstitutes();
 
     std::vector<char *> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=15";
+    char repetitions[] = "--benchmark_repetitions=31";
     char interleaved[] = "--benchmark_enable_random_interleaving=true";
     char aggregates[] = "--benchmark_report_aggregates_only=true";
     args.insert(args.end(), {repetitions, interleaved, aggregates});

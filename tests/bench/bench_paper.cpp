@@ -165,6 +165,12 @@ PenexamForms::PenexamForms(bool withMusic)
     PaintWaiter(MainForm).wait();
     firstStartSeconds = startPaper();
     documentWidth = Form_bs->dbrv_Choice->width();
+    // The raw updates keep to the first attempt's rows, the sheet stores into
+    // the later ones: each store changes its row (SQLite writes nothing for
+    // a row that keeps its value).
+    rawExamID = gExamID;
+    returnToMainWindow();
+    startPaper();
     returnToMainWindow();
 }
 
@@ -296,7 +302,7 @@ void storedAnswer(benchmark::State &state)
 {
     if (!formsFor(state))
         return;
-    int n = 0;
+    static int n = 0;
     for (auto _ : state) {
         platform::RadioGroup *group = Form_bs->FChoiceGroups[n];
         const int letter = group->itemIndex() == 0 ? 1 : 0;
@@ -308,58 +314,90 @@ void storedAnswer(benchmark::State &state)
     }
 }
 
-// The same row changed by one update in SQLite's own autocommit: one
-// transaction with its commit, on the same file, with SQLite's defaults. The
-// update always writes the other letter: an update that leaves a row as it was
-// writes nothing to the disk, and would make the baseline a no-op.
+// Rows of the same kind changed by one update each in SQLite's own autocommit:
+// one transaction with its commit, on the same file, with SQLite's defaults.
+// The update always writes the other letter: an update that leaves a row as it
+// was writes nothing to the disk, and would make the baseline a no-op. The
+// connection stays open from one repetition to the next, as the program's does.
+class RawConnection {
+public:
+    RawConnection(const QString &file, int examID) : m_examID(examID)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_prepare_v2(m_db,
+                               "update tbl_ExamQuestion set Exam_userAnswer="
+                               "case Exam_userAnswer when 'A' then 'B' else 'A' end"
+                               " where Exam_ID=?1 and Exam_qNo=?2 and Exam_Qtype='01'",
+                               -1, &m_update, nullptr);
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~RawConnection()
+    {
+        sqlite3_finalize(m_update);
+        sqlite3_close(m_db);
+    }
+    const char *error() const { return m_update ? nullptr : sqlite3_errmsg(m_db); }
+
+    // Stores the next row's other letter; returns SQLite's result.
+    int storeNext()
+    {
+        sqlite3_bind_int(m_update, 1, m_examID);
+        sqlite3_bind_int(m_update, 2, m_n + 1);
+        const int rc = sqlite3_step(m_update);
+        sqlite3_reset(m_update);
+        m_n = (m_n + 1) % 35;
+        return rc;
+    }
+    const char *message() const { return sqlite3_errmsg(m_db); }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_update = nullptr;
+    int m_examID;
+    int m_n = 0;
+};
+
 void rawUpdate(benchmark::State &state)
 {
     PenexamForms *forms = formsFor(state);
     if (!forms)
         return;
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *update = nullptr;
-    if (sqlite3_open_v2(forms->bankFile().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(db,
-                              "update tbl_ExamQuestion set Exam_userAnswer="
-                              "case Exam_userAnswer when 'A' then 'B' else 'A' end"
-                              " where Exam_ID=?1 and Exam_qNo=?2 and Exam_Qtype='01'",
-                              -1, &update, nullptr)
-               != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_close(db);
+    static RawConnection raw(forms->bankFile(), forms->rawExamID);
+    if (raw.error()) {
+        state.SkipWithError(raw.error());
         return;
     }
-    sqlite3_busy_timeout(db, 5000);
-    int n = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        sqlite3_bind_int(update, 1, gExamID);
-        sqlite3_bind_int(update, 2, n + 1);
-        const int rc = sqlite3_step(update);
-        sqlite3_reset(update);
+        const int rc = raw.storeNext();
         state.SetIterationTime(secondsSince(start));
         if (rc != SQLITE_DONE) {
-            state.SkipWithError(sqlite3_errmsg(db));
+            state.SkipWithError(raw.message());
             break;
         }
-        n = (n + 1) % 35;
     }
-    sqlite3_finalize(update);
-    sqlite3_close(db);
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark(names::paperStart.c_str(), paperStart)
-        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(names::paperPlain.c_str(), plainDocuments)
-        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(names::paperLayout.c_str(), paperLayout)
-        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(names::storedAnswer.c_str(), storedAnswer)
-        ->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(names::rawUpdate.c_str(), rawUpdate)
-        ->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+    // One start or one store per repetition, so that the medians are of single
+    // events, interleaved one by one; a store waits for the disk, whose delays
+    // vary most, so it gets many more repetitions.
+    using Function = void (*)(benchmark::State &);
+    const struct {
+        const std::string &name;
+        Function function;
+        int repetitions; // 0: as the command line says
+    } figures[] = {{names::paperStart, paperStart, 0},
+                   {names::paperPlain, plainDocuments, 0},
+                   {names::paperLayout, paperLayout, 0},
+                   {names::storedAnswer, storedAnswer, 301},
+                   {names::rawUpdate, rawUpdate, 301}};
+    for (const auto &figure : figures) {
+        benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(figure.name.c_str(), figure.function);
+        b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        if (figure.repetitions)
+            b->Repetitions(figure.repetitions);
+    }
     return true;
 }();
 

@@ -77,7 +77,8 @@ void programStart(benchmark::State &state, const QString &program, bool sound)
 }
 
 const bool registered = [] {
-    const QString penexam = QStringLiteral(ORAVIK_BIN_DIR "/penexam");
+    // Another build's program folder can stand in, to compare two builds.
+    const QString penexam = qEnvironmentVariable("ORAVIK_BENCH_PENEXAM", QStringLiteral(ORAVIK_BIN_DIR "/penexam"));
     const QString bare = QStringLiteral(ORAVIK_BARE_WINDOW);
     const struct {
         const std::string &name;
@@ -89,7 +90,7 @@ const bool registered = [] {
                   {names::startBareSound, bare, true}};
     for (const auto &start : starts) {
         benchmark::RegisterBenchmark(start.name.c_str(), programStart, start.program, start.sound)
-            ->Iterations(2)
+            ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }

@@ -88,6 +88,7 @@ public:
     int documentWidth = 0; // the width the paper lays them out at
     QString bankFile() const;
     double firstStartSeconds = 0; // the first paper after the forms were made
+    int rawExamID = 0;            // the attempt whose rows the raw updates change
 
     // Back at the main window with the sheet closed, as after leaving a paper.
     void returnToMainWindow();
