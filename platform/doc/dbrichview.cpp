@@ -5,10 +5,12 @@
 #include "platform/doc/dbrichview.h"
 
 #include "platform/db/dataset.h"
+#include "platform/doc/picture_cache.h"
 #include "platform/doc/rtfreader.h"
 #include "platform/doc/rvstyle.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -39,7 +41,7 @@ protected:
         const int comma = url.indexOf(',');
         if (comma < 0 || !url.left(comma).endsWith(";base64"))
             return {};
-        const QImage image = RtfReader::decodePicture(QByteArray::fromBase64(url.mid(comma + 1)));
+        const QImage image = keptPicture(QByteArray::fromBase64(url.mid(comma + 1)));
         if (image.isNull())
             return {};
         return image;
@@ -104,6 +106,7 @@ void DBRichView::setStyle(RVStyle *style)
 void DBRichView::dataChanged()
 {
     m_loadPending = true;
+    m_peeked.reset();
     update();
 }
 
@@ -127,8 +130,17 @@ QString DBRichView::columnContent() const
     return value.toString();
 }
 
+const QString &DBRichView::pendingContent()
+{
+    if (!m_peeked)
+        m_peeked = columnContent();
+    return *m_peeked;
+}
+
 void DBRichView::loadContent(const QString &content)
 {
+    m_content = content;
+    m_peeked.reset();
     m_loadPending = false;
     m_layoutPending = true;
     m_hScroll = m_vScroll = 0;
@@ -148,6 +160,7 @@ void DBRichView::loadContent(const QString &content)
         // raw UTF-8 for its non-ASCII characters, which the reader accepts.
         const bool latin1 = std::all_of(content.begin(), content.end(), [](QChar c) { return c.unicode() < 256; });
         RtfReader reader;
+        reader.setPictureDecoder(&keptPicture);
         reader.read(latin1 ? content.toLatin1() : content.toUtf8(), m_doc.get());
     } else {
         m_doc->setPlainText(content);
@@ -164,7 +177,7 @@ QTextDocument *DBRichView::document()
 void DBRichView::ensureLoaded()
 {
     if (m_loadPending)
-        loadContent(columnContent());
+        loadContent(pendingContent());
 }
 
 void DBRichView::ensureLaidOut()
@@ -211,14 +224,34 @@ void DBRichView::paintDocument(QPainter *painter)
     painter->restore();
 }
 
+QByteArray DBRichView::renderingKey()
+{
+    const QString &content = m_loadPending ? pendingContent() : m_content;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(content.utf16()), content.size() * 2));
+    RVStyle fallback;
+    const RVStyle *style = m_style ? m_style.data() : &fallback;
+    return hash.result() + '|' + QByteArray::number(width()) + '|' + style->defaultFont().toString().toUtf8() + '|'
+           + QByteArray::number(QGuiApplication::palette().color(QPalette::Base).rgba());
+}
+
 void DBRichView::setHScrollPos(int pos)
 {
+    // The top-left corner is always a place to scroll to: no layout needed.
+    if (pos <= 0) {
+        m_hScroll = 0;
+        return;
+    }
     ensureLaidOut();
     m_hScroll = qBound(0, pos, qMax(0, documentWidth() - width()));
 }
 
 void DBRichView::setVScrollPos(int pos)
 {
+    if (pos <= 0) {
+        m_vScroll = 0;
+        return;
+    }
     ensureLaidOut();
     m_vScroll = qBound(0, pos, qMax(0, documentHeight() - height()));
 }

@@ -6,11 +6,13 @@
 #include "platform/db/dataset.h"
 #include "platform/doc/rvstyle.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTextDocument;
@@ -52,6 +54,11 @@ public:
     // background, with the document's top-left corner at the painter's origin.
     void paintDocument(QPainter *painter);
 
+    // What decides the picture of the current document: its content, the
+    // width it is laid out at and the look it is drawn with. Equal keys give
+    // equal pictures; computing it reads the column but lays nothing out.
+    QByteArray renderingKey();
+
     // Scroll position and selection; the view is never shown, so they only
     // decide where painting starts and what is marked.
     int hScrollPos() const { return m_hScroll; }
@@ -71,6 +78,7 @@ private:
     void ensureLoaded();
     void ensureLaidOut();
     QString columnContent() const;
+    const QString &pendingContent();
 
     QPointer<db::DataSource> m_source;
     QMetaObject::Connection m_link;
@@ -78,6 +86,8 @@ private:
     QPointer<RVStyle> m_style;
     std::unique_ptr<RVStyle> m_ownStyle;
     std::unique_ptr<QTextDocument> m_doc;
+    QString m_content;                 // what the document was loaded from
+    std::optional<QString> m_peeked;   // the column, read ahead of a load
     bool m_loadPending = true;
     bool m_layoutPending = true;
     int m_hScroll = 0;

@@ -5,6 +5,7 @@
 #include "platform/core/error.h"
 #include "platform/core/image.h"
 #include "platform/doc/dbrichview.h"
+#include "platform/doc/picture_cache.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -15,6 +16,11 @@ namespace platform {
 
 int renderRichView(DBRichView *view, Image *image)
 {
+    // A document rendered before at this width with this look is drawn from
+    // its kept picture: nothing to read into the view, lay out or record.
+    const QByteArray key = view->renderingKey();
+    std::optional<RenderedDocument> kept = keptRendering(key);
+
     // 1-3. Painting draws relative to the scroll position: start at the
     // document's top-left corner, with nothing marked.
     view->setHScrollPos(0);
@@ -22,35 +28,38 @@ int renderRichView(DBRichView *view, Image *image)
     view->deselect();
     view->invalidate();
 
-    // 4. The view's own layout, margins included.
-    const int w = view->documentWidth();
-    const int h = view->documentHeight();
+    if (!kept) {
+        // 4. The view's own layout, margins included.
+        const int w = view->documentWidth();
+        const int h = view->documentHeight();
 
-    // 5. The picture, sized exactly; the strips right and below stay unpainted.
-    QPicture picture;
-    const QRect bounds(0, 0, w + 10, h + 10);
-    picture.setBoundingRect(bounds);
-    const int r = picture.boundingRect().height();
-
-    {
-        // 6. The window colour behind the document only.
-        QPainter canvas(&picture);
-        if (!canvas.isActive())
-            platform::raise(QStringLiteral("无法绘制题目的图片：内存不足。"));
-        canvas.fillRect(QRect(0, 0, w, h), QGuiApplication::palette().color(QPalette::Base));
-        // 7. The document 3 pixels higher than laid out, unclipped, text
-        // without background.
-        canvas.translate(0, -3);
-        canvas.setBrush(Qt::NoBrush);
-        view->paintDocument(&canvas);
-        // 8. Ending the painter ends the recording.
+        // 5. The picture, sized exactly; the strips right and below stay unpainted.
+        QPicture picture;
+        const QRect bounds(0, 0, w + 10, h + 10);
+        picture.setBoundingRect(bounds);
+        {
+            // 6. The window colour behind the document only.
+            QPainter canvas(&picture);
+            if (!canvas.isActive())
+                platform::raise(QStringLiteral("无法绘制题目的图片：内存不足。"));
+            canvas.fillRect(QRect(0, 0, w, h), QGuiApplication::palette().color(QPalette::Base));
+            // 7. The document 3 pixels higher than laid out, unclipped, text
+            // without background.
+            canvas.translate(0, -3);
+            canvas.setBrush(Qt::NoBrush);
+            view->paintDocument(&canvas);
+            // 8. Ending the painter ends the recording.
+        }
+        // Recording recomputes the bounds from what was drawn; keep the exact size.
+        picture.setBoundingRect(bounds);
+        kept = RenderedDocument{picture, w, h};
+        keepRendering(key, *kept);
     }
-    // Recording recomputes the bounds from what was drawn; keep the exact size.
-    picture.setBoundingRect(bounds);
+    const int r = kept->picture.boundingRect().height();
 
     // 9. The image keeps its own copy and takes the picture's height.
-    image->resize(image->width(), picture.boundingRect().height());
-    image->setPicture(picture);
+    image->resize(image->width(), r);
+    image->setPicture(kept->picture);
 
     // 10.
     return r;

@@ -158,8 +158,10 @@ bool rawBytesAreUtf8(const QByteArray &data)
 
 class Parser {
 public:
-    Parser(const QByteArray &data, QTextDocument *doc, const RtfReader::Limits &limits)
-        : m_data(data), m_doc(doc), m_limits(limits), m_cursor(doc), m_utf8Raw(rawBytesAreUtf8(data))
+    Parser(const QByteArray &data, QTextDocument *doc, const RtfReader::Limits &limits,
+           RtfReader::PictureDecoder decoder)
+        : m_data(data), m_doc(doc), m_limits(limits), m_decoder(decoder), m_cursor(doc),
+          m_utf8Raw(rawBytesAreUtf8(data))
     {
         m_stack.reserve(size_t(qMin(limits.maxDepth, 64)) + 1);
         m_stack.push_back(State());
@@ -198,6 +200,7 @@ private:
     qsizetype m_pos = 0;
     QTextDocument *m_doc;
     RtfReader::Limits m_limits;
+    RtfReader::PictureDecoder m_decoder;
     QTextCursor m_cursor;
     bool m_utf8Raw;
 
@@ -805,7 +808,7 @@ void Parser::finishPicture()
     limits.maxPicturePixels = qMin(limits.maxPicturePixels, limits.maxTotalPixels - m_pixelsUsed);
     if (limits.maxPicturePixels <= 0)
         return;
-    const QImage image = RtfReader::decodePicture(pict.bytes, limits);
+    const QImage image = m_decoder(pict.bytes, limits);
     if (image.isNull())
         return;
     m_pixelsUsed += qint64(image.width()) * image.height();
@@ -831,7 +834,7 @@ void Parser::finishPicture()
 
 void RtfReader::read(const QByteArray &rtf, QTextDocument *document) const
 {
-    Parser(rtf, document, m_limits).run();
+    Parser(rtf, document, m_limits, m_decoder).run();
 }
 
 QImage RtfReader::decodePicture(const QByteArray &bytes, const Limits &limits)

@@ -24,9 +24,16 @@ struct RtfLimits {
 class RtfReader {
 public:
     using Limits = RtfLimits;
+    // Turns a picture's bytes into pixels within the limits; a null image
+    // leaves the picture out.
+    using PictureDecoder = QImage (*)(const QByteArray &bytes, const Limits &limits);
 
     RtfReader() = default;
     explicit RtfReader(const Limits &limits) : m_limits(limits) {}
+
+    // decodePicture unless set otherwise (the document views keep what they
+    // decoded, see picture_cache.h).
+    void setPictureDecoder(PictureDecoder decoder) { m_decoder = decoder; }
 
     // Replaces the document's content; its default font stays.
     void read(const QByteArray &rtf, QTextDocument *document) const;
@@ -37,6 +44,7 @@ public:
 
 private:
     Limits m_limits;
+    PictureDecoder m_decoder = &RtfReader::decodePicture;
 };
 
 } // namespace platform

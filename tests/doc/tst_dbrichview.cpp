@@ -7,7 +7,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
+#include "platform/doc/picture_cache.h"
 #include "platform/doc/render.h"
+#include "platform/doc/rtfreader.h"
 #include "platform/doc/rvstyle.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -159,6 +161,10 @@ private slots:
     void renderTwiceGivesEqualPictures();
     void renderAtNewWidth();
     void renderQuestionWithPictureAndChinese();
+    void renderAgainFollowsChanges_data();
+    void renderAgainFollowsChanges();
+    void keptPictureKeepsTheLimits_data();
+    void keptPictureKeepsTheLimits();
 
 private:
     std::unique_ptr<Bank> m_bank;
@@ -184,6 +190,7 @@ void TestDBRichView::init()
 
 void TestDBRichView::cleanup()
 {
+    platform::clearKeptPictures();
     m_view.reset();
     m_image.reset();
     m_bank.reset();
@@ -477,6 +484,8 @@ void TestDBRichView::renderIgnoresScrollAndSelection()
     m_view->setHScrollPos(30);
     m_view->selectAll();
     QVERIFY(m_view->vScrollPos() > 0 && m_view->hasSelection());
+    // Drawn afresh, not from the picture kept by the first rendering.
+    platform::clearKeptPictures();
     QCOMPARE(renderRichView(m_view.get(), m_image.get()), clean.height());
     QCOMPARE(played(m_image->picture()), clean);
     QCOMPARE(m_view->vScrollPos(), 0);
@@ -574,6 +583,79 @@ void TestDBRichView::renderQuestionWithPictureAndChinese()
         for (int x = 3; x < 40 && !inked; ++x)
             inked = shot.pixelColor(x, y).lightness() < 128;
     QVERIFY(inked);
+}
+
+// A document rendered again is drawn from the kept picture only while nothing
+// that decides the picture has changed: after a change the picture is the one
+// a first rendering gives.
+void TestDBRichView::renderAgainFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("content edited in place") << "edit";
+    QTest::newRow("another record") << "move";
+    QTest::newRow("width") << "width";
+    QTest::newRow("window colour") << "colour";
+}
+
+void TestDBRichView::renderAgainFollowsChanges()
+{
+    QFETCH(QString, change);
+    const QPalette palette = QGuiApplication::palette();
+    renderRichView(m_view.get(), m_image.get());
+    const QImage before = played(m_image->picture());
+
+    if (change == QLatin1String("edit")) {
+        m_bank->choice.edit();
+        m_bank->choice.fieldByName(QStringLiteral("Rec_Title"))
+            .setAsString(QStringLiteral("<html><body><p>以下叙述中<b>错误</b>的是</p></body></html>"));
+        m_bank->choice.post();
+    } else if (change == QLatin1String("move")) {
+        m_bank->choice.setRecNo(5); // empty: as high as the first, all blank
+    } else if (change == QLatin1String("width")) {
+        m_view->resize(400, 57);
+    } else {
+        QPalette other = palette;
+        other.setColor(QPalette::Base, QColor(250, 240, 200));
+        QGuiApplication::setPalette(other);
+    }
+    renderRichView(m_view.get(), m_image.get());
+    const QImage again = played(m_image->picture());
+    platform::clearKeptPictures();
+    Image fresh;
+    renderRichView(m_view.get(), &fresh);
+    QGuiApplication::setPalette(palette);
+
+    QCOMPARE(again, played(fresh.picture()));
+    QVERIFY(again != before);
+}
+
+// Each picture is decoded once and then kept; what comes back for a picture
+// is what decoding it afresh under the same limits gives, even when it was
+// kept under wider ones.
+void TestDBRichView::keptPictureKeepsTheLimits_data()
+{
+    QTest::addColumn<int>("maxSide");
+    QTest::addColumn<qint64>("maxPixels");
+    QTest::newRow("within") << 4096 << qint64(4 * 1024 * 1024);
+    QTest::newRow("side too long") << 60 << qint64(4 * 1024 * 1024);
+    QTest::newRow("too many pixels") << 4096 << qint64(80 * 40 - 1);
+    QTest::newRow("exactly at the limits") << 80 << qint64(80 * 40);
+}
+
+void TestDBRichView::keptPictureKeepsTheLimits()
+{
+    QFETCH(int, maxSide);
+    QFETCH(qint64, maxPixels);
+    const QByteArray jpeg = QByteArray::fromHex(jpegHex(80, 40, QColor(0, 0, 200)));
+    const QImage wide = platform::keptPicture(jpeg);
+    QCOMPARE(wide.size(), QSize(80, 40));
+    platform::RtfLimits limits;
+    limits.maxPictureSide = maxSide;
+    limits.maxPicturePixels = maxPixels;
+    const QImage kept = platform::keptPicture(jpeg, limits);
+    const QImage afresh = platform::RtfReader::decodePicture(jpeg, limits);
+    QCOMPARE(kept.isNull(), afresh.isNull());
+    QCOMPARE(kept, afresh);
 }
 
 int main(int argc, char **argv)
