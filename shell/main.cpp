@@ -4,6 +4,7 @@
 
 #include "bank/pub_head.h"
 #include "platform/core/error.h"
+#include "platform/core/first_paint.h"
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
@@ -35,6 +36,18 @@ namespace {
 QIcon glyph(const QString &windowsPath)
 {
     return QIcon(platform::Image::readBitmap(windowsPath));
+}
+
+// The toolkit's own open-folder glyph. Asking the style for it looks through
+// the desktop's icon themes first, which costs the start a few milliseconds.
+QIcon folderGlyph()
+{
+    QIcon icon;
+    for (const char *size : {"16", "32", "128"})
+        icon.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/diropen-%1.png").arg(QLatin1String(size)));
+    if (icon.availableSizes().isEmpty())
+        return qApp->style()->standardIcon(QStyle::SP_DirOpenIcon);
+    return icon;
 }
 
 #ifdef ORAVIK_OPEXAM
@@ -144,7 +157,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     sbtnMusic->setGeometry(745, 520, 30, 30);
     sbtnMusic->setIconSize(QSize(24, 24));
     sbtnMusic->setToolTip(QStringLiteral("暂停背景音乐"));
-    sbtnMusic->setIcon(QIcon(QPixmap(platform::nativePath(gPicturePath + QStringLiteral("音乐关闭.bmp")))));
+    sbtnMusic->setIcon(QIcon(platform::Image::carriedBitmap(gPicturePath + QStringLiteral("音乐关闭.bmp"))));
     connect(sbtnMusic, &QToolButton::clicked, this, &TMainForm::sbtnMusicClick);
 
     ssbtnBjFile = new QToolButton(this);
@@ -152,7 +165,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     ssbtnBjFile->setAutoRaise(true);
     ssbtnBjFile->setGeometry(706, 520, 30, 30);
     ssbtnBjFile->setToolTip(QStringLiteral("更换背景音乐文件"));
-    ssbtnBjFile->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    ssbtnBjFile->setIcon(folderGlyph());
     connect(ssbtnBjFile, &QToolButton::clicked, this, &TMainForm::ssbtnBjFileClick);
 
     dlgOpen = [this] {
@@ -223,17 +236,31 @@ void TMainForm::FormCreate()
                                    platform::FormDesign::Place::Centred, {}});
     // 4: the practice module.
     Mimg_ExciseClick(Mimg_Excise);
-    // 5-6: the music, when there is a sound device.
+    // 5-6: the music, when there is a sound device. Opening the piece waits for
+    // the player, so it starts once the window is on screen.
     if (platform::MediaPlayer::waveOutDeviceCount() >= 1) {
+        m_musicPending = true;
+        platform::afterFirstPaint(this, [this] { StartMusic(); }, 1000);
+    } else {
+        sbtnMusic->setEnabled(false);
+        ssbtnBjFile->setEnabled(false);
+    }
+}
+
+// Step 5 of the creation, run when the window has been painted; a failure
+// shows the standard error box as the creation would have.
+void TMainForm::StartMusic()
+{
+    if (!m_musicPending)
+        return;
+    m_musicPending = false;
+    platform::guard([this] {
         mpbj->setFileName(gPicturePath + QStringLiteral("bj.mp3"));
         mpbj->open();
         mpbj->setNotify(true);
         mpbj->play();
         gMusicOn = true;
-    } else {
-        sbtnMusic->setEnabled(false);
-        ssbtnBjFile->setEnabled(false);
-    }
+    });
 }
 
 void TMainForm::Mimg_ExciseClick(TMyImage *Sender)

@@ -73,6 +73,10 @@ public:
     // The module image of a module number (1 to 6); null for any other value.
     TMyImage *ModuleImage(int Module) const;
 
+    // The music waits for the window's first paint (or a second after it is
+    // shown, when it is not painted): the window does not wait for the player.
+    bool musicPending() const { return m_musicPending; }
+
 signals:
     // The window was closed: the program block ends the program on it.
     void closed();
@@ -87,6 +91,7 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void StartMusic();
     TMyImage *makeImage(int imgIndex, int left, int top, int width, int height);
     QLabel *makeActionLabel(int left, int top);
     void showActionImage(TMyImage *image, int imgIndex);
@@ -94,6 +99,7 @@ private:
     void showBrowser(const QString &page);
 
     DragStrip m_dragStrip{this, 50};
+    bool m_musicPending = false;
 };
 
 extern TMainForm *MainForm;

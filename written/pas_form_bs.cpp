@@ -284,8 +284,8 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     // The bars' pictures belong to the window; without them the bars keep
     // their plain colours.
-    m_topStrip.load(platform::nativePath(gPicturePath + QStringLiteral("sheet_top.bmp")));
-    m_bottomStrip.load(platform::nativePath(gPicturePath + QStringLiteral("sheet_bottom.bmp")));
+    m_topStrip = platform::Image::carriedBitmap(gPicturePath + QStringLiteral("sheet_top.bmp"));
+    m_bottomStrip = platform::Image::carriedBitmap(gPicturePath + QStringLiteral("sheet_bottom.bmp"));
     fixedLabel(Panel1, QStringLiteral("姓名："), 16, 10);
     fixedLabel(Panel1, QStringLiteral("模拟"), 56, 10, true);
     fixedLabel(Panel1, QStringLiteral("考号："), 120, 10);

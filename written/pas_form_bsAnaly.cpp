@@ -5,7 +5,6 @@
 
 #include "bank/pub_head.h"
 #include "platform/controls/scroll_box.h"
-#include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/window/form_geometry.h"
@@ -28,16 +27,6 @@ std::function<void(const QString &, const QRect &, const QPoint &)> &textObserve
 {
     static std::function<void(const QString &, const QRect &, const QPoint &)> observer;
     return observer;
-}
-
-// A bar's background: missing pictures leave the bar plain.
-QPixmap barPicture(const QString &windowsPath)
-{
-    try {
-        return platform::Image::readBitmap(windowsPath);
-    } catch (const platform::Error &) {
-        return QPixmap();
-    }
 }
 
 } // namespace
@@ -68,7 +57,8 @@ TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Image1 = new platform::Image(Panel2);
     Image1->setObjectName(QStringLiteral("Image1"));
-    m_topStrip = barPicture(gPicturePath + QStringLiteral("analy_top.bmp"));
+    // A bar's background: missing pictures leave the bar plain.
+    m_topStrip = platform::Image::carriedBitmap(gPicturePath + QStringLiteral("analy_top.bmp"));
     lblTitle = new QLabel(QStringLiteral("Oravik——答案分析"), Panel2);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(songti(16, true));
@@ -83,7 +73,7 @@ TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Image3 = new platform::Image(Panel1);
     Image3->setObjectName(QStringLiteral("Image3"));
-    m_bottomStrip = barPicture(gPicturePath + QStringLiteral("analy_bottom.bmp"));
+    m_bottomStrip = platform::Image::carriedBitmap(gPicturePath + QStringLiteral("analy_bottom.bmp"));
     mimgLogin = new TMyImage(Panel1);
     mimgLogin->setObjectName(QStringLiteral("mimgLogin"));
     mimgLogin->setGeometry(526, 7, 40, 38);

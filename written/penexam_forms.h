@@ -16,5 +16,7 @@ struct CreationStep {
 QList<CreationStep> PenexamCreationSteps();
 
 // Runs every step through the event guard: a failing creation shows the
-// standard error box and the start goes on with the next one.
+// standard error box and the start goes on with the next one. The data module
+// and the main window are made at once, the hidden forms once the main window
+// has been painted (or half a second after it was shown, unpainted).
 void CreatePenexamForms();

@@ -3,13 +3,60 @@
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 
+#include <QCache>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QBitmap>
 #include <QPainter>
 
+#include <sys/stat.h>
+
 namespace platform {
+
+namespace {
+
+// The bitmaps read so far, by file and the state of the file when read.
+QCache<QByteArray, QPixmap> &keptBitmaps()
+{
+    static QCache<QByteArray, QPixmap> cache(16 * 1024); // kilobytes
+    return cache;
+}
+
+// The file as it is now: a file written anew (or another file in its place)
+// gives another key. Empty when the file cannot be looked at.
+QByteArray fileState(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return native + '|' + QByteArray::number(quint64(st.st_dev)) + '|' + QByteArray::number(quint64(st.st_ino))
+           + '|' + QByteArray::number(qint64(st.st_size)) + '|' + QByteArray::number(qint64(st.st_mtim.tv_sec))
+           + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '|' + QByteArray::number(qint64(st.st_ctim.tv_sec))
+           + '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec));
+}
+
+QImage readImage(const QString &path, QString *error)
+{
+    // First as the format its name gives, without asking every image plugin
+    // (that loads them all); then by its content.
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!format.isEmpty()) {
+        QImageReader byName(path, format);
+        byName.setAutoDetectImageFormat(false);
+        const QImage image = byName.read();
+        if (!image.isNull())
+            return image;
+    }
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        *error = reader.errorString();
+    return image;
+}
+
+} // namespace
 
 Image::Image(QWidget *parent) : QWidget(parent) {}
 
@@ -18,11 +65,26 @@ QPixmap Image::readBitmap(const QString &windowsPath)
     const QString path = nativePath(windowsPath);
     if (!QFileInfo::exists(path))
         raiseFileError(QStringLiteral("找不到图片文件%1。"), path);
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    const QByteArray state = fileState(path);
+    if (const QPixmap *kept = state.isEmpty() ? nullptr : keptBitmaps().object(state))
+        return *kept;
+    QString error;
+    const QImage image = readImage(path, &error);
     if (image.isNull())
-        raiseFileError(QStringLiteral("无法读取图片文件%1。"), path, reader.errorString());
-    return QPixmap::fromImage(image);
+        raiseFileError(QStringLiteral("无法读取图片文件%1。"), path, error);
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    if (!state.isEmpty())
+        keptBitmaps().insert(state, new QPixmap(pixmap), image.sizeInBytes() / 1024 + 1);
+    return pixmap;
+}
+
+QPixmap Image::carriedBitmap(const QString &windowsPath)
+{
+    try {
+        return readBitmap(windowsPath);
+    } catch (const Error &) {
+        return QPixmap();
+    }
 }
 
 void Image::loadFromFile(const QString &windowsPath) { setPixmap(readBitmap(windowsPath)); }

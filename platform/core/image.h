@@ -20,12 +20,17 @@ public:
     // Loads a bitmap file (Windows-form path). A missing or unreadable file
     // raises platform::Error and keeps the current graphic.
     void loadFromFile(const QString &windowsPath);
-    // Reads a bitmap file (Windows-form path); raises like loadFromFile.
+    // Reads a bitmap file (Windows-form path); raises like loadFromFile. Each
+    // file is decoded once and kept while it stays as it is on disk (its size,
+    // times and identity), so a skin's states cost one read each.
     static QPixmap readBitmap(const QString &windowsPath);
     // The bitmap with the colour of its bottom-left pixel see-through, as
     // transparent images and speed-button glyphs show it; a bitmap with an
     // alpha channel of its own is returned as it is.
     static QPixmap seeThroughBottomLeft(const QPixmap &bitmap);
+    // A picture a window carries: the bitmap, or none when the file is missing
+    // or unreadable.
+    static QPixmap carriedBitmap(const QString &windowsPath);
 
     void setPixmap(const QPixmap &pixmap);
     void setPicture(const QPicture &picture); // keeps its own copy

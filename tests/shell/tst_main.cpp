@@ -128,6 +128,8 @@ void tst_main::createWindow()
     MainForm = new TMainForm();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    // The music starts once the window has been painted.
+    QTRY_VERIFY(!MainForm->musicPending());
 }
 
 void tst_main::cleanup()
