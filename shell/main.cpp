@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
@@ -38,14 +39,22 @@ QIcon glyph(const QString &windowsPath)
     return QIcon(platform::Image::readBitmap(windowsPath));
 }
 
-// The toolkit's own open-folder glyph. Asking the style for it looks through
-// the desktop's icon themes first, which costs the start a few milliseconds.
+// The toolkit's own open-folder glyph, read as the pictures they are: asking
+// the style for it searches the desktop's icon themes, and a picture of
+// unnamed format loads every image plugin, which both cost the start time.
 QIcon folderGlyph()
 {
     QIcon icon;
-    for (const char *size : {"16", "32", "128"})
-        icon.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/diropen-%1.png").arg(QLatin1String(size)));
-    if (icon.availableSizes().isEmpty())
+    for (const char *size : {"16", "32", "128"}) {
+        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/diropen-%1.png")
+                                .arg(QLatin1String(size)),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    if (icon.isNull())
         return qApp->style()->standardIcon(QStyle::SP_DirOpenIcon);
     return icon;
 }
@@ -236,24 +245,25 @@ void TMainForm::FormCreate()
                                    platform::FormDesign::Place::Centred, {}});
     // 4: the practice module.
     Mimg_ExciseClick(Mimg_Excise);
-    // 5-6: the music, when there is a sound device. Opening the piece waits for
-    // the player, so it starts once the window is on screen.
-    if (platform::MediaPlayer::waveOutDeviceCount() >= 1) {
-        m_musicPending = true;
-        platform::afterFirstPaint(this, [this] { StartMusic(); }, 1000);
-    } else {
-        sbtnMusic->setEnabled(false);
-        ssbtnBjFile->setEnabled(false);
-    }
+    // 5-6: the music. Asking for the sound devices loads the sound libraries
+    // and opening the piece waits for the player: both once the window is on
+    // screen, so that it does not wait for them.
+    m_musicPending = true;
+    platform::afterFirstPaint(this, [this] { StartMusic(); }, 1000);
 }
 
-// Step 5 of the creation, run when the window has been painted; a failure
-// shows the standard error box as the creation would have.
+// Steps 5 and 6 of the creation, run when the window has been painted; a
+// failure shows the standard error box as the creation would have.
 void TMainForm::StartMusic()
 {
     if (!m_musicPending)
         return;
     m_musicPending = false;
+    if (platform::MediaPlayer::waveOutDeviceCount() < 1) {
+        sbtnMusic->setEnabled(false);
+        ssbtnBjFile->setEnabled(false);
+        return;
+    }
     platform::guard([this] {
         mpbj->setFileName(gPicturePath + QStringLiteral("bj.mp3"));
         mpbj->open();

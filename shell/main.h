@@ -73,8 +73,9 @@ public:
     // The module image of a module number (1 to 6); null for any other value.
     TMyImage *ModuleImage(int Module) const;
 
-    // The music waits for the window's first paint (or a second after it is
-    // shown, when it is not painted): the window does not wait for the player.
+    // The music (or, without a sound device, the disabling of its buttons)
+    // waits for the window's first paint, or a second after it is shown when
+    // it is not painted: the window does not wait for the sound libraries.
     bool musicPending() const { return m_musicPending; }
 
 signals:

@@ -1,19 +1,15 @@
-// The media player on QMediaPlayer + QAudioOutput. open() waits for the load
-// result in a nested event loop so that a missing or unplayable file raises at
-// once, as the window expects.
+// The media player's commands and reports over one loaded piece of the sound
+// module (media_backend.h). open() waits for the load result so that a missing
+// or unplayable file raises at once, as the window expects.
 #include "platform/media/media_player.h"
 
 #include "platform/core/error.h"
+#include "platform/core/modules.h"
 #include "platform/core/paths.h"
+#include "platform/media/media_backend.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QMetaObject>
-#include <QTimer>
 #include <QUrl>
 
 namespace platform {
@@ -23,6 +19,17 @@ std::optional<int> &deviceCountOverride()
 {
     static std::optional<int> count;
     return count;
+}
+
+const QString kModule = QStringLiteral("oravik_media");
+
+// A new player of the sound module; raises when the module cannot be loaded.
+std::unique_ptr<MediaBackend> newPlayer()
+{
+    const auto create = reinterpret_cast<NewMediaPlayerFunction>(moduleFunction(kModule, "oravik_media_new_player"));
+    if (!create)
+        raise(QStringLiteral("无法加载程序的声音模块（%1），不能播放声音。").arg(kModule));
+    return std::unique_ptr<MediaBackend>(create());
 }
 } // namespace
 
@@ -53,59 +60,22 @@ void MediaPlayer::open()
 
 void MediaPlayer::load(const QUrl &source)
 {
-    auto *player = new QMediaPlayer(this);
-    auto *output = new QAudioOutput(player);
-    player->setAudioOutput(output);
-
-    QEventLoop loop;
-    bool loaded = false;
-    bool failed = false;
-    auto settle = [&] {
-        switch (player->mediaStatus()) {
-        case QMediaPlayer::LoadedMedia:
-        case QMediaPlayer::BufferedMedia:
-            loaded = true;
-            loop.quit();
-            break;
-        case QMediaPlayer::InvalidMedia:
-            failed = true;
-            loop.quit();
-            break;
-        default:
-            break;
-        }
-    };
-    connect(player, &QMediaPlayer::mediaStatusChanged, &loop, settle);
-    connect(player, &QMediaPlayer::errorOccurred, &loop, [&] {
-        failed = true;
-        loop.quit();
-    });
-    QTimer::singleShot(loadTimeoutMs, &loop, &QEventLoop::quit);
-    player->setSource(source);
-    settle();
-    if (!loaded && !failed)
-        loop.exec();
-
-    if (!loaded || failed) {
-        const QString why = player->errorString();
-        delete player;
+    std::unique_ptr<MediaBackend> player = newPlayer();
+    QString why;
+    if (!player->load(source, loadTimeoutMs, &why))
         raiseFileError(QStringLiteral("音乐文件%1无法播放。文件可能已损坏，或者格式不正确。"), m_fileName, why);
-    }
-
-    m_player = player;
+    m_player = std::move(player);
     m_atEnd = false;
     m_awaitingEnd = false;
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onMediaStatus);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &MediaPlayer::onMediaStatus);
+    m_player->setChangeHandler([this] { onMediaStatus(); });
 }
 
 void MediaPlayer::unload()
 {
     if (m_player) {
-        m_player->disconnect(this);
+        m_player->setChangeHandler({});
         m_player->stop();
-        delete m_player;
-        m_player = nullptr;
+        m_player.reset();
     }
     m_atEnd = false;
     m_awaitingEnd = false;
@@ -143,7 +113,7 @@ bool MediaPlayer::reloadIfEnded()
     // A piece played to its end starts again on a fresh pipeline: the sound
     // server's stream of a drained pipeline, played from the start again, can
     // stall before the end and never report it.
-    if (!m_atEnd && m_player->mediaStatus() != QMediaPlayer::EndOfMedia)
+    if (!m_atEnd && !m_player->atEnd())
         return false;
     const QUrl source = m_player->source();
     unload();
@@ -180,7 +150,7 @@ void MediaPlayer::rewind()
 
 bool MediaPlayer::playing() const
 {
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->playing();
 }
 
 qint64 MediaPlayer::position() const
@@ -217,8 +187,7 @@ void MediaPlayer::onMediaStatus()
     // nor rewound.
     if (!m_player || m_atEnd || !m_awaitingEnd)
         return;
-    if (m_player->mediaStatus() != QMediaPlayer::EndOfMedia
-        || m_player->playbackState() == QMediaPlayer::PlayingState)
+    if (!m_player->atEnd() || m_player->playing())
         return;
     m_atEnd = true;
     m_awaitingEnd = false;
@@ -229,7 +198,8 @@ int MediaPlayer::waveOutDeviceCount()
 {
     if (deviceCountOverride())
         return *deviceCountOverride();
-    return int(QMediaDevices::audioOutputs().size());
+    const auto count = reinterpret_cast<MediaOutputCountFunction>(moduleFunction(kModule, "oravik_media_output_count"));
+    return count ? count() : 0;
 }
 
 void MediaPlayer::setWaveOutDeviceCountOverride(std::optional<int> count)

@@ -1,16 +1,19 @@
 // The invisible media player of the main windows (background music), on Qt
-// Multimedia. Commands are synchronous as far as the window sees them; a
-// requested completion report arrives later through notified().
+// Multimedia (in the oravik_media module, loaded at the first use of sound).
+// Commands are synchronous as far as the window sees them; a requested
+// completion report arrives later through notified().
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
-class QMediaPlayer;
 class QUrl;
 
 namespace platform {
+
+class MediaBackend;
 
 class MediaPlayer : public QObject {
     Q_OBJECT
@@ -31,7 +34,7 @@ public:
     void pause();
     void rewind(); // back to position 0, without starting
 
-    bool isOpen() const { return m_player != nullptr; }
+    bool isOpen() const { return bool(m_player); }
     bool playing() const;
 
     // Milliseconds. At the end of the piece the position equals the length.
@@ -44,7 +47,7 @@ public:
     bool notifyRequested() const { return m_notify; }
 
     // Number of wave output devices of the computer (audio outputs), unless
-    // a test has set an override.
+    // a test has set an override; none when the sound module is missing.
     static int waveOutDeviceCount();
     static void setWaveOutDeviceCountOverride(std::optional<int> count);
 
@@ -67,7 +70,7 @@ private:
     void onMediaStatus();
 
     QString m_fileName;
-    QMediaPlayer *m_player = nullptr;
+    std::unique_ptr<MediaBackend> m_player;
     bool m_notify = true;
     bool m_atEnd = false;
     bool m_awaitingEnd = false; // played and not yet ended, paused or rewound

@@ -1,40 +1,17 @@
-// MHTML parsing on GMime: walks the MIME tree, takes the first text/html part
-// as the page and every other leaf part as a resource.
+// MHTML parsing: the MIME tree's leaf parts come from the oravik_mime module
+// (mime_parts.h); the first text/html part is the page and every other leaf
+// part a resource.
 #include "platform/web/mhtml.h"
+
+#include "platform/core/modules.h"
+#include "platform/web/mime_parts.h"
 
 #include <QStringDecoder>
 #include <QUrl>
 
-// GLib uses "signals" as a member name; Qt defines it as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gmime/gmime.h>
-#pragma pop_macro("signals")
-
-#include <mutex>
-
 namespace platform {
 
 namespace {
-
-void initGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-QByteArray decodedBody(GMimePart *part)
-{
-    GMimeDataWrapper *wrapper = g_mime_part_get_content(part);
-    if (!wrapper)
-        return {};
-    GMimeStream *mem = g_mime_stream_mem_new();
-    g_mime_data_wrapper_write_to_stream(wrapper, mem);
-    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(mem));
-    QByteArray out(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
-    g_object_unref(mem);
-    return out;
-}
 
 QString decodeText(const QByteArray &body, const char *charset)
 {
@@ -63,42 +40,6 @@ QString decodeText(const QByteArray &body, const char *charset)
     return decoder.decode(body);
 }
 
-void collect(GMimeObject *object, MhtmlDocument &doc, bool &haveHtml)
-{
-    if (GMIME_IS_MULTIPART(object)) {
-        GMimeMultipart *multi = GMIME_MULTIPART(object);
-        const int count = g_mime_multipart_get_count(multi);
-        for (int i = 0; i < count; ++i)
-            collect(g_mime_multipart_get_part(multi, i), doc, haveHtml);
-        return;
-    }
-    if (GMIME_IS_MESSAGE_PART(object)) {
-        GMimeMessage *inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
-        if (inner && g_mime_message_get_mime_part(inner))
-            collect(g_mime_message_get_mime_part(inner), doc, haveHtml);
-        return;
-    }
-    if (!GMIME_IS_PART(object))
-        return;
-
-    GMimePart *part = GMIME_PART(object);
-    GMimeContentType *type = g_mime_object_get_content_type(object);
-    const QByteArray body = decodedBody(part);
-    const char *location = g_mime_part_get_content_location(part);
-    const char *id = g_mime_object_get_content_id(object);
-
-    if (!haveHtml && type && g_mime_content_type_is_type(type, "text", "html")) {
-        haveHtml = true;
-        doc.html = decodeText(body, g_mime_content_type_get_parameter(type, "charset"));
-        doc.location = location ? QString::fromUtf8(location).trimmed() : QString();
-        return;
-    }
-    if (location && *location)
-        doc.resources.insert(QString::fromUtf8(location).trimmed(), body);
-    if (id && *id)
-        doc.resources.insert(QStringLiteral("cid:") + QString::fromUtf8(id).trimmed(), body);
-}
-
 bool looksLikeMime(const QByteArray &data)
 {
     // A web archive starts with header lines; a bare page starts with markup.
@@ -118,18 +59,24 @@ MhtmlDocument MhtmlDocument::read(const QByteArray &data)
         return doc;
     }
 
-    initGMime();
-    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(data.constData(), size_t(data.size()));
-    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
-    GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
-    if (message) {
-        bool haveHtml = false;
-        if (GMimeObject *root = g_mime_message_get_mime_part(message))
-            collect(root, doc, haveHtml);
-        g_object_unref(message);
+    const auto parts = reinterpret_cast<MimePartsFunction>(moduleFunction(QStringLiteral("oravik_mime"), "oravik_mime_parts"));
+    QList<MimePart> leaves;
+    // Without the module a web archive shows as an empty page.
+    if (!parts || !parts(data, leaves))
+        return doc;
+    bool haveHtml = false;
+    for (const MimePart &part : std::as_const(leaves)) {
+        if (!haveHtml && part.html) {
+            haveHtml = true;
+            doc.html = decodeText(part.body, part.charset.isEmpty() ? nullptr : part.charset.constData());
+            doc.location = part.location;
+            continue;
+        }
+        if (!part.location.isEmpty())
+            doc.resources.insert(part.location, part.body);
+        if (!part.id.isEmpty())
+            doc.resources.insert(QStringLiteral("cid:") + part.id, part.body);
     }
-    g_object_unref(parser);
-    g_object_unref(stream);
     return doc;
 }
 

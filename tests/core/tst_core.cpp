@@ -2,12 +2,15 @@
 // programs start on.
 #include "platform/core/desktop.h"
 #include "platform/core/error.h"
+#include "platform/core/first_paint.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "tests/support/scripted_messages.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <new>
 #include <stdexcept>
@@ -44,6 +48,18 @@ private:
     bool m_set;
     QByteArray m_value;
 };
+
+void writeBitmap(const QString &file, QColor colour)
+{
+    QPixmap bitmap(4, 3);
+    bitmap.fill(colour);
+    QVERIFY(bitmap.save(file, "BMP"));
+}
+
+QColor colourOf(const QPixmap &bitmap)
+{
+    return bitmap.toImage().pixelColor(0, 0);
+}
 
 } // namespace
 
@@ -319,6 +335,92 @@ private:
 
     QProcess m_xServer;
     QByteArray m_display;
+    // A bitmap is decoded once and kept; a file that changes on disk is read
+    // anew, one that goes away raises.
+    void bitmapReadAgainOnlyWhenItChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QColor>("expected"); // invalid: raises
+        QTest::newRow("unchanged") << "none" << QColor(Qt::red);
+        QTest::newRow("written anew in place") << "rewrite" << QColor(Qt::blue);
+        QTest::newRow("another file put in its place") << "replace" << QColor(Qt::green);
+        QTest::newRow("removed") << "remove" << QColor();
+    }
+    void bitmapReadAgainOnlyWhenItChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QColor, expected);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("skin-1.bmp");
+        writeBitmap(file, Qt::red);
+        QCOMPARE(colourOf(Image::readBitmap(file)), QColor(Qt::red));
+        if (change == QLatin1String("rewrite")) {
+            writeBitmap(file, Qt::blue);
+            // Even within the file system's clock tick.
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::ReadWrite));
+            QVERIFY(written.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        } else if (change == QLatin1String("replace")) {
+            writeBitmap(dir.filePath("other.bmp"), Qt::green);
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QFile::rename(dir.filePath("other.bmp"), file));
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(file));
+        }
+        if (!expected.isValid()) {
+            QVERIFY_THROWS_EXCEPTION(Error, Image::readBitmap(file));
+            QVERIFY(Image::carriedBitmap(file).isNull());
+            return;
+        }
+        QCOMPARE(colourOf(Image::readBitmap(file)), expected);
+        QCOMPARE(colourOf(Image::carriedBitmap(file)), expected);
+    }
+
+    // Work waiting for a window's first paint runs once, after the paint; a
+    // window that is shown but never painted gets it after the fallback time,
+    // or never without one.
+    void afterFirstPaintRunsOnce_data()
+    {
+        QTest::addColumn<bool>("painted");
+        QTest::addColumn<int>("fallbackMs");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("painted") << true << -1 << 1;
+        QTest::newRow("painted, with a fallback") << true << 50 << 1;
+        QTest::newRow("not painted, fallback") << false << 50 << 1;
+        QTest::newRow("not painted, no fallback") << false << -1 << 0;
+    }
+    void afterFirstPaintRunsOnce()
+    {
+        QFETCH(bool, painted);
+        QFETCH(int, fallbackMs);
+        QFETCH(int, runs);
+        QWidget window;
+        window.resize(100, 80);
+        window.setUpdatesEnabled(painted); // a window that never paints, as when covered
+        int ran = 0;
+        bool paintedBefore = false;
+        struct PaintSeen : QObject {
+            bool seen = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                seen = seen || event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        window.installEventFilter(&paints);
+        afterFirstPaint(&window, [&] {
+            ++ran;
+            paintedBefore = paints.seen;
+        }, fallbackMs);
+        QCOMPARE(ran, 0);
+        window.show();
+        QTest::qWait(300);
+        window.update();
+        QTest::qWait(100);
+        QCOMPARE(ran, runs);
+        if (painted)
+            QVERIFY(paintedBefore);
+    }
 };
 
 int main(int argc, char **argv)
