@@ -42,3 +42,16 @@ void CreatePenexamForms()
     else
         hidden();
 }
+
+void FreePenexamForms()
+{
+    // Each instance but the chooser forgets itself when it goes.
+    delete Form_bs;
+    delete Form_Answer;
+    delete form_Log;
+    delete fmPaperChoice;
+    fmPaperChoice = nullptr;
+    delete Form_bsAnaly;
+    delete MainForm;
+    delete DM_Exam;
+}

@@ -20,3 +20,7 @@ QList<CreationStep> PenexamCreationSteps();
 // and the main window are made at once, the hidden forms once the main window
 // has been painted (or half a second after it was shown, unpainted).
 void CreatePenexamForms();
+
+// Frees the data module and the forms, in the reverse order (tests; the
+// program leaves them to its end).
+void FreePenexamForms();

@@ -88,14 +88,7 @@ void tst_form_windows::cleanupTestCase()
 #ifdef ORAVIK_OPEXAM
     FreeOpexamForms();
 #else
-    delete Form_bs;
-    delete Form_Answer;
-    delete form_Log;
-    delete fmPaperChoice;
-    delete Form_bsAnaly;
-    delete MainForm;
-    delete DM_Exam;
-    DM_Exam = nullptr;
+    FreePenexamForms();
 #endif
     m_folder.reset();
     platform::setFrameOverride(std::nullopt);

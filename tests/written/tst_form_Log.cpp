@@ -133,15 +133,8 @@ void tst_form_Log::initTestCase()
 
 void tst_form_Log::cleanupTestCase()
 {
-    delete Form_bs;
-    delete Form_Answer;
-    delete form_Log;
-    delete fmPaperChoice;
-    delete Form_bsAnaly;
-    delete MainForm;
+    FreePenexamForms();
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 

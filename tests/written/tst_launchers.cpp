@@ -228,15 +228,8 @@ void tst_launchers::initTestCase()
 
 void tst_launchers::cleanupTestCase()
 {
-    delete Form_bs;
-    delete Form_Answer;
-    delete form_Log;
-    delete fmPaperChoice;
-    delete Form_bsAnaly;
-    delete MainForm;
+    FreePenexamForms();
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 

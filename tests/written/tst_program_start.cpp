@@ -54,14 +54,7 @@ void tst_program_start::hiddenFormsFollowTheFirstPaint()
     QVERIFY(MainForm->isVisible());
     MainForm->removeEventFilter(&watch);
 
-    delete Form_bs;
-    delete Form_Answer;
-    delete form_Log;
-    delete fmPaperChoice;
-    delete Form_bsAnaly;
-    delete MainForm;
-    delete DM_Exam;
-    DM_Exam = nullptr;
+    FreePenexamForms();
 }
 
 int main(int argc, char **argv)
