@@ -4,6 +4,7 @@
 #include "platform/core/paths.h"
 
 #include <QCache>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -37,11 +38,64 @@ QByteArray fileState(const QString &path)
            + '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec));
 }
 
+quint32 le32(const uchar *p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// The skins' own kind of bitmap, read in one pass: an uncompressed Windows
+// bitmap of 24 or 32 bits per pixel (the general reader takes several times
+// as long for the 800 by 600 background). Null for anything else, which the
+// general reader then reads.
+QImage readPlainBitmap(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 54)
+        return {};
+    // Mapped rather than read: no copy of the file to make.
+    const uchar *d = file.map(0, file.size());
+    if (!d)
+        return {};
+    const qint64 size = file.size();
+    if (d[0] != 'B' || d[1] != 'M' || le32(d + 14) < 40)
+        return {};
+    const qint64 offset = le32(d + 10);
+    const qint64 width = qint32(le32(d + 18));
+    const qint64 signedHeight = qint32(le32(d + 22));
+    const int planes = d[26] | d[27] << 8;
+    const int bits = d[28] | d[29] << 8;
+    const quint32 compression = le32(d + 30);
+    const qint64 height = signedHeight < 0 ? -signedHeight : signedHeight;
+    if (planes != 1 || (bits != 24 && bits != 32) || compression != 0 || width <= 0 || height <= 0
+        || width > 16384 || height > 16384)
+        return {};
+    const qint64 stride = (width * bits / 8 + 3) / 4 * 4;
+    if (offset < 54 || offset + stride * height > size)
+        return {};
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const int bytes = bits / 8;
+    for (qint64 y = 0; y < height; ++y) {
+        // Rows are stored bottom up unless the height is negative.
+        const uchar *in = d + offset + stride * (signedHeight < 0 ? y : height - 1 - y);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
+        for (qint64 x = 0; x < width; ++x, in += bytes)
+            out[x] = qRgb(in[2], in[1], in[0]);
+    }
+    return image;
+}
+
 QImage readImage(const QString &path, QString *error)
 {
     // First as the format its name gives, without asking every image plugin
     // (that loads them all); then by its content.
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format == "bmp") {
+        QImage image = readPlainBitmap(path);
+        if (!image.isNull())
+            return image;
+    }
     if (!format.isEmpty()) {
         QImageReader byName(path, format);
         byName.setAutoDetectImageFormat(false);
@@ -69,12 +123,14 @@ QPixmap Image::readBitmap(const QString &windowsPath)
     if (const QPixmap *kept = state.isEmpty() ? nullptr : keptBitmaps().object(state))
         return *kept;
     QString error;
-    const QImage image = readImage(path, &error);
+    QImage image = readImage(path, &error);
     if (image.isNull())
         raiseFileError(QStringLiteral("无法读取图片文件%1。"), path, error);
-    const QPixmap pixmap = QPixmap::fromImage(image);
+    const qsizetype kilobytes = image.sizeInBytes() / 1024 + 1;
+    // The pixmap takes the decoded pixels over instead of copying them.
+    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
     if (!state.isEmpty())
-        keptBitmaps().insert(state, new QPixmap(pixmap), image.sizeInBytes() / 1024 + 1);
+        keptBitmaps().insert(state, new QPixmap(pixmap), kilobytes);
     return pixmap;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/scripted_messages.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QImageReader>
+#include <QtEndian>
 
 #include <new>
 #include <stdexcept>
@@ -59,6 +62,29 @@ void writeBitmap(const QString &file, QColor colour)
 QColor colourOf(const QPixmap &bitmap)
 {
     return bitmap.toImage().pixelColor(0, 0);
+}
+
+// A Windows bitmap of the given kind, its pixels a pattern of their place.
+QByteArray bitmapFile(int width, int height, int bits, bool topDown, int cut = 0)
+{
+    const int stride = (width * bits / 8 + 3) / 4 * 4;
+    QByteArray data(54 + stride * height, '\0');
+    auto put32 = [&data](int at, qint32 v) { qToLittleEndian(v, data.data() + at); };
+    data[0] = 'B';
+    data[1] = 'M';
+    put32(2, qint32(data.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, topDown ? -height : height);
+    data[26] = 1;
+    data[28] = char(bits);
+    put32(34, stride * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < bits / 8; ++c)
+                data[54 + y * stride + x * (bits / 8) + c] = char((x * 7 + y * 13 + c * 61) & 0xff);
+    return data.left(data.size() - cut);
 }
 
 } // namespace
@@ -314,27 +340,6 @@ private slots:
         QCOMPARE(image.pixmap().size(), QSize(4, 3));
     }
 
-private:
-    // A private Xvfb, started at first use; its display (":N"), or empty.
-    QByteArray liveDisplay()
-    {
-        if (m_xServer.state() == QProcess::NotRunning && m_display.isEmpty()) {
-            m_xServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!m_xServer.waitForStarted(5000))
-                return {};
-            QDeadlineTimer deadline(10000);
-            while (!m_xServer.canReadLine() && !deadline.hasExpired())
-                m_xServer.waitForReadyRead(int(deadline.remainingTime()));
-            const QByteArray number = m_xServer.readLine().trimmed();
-            if (!number.isEmpty())
-                m_display = ":" + number;
-        }
-        return m_display;
-    }
-
-    QProcess m_xServer;
-    QByteArray m_display;
     // A bitmap is decoded once and kept; a file that changes on disk is read
     // anew, one that goes away raises.
     void bitmapReadAgainOnlyWhenItChanged_data()
@@ -374,6 +379,47 @@ private:
         }
         QCOMPARE(colourOf(Image::readBitmap(file)), expected);
         QCOMPARE(colourOf(Image::carriedBitmap(file)), expected);
+    }
+
+    // A skin's bitmaps read as the general image reader reads them, whatever
+    // their kind: the plain ones by the one-pass reader, the rest by Qt's.
+    void bitmapsReadAsTheGeneralReaderReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("24 bits, bottom up, rows padded") << bitmapFile(7, 5, 24, false);
+        QTest::newRow("24 bits, top down") << bitmapFile(6, 4, 24, true);
+        QTest::newRow("32 bits") << bitmapFile(5, 3, 32, false);
+        QTest::newRow("cut short") << bitmapFile(8, 8, 24, false, 20);
+        QImage indexed(9, 4, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(200, 0, 0), qRgb(0, 0, 200)});
+        indexed.fill(1);
+        QByteArray palette;
+        QBuffer buffer(&palette);
+        buffer.open(QIODevice::WriteOnly);
+        indexed.save(&buffer, "BMP");
+        QTest::newRow("8 bits with a palette") << palette;
+    }
+    void bitmapsReadAsTheGeneralReaderReadsThem()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("b.bmp");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        const QImage general = QImageReader(path).read();
+        if (general.isNull()) {
+            QVERIFY_THROWS_EXCEPTION(Error, Image::readBitmap(path));
+            return;
+        }
+        const QImage read = Image::readBitmap(path).toImage();
+        // Past the end of a short file the general reader leaves the pixels as
+        // they come: only the size is known.
+        if (QTest::currentDataTag() == QLatin1String("cut short"))
+            QCOMPARE(read.size(), general.size());
+        else
+            QCOMPARE(read.convertToFormat(QImage::Format_RGB32), general.convertToFormat(QImage::Format_RGB32));
     }
 
     // Work waiting for a window's first paint runs once, after the paint; a
@@ -421,6 +467,28 @@ private:
         if (painted)
             QVERIFY(paintedBefore);
     }
+
+private:
+    // A private Xvfb, started at first use; its display (":N"), or empty.
+    QByteArray liveDisplay()
+    {
+        if (m_xServer.state() == QProcess::NotRunning && m_display.isEmpty()) {
+            m_xServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!m_xServer.waitForStarted(5000))
+                return {};
+            QDeadlineTimer deadline(10000);
+            while (!m_xServer.canReadLine() && !deadline.hasExpired())
+                m_xServer.waitForReadyRead(int(deadline.remainingTime()));
+            const QByteArray number = m_xServer.readLine().trimmed();
+            if (!number.isEmpty())
+                m_display = ":" + number;
+        }
+        return m_display;
+    }
+
+    QProcess m_xServer;
+    QByteArray m_display;
 };
 
 int main(int argc, char **argv)
