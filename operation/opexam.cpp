@@ -8,7 +8,9 @@
 
 int main(int argc, char *argv[])
 {
+    platform::FontConfigurationReader fonts;
     platform::Application app(argc, argv);
+    fonts.wait();
     // The main window's closing ends the program, whatever else is open.
     app.setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();

@@ -2,6 +2,7 @@
 
 #include "platform/doc/rvstyle.h"
 
+#include <QLibrary>
 #include <QStringList>
 
 namespace platform {
@@ -119,6 +120,26 @@ void installFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("幼圆"), {hei, ming});
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {serif, ming});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {sans, hei});
+}
+
+FontConfigurationReader::FontConfigurationReader()
+{
+    // The library Qt reads the configuration with; already loaded with Qt.
+    QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(fontconfig.resolve("FcInit")))
+        m_thread = std::thread(init);
+}
+
+FontConfigurationReader::~FontConfigurationReader()
+{
+    wait();
+}
+
+void FontConfigurationReader::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFont>
+
+#include <thread>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -59,6 +61,22 @@ private:
 // so Chinese never shows as boxes. Call once at start, after the application
 // object exists; later calls do nothing.
 void installFontSubstitutes();
+
+// Reads the system's font configuration on a thread of its own while the
+// program connects to the window system: both take about as long, and the
+// first window needs the fonts only afterwards. Made before the application
+// object; wait() (or the end of its life) before anything uses a font.
+class FontConfigurationReader {
+public:
+    FontConfigurationReader();
+    ~FontConfigurationReader();
+    FontConfigurationReader(const FontConfigurationReader &) = delete;
+    FontConfigurationReader &operator=(const FontConfigurationReader &) = delete;
+    void wait();
+
+private:
+    std::thread m_thread;
+};
 
 // The font with the Song face of its weight. The Song stand-in has no bold of
 // its own, and a face's substitutes are the same for every weight, so bold
