@@ -15,6 +15,10 @@ class Query;
 // Closes the query, replaces its SQL text with sql and opens it on its first row.
 void OpenQuery(platform::db::Query *query, const QString &sql, const QVariantList &values = {});
 
+// OpenQuery reading the first record only: for the latest of what may be
+// thousands of attempts, which the statement's order puts first.
+void OpenFirstRecord(platform::db::Query *query, const QString &sql, const QVariantList &values = {});
+
 // Closes the query, replaces its SQL text with sql and runs it as a statement
 // without result; the query stays closed. Afterwards query->rowsAffected() is
 // the number of rows it changed and query->lastInsertId() the key an insert made.

@@ -77,8 +77,8 @@ void TMainForm::mimgRepeatClick()
 {
     if (gCurrentModule != 1)
         return;
-    OpenQuery(DM_Exam->qryRead,
-              QStringLiteral("select * from tbl_ExamMain Where Exam_Type='02' order by Exam_ID Desc"));
+    OpenFirstRecord(DM_Exam->qryRead,
+                    QStringLiteral("select * from tbl_ExamMain Where Exam_Type='02' order by Exam_ID Desc"));
     if (DM_Exam->qryRead->isEmpty()) {
         announce(QStringLiteral("您以前没有进行过上机练习或考试，无法抽取上次的试题！"));
         return;

@@ -638,7 +638,7 @@ bool TForm_bs::RestorePaper()
     using platform::db::Query;
     Query *qryRead = DM_Exam->qryRead;
 
-    OpenQuery(qryRead, "select * from tbl_ExamMain where Exam_Type='01' order by Exam_ID Desc");
+    OpenFirstRecord(qryRead, "select * from tbl_ExamMain where Exam_Type='01' order by Exam_ID Desc");
     if (qryRead->isEmpty()) {
         platform::messageBox(QStringLiteral("你还没有进行过笔试练习，不能进行恢复现场操作！"),
                              platform::MsgButtons::Ok, platform::MsgIcon::None);

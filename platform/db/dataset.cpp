@@ -195,9 +195,12 @@ bool Field::isNull() const
 
 QVariant Field::value() const { return m_ds->valueAt(m_index); }
 
-QString Field::asString() const
+namespace {
+
+// A column's value as text: Null gives "", blobs are UTF-8, whole numbers of
+// a real column show without a fraction.
+QString textOf(const QVariant &v)
 {
-    const QVariant v = m_ds->valueAt(m_index);
     if (!v.isValid() || v.isNull())
         return QString();
     if (v.typeId() == QMetaType::QByteArray)
@@ -209,6 +212,13 @@ QString Field::asString() const
         return QString::number(d, 'g', 15);
     }
     return v.toString();
+}
+
+} // namespace
+
+QString Field::asString() const
+{
+    return textOf(m_ds->valueAt(m_index));
 }
 
 qint64 Field::asInteger() const
@@ -322,7 +332,7 @@ void DataSet::open()
 
     QList<QVariantList> rows;
     QList<qint64> rowIds;
-    for (;;) {
+    while (m_maxRecords == 0 || rows.size() < m_maxRecords) {
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE)
             break;
@@ -621,6 +631,24 @@ QVariant DataSet::valueAt(int index) const
     if (m_editing)
         return m_edited.value(index);
     return m_rows[m_row].value(index);
+}
+
+QString DataSet::textAt(int record, int index) const
+{
+    if (!m_active || record < 0 || record >= m_rows.size() || index < 0 || index >= m_names.size())
+        return QString();
+    if (m_editing && record == m_row)
+        return textOf(m_edited.value(index));
+    return textOf(m_rows[record].value(index));
+}
+
+int DataSet::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 void DataSet::setValueAt(int index, const QVariant &value)

@@ -87,12 +87,23 @@ public:
 
     // Internal: the value of a column of the current record.
     QVariant valueAt(int index) const;
+    // The text of a column of any record (0-based, in the result's order),
+    // as Field::asString gives it, without moving the current record: grids
+    // read the records they show this way.
+    QString textAt(int record, int index) const;
+    // The index of a field by name (case ignored); -1 when there is none.
+    int indexOf(const QString &name) const;
     void setValueAt(int index, const QVariant &value);
 
     // Declared (persistent) fields: when set, the dataset shows exactly these
     // columns in this order, and opening fails when the result lacks one.
     QStringList declaredFields() const { return m_declaredFields; }
     void setDeclaredFields(const QStringList &names);
+
+    // The most records the next open() reads (ADO's MaxRecords); 0, the
+    // default, reads them all. The statement runs as it is; reading stops.
+    int maxRecords() const { return m_maxRecords; }
+    void setMaxRecords(int count) { m_maxRecords = qMax(0, count); }
 
     // Whether edit() is possible on the open result.
     bool canModify() const { return m_active && !m_table.isEmpty(); }
@@ -127,6 +138,7 @@ private:
     QString m_table;
     QVariantList m_edited;
     QStringList m_declaredFields;
+    int m_maxRecords = 0;
     QStringList m_columns; // the table columns behind m_names when editable
 };
 

@@ -1,5 +1,6 @@
-// The read-only data grid: reads all records of its dataset into rows and keeps
-// the current row and the record number in step.
+// The read-only data grid: a model over the dataset's records, read cell by
+// cell as the view draws them, and the current row kept in step with the
+// record number.
 #include "platform/grid/db_grid.h"
 
 #include "platform/db/dataset.h"
@@ -17,7 +18,7 @@ namespace {
 // triangle pointing at it.
 class IndicatorHeader : public QHeaderView {
 public:
-    explicit IndicatorHeader(QTableWidget *grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    explicit IndicatorHeader(DBGrid *grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
     {
         setSectionsClickable(false);
         setHighlightSections(false);
@@ -44,13 +45,79 @@ protected:
     }
 
 private:
-    QTableWidget *m_grid;
+    DBGrid *m_grid;
 };
 
 } // namespace
 
-DBGrid::DBGrid(QWidget *parent) : QTableWidget(parent)
+// The dataset's records as rows and the grid's columns; nothing is copied.
+class DBGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void reset(db::DataSet *dataSet, const QList<DBGrid::Column> &columns)
+    {
+        beginResetModel();
+        m_dataSet = dataSet;
+        m_fields.clear();
+        for (const DBGrid::Column &column : columns)
+            m_fields << (dataSet && dataSet->active() ? dataSet->indexOf(column.fieldName) : -1);
+        m_records = dataSet && dataSet->active() ? dataSet->recordCount() : 0;
+        endResetModel();
+    }
+
+    void valuesChanged()
+    {
+        if (m_records > 0 && !m_fields.isEmpty())
+            emit dataChanged(index(0, 0), index(m_records - 1, int(m_fields.size()) - 1));
+    }
+
+    void setLabels(const QStringList &labels)
+    {
+        m_labels = labels;
+        if (!m_fields.isEmpty())
+            emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_records; }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_fields.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || !m_dataSet)
+            return {};
+        const int field = m_fields.value(index.column(), -1);
+        return field < 0 ? QString() : m_dataSet->textAt(index.row(), field);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return m_labels.value(section);
+        return QString();
+    }
+
+private:
+    QPointer<db::DataSet> m_dataSet;
+    QList<int> m_fields;
+    QStringList m_labels;
+    int m_records = 0;
+};
+
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DBGridModel(this))
 {
+    setModel(m_model);
     horizontalHeader()->setVisible(false);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -60,8 +127,8 @@ DBGrid::DBGrid(QWidget *parent) : QTableWidget(parent)
     setShowGrid(true);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    connect(this, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { onCurrentRowChanged(row); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { onCurrentRowChanged(current.isValid() ? current.row() : -1); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { keepCurrentRowSelected(); });
 }
@@ -72,12 +139,38 @@ void DBGrid::setIndicator(bool on)
         const int rowHeight = verticalHeader()->defaultSectionSize();
         setVerticalHeader(new IndicatorHeader(this));
         verticalHeader()->setDefaultSectionSize(rowHeight);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         // The marker moves with the current row.
-        connect(this, &QTableWidget::currentCellChanged, verticalHeader()->viewport(),
-                qOverload<>(&QWidget::update));
+        connect(this, &DBGrid::currentRowChanged, verticalHeader()->viewport(), qOverload<>(&QWidget::update));
     }
     verticalHeader()->setFixedWidth(11);
     verticalHeader()->setVisible(on);
+}
+
+int DBGrid::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int DBGrid::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+int DBGrid::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QString DBGrid::text(int row, int column) const
+{
+    return m_model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+void DBGrid::setHorizontalHeaderLabels(const QStringList &labels)
+{
+    m_model->setLabels(labels);
 }
 
 void DBGrid::mousePressEvent(QMouseEvent *event)
@@ -86,7 +179,7 @@ void DBGrid::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 // Whatever takes the highlight away (a control-click on the current row), the
@@ -117,44 +210,27 @@ void DBGrid::setColumns(const QList<Column> &columns)
     refresh();
 }
 
+void DBGrid::applyColumnWidths()
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        setColumnWidth(c, m_columns[c].width);
+}
+
 void DBGrid::refresh()
 {
     m_reading = true;
     db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
     if (ds != m_shown) {
         if (m_shown)
-            disconnect(m_shown, &db::DataSet::posted, this, &DBGrid::refresh);
+            disconnect(m_shown, &db::DataSet::posted, this, nullptr);
         // An edited record shows its new values.
         if (ds)
-            connect(ds, &db::DataSet::posted, this, &DBGrid::refresh);
+            connect(ds, &db::DataSet::posted, this, [this] { m_model->valuesChanged(); });
     }
     m_shown = ds;
-    clear();
-    setColumnCount(int(m_columns.size()));
-    for (int c = 0; c < m_columns.size(); ++c)
-        setColumnWidth(c, m_columns[c].width);
-    if (!ds || !ds->active()) {
-        setRowCount(0);
-        m_reading = false;
-        return;
-    }
-    // The dataset shows one record at a time: walk it and come back.
-    const int count = ds->recordCount();
-    const int current = ds->recNo();
-    setRowCount(count);
-    for (int r = 0; r < count; ++r) {
-        ds->setRecNo(r + 1);
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const QString text = ds->hasField(m_columns[c].fieldName)
-                                     ? ds->fieldByName(m_columns[c].fieldName).asString()
-                                     : QString();
-            auto *item = new QTableWidgetItem(text);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            setItem(r, c, item);
-        }
-    }
-    if (count > 0)
-        ds->setRecNo(current > 0 ? current : 1);
+    m_model->reset(ds, m_columns);
+    m_rows = m_model->rowCount();
+    applyColumnWidths();
     m_reading = false;
     syncCurrentRow();
 }
@@ -165,7 +241,8 @@ void DBGrid::onDataChanged()
         return;
     db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
     const int count = ds && ds->active() ? ds->recordCount() : 0;
-    if (ds != m_shown || !ds || count != rowCount())
+    // A dataset opened again reads its records anew, even as many as before.
+    if (ds != m_shown || !ds || count != m_rows || !ds->active() || count == 0)
         refresh();
     else
         syncCurrentRow();
@@ -177,14 +254,17 @@ void DBGrid::syncCurrentRow()
     const int row = ds && ds->active() ? ds->recNo() - 1 : -1;
     m_reading = true;
     if (row >= 0 && row < rowCount())
-        setCurrentCell(row, qMax(0, currentColumn()));
+        setCurrentIndex(m_model->index(row, qMax(0, currentIndex().column())));
     else
-        setCurrentCell(-1, -1);
+        setCurrentIndex(QModelIndex());
     m_reading = false;
+    emit currentRowChanged(currentRow());
 }
 
 void DBGrid::onCurrentRowChanged(int row)
 {
+    if (!m_reading)
+        emit currentRowChanged(row);
     if (m_reading || row < 0)
         return;
     db::DataSet *ds = m_source ? m_source->dataSet() : nullptr;

@@ -19,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void openQueryReplacesAndOpensOnFirstRow();
+    void openFirstRecordReadsOneAndLeavesTheQueryAsItWas();
     void execQueryClosesAnOpenQuery();
     void helpersBindTheirValues();
     void errorsLeaveTheHelper_data();
@@ -72,6 +73,23 @@ void tst_pub_Function::openQueryReplacesAndOpensOnFirstRow()
     QCOMPARE(qryRead->recNo(), 1);
     QVERIFY(!qryRead->eof());
     QCOMPARE(qryRead->field(0).asString(), QStringLiteral("B1"));
+}
+
+// The latest of many: the first record only; the query's next statements, and
+// those after a failing one, read all their records again.
+void tst_pub_Function::openFirstRecordReadsOneAndLeavesTheQueryAsItWas()
+{
+    const QString written = QStringLiteral("select * from tbl_ExamInfo where Exam_Type='01' order by Exam_ID Desc");
+    OpenFirstRecord(qryRead.get(), written);
+    QCOMPARE(qryRead->sql(), written);
+    QCOMPARE(qryRead->recordCount(), 1);
+    QCOMPARE(qryRead->field(0).asString(), QStringLiteral("A2"));
+    OpenQuery(qryRead.get(), written);
+    QCOMPARE(qryRead->recordCount(), 2);
+
+    QVERIFY_THROWS_EXCEPTION(platform::Error, OpenFirstRecord(qryRead.get(), QStringLiteral("select * from tbl_Nothing")));
+    OpenQuery(qryRead.get(), written);
+    QCOMPARE(qryRead->recordCount(), 2);
 }
 
 void tst_pub_Function::execQueryClosesAnOpenQuery()

@@ -79,6 +79,10 @@ public:
         memory();
         std::printf("  (also) paper layout alone: LoadPaper / plain QTextDocuments:");
         pair(names::paperLayout, names::paperPlain);
+        std::printf("  (also) with 10,000 written attempts:");
+        single("the repeat draw's look-up of the latest attempt", names::latestAttempt);
+        single("the practice log opened until painted", names::practiceLog);
+        std::printf("\n");
     }
 
 private:
@@ -112,6 +116,12 @@ private:
         const Median &s = m_medians.at(subject);
         const Median &b = m_medians.at(baseline);
         std::printf(" %.2f x (%.1f ms / %.1f ms)\n", s.ms / b.ms, s.ms, b.ms);
+    }
+
+    void single(const char *title, const std::string &name) const
+    {
+        if (m_medians.count(name))
+            std::printf(" %s %.2f ms;", title, m_medians.at(name).ms);
     }
 
     void memory() const

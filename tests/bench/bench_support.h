@@ -35,6 +35,8 @@ inline const std::string startBareSound = "program_start/bare_window/sound";
 inline const std::string storedAnswer = "stored_answer/penexam";
 inline const std::string rawUpdate = "stored_answer/raw_sqlite";
 inline const std::string peakMemory = "peak_memory/penexam";
+inline const std::string latestAttempt = "long_history/repeat_draw_lookup";
+inline const std::string practiceLog = "long_history/practice_log_open";
 } // namespace names
 
 // The memory benchmark's counters, read from the child's report.

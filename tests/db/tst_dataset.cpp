@@ -113,6 +113,8 @@ private slots:
     void setRecNoClamps();
     void closedDatasetRefusesAccess();
     void fieldsByNameIgnoringCaseAndByPosition();
+    void maxRecordsStopsTheReading_data();
+    void maxRecordsStopsTheReading();
     void nullIsNotTheEmptyText();
     void valueConversions();
     void editPostChangesExactlyOneRow();
@@ -241,6 +243,37 @@ void tst_dataset::fieldsByNameIgnoringCaseAndByPosition()
     QVERIFY2(missing.contains(QStringLiteral("Exam_Nothing")), qPrintable(missing));
     QVERIFY(!raised([&] { q->field(q->fieldCount()); }).isEmpty());
     QVERIFY(!raised([&] { q->field(-1); }).isEmpty());
+}
+
+// The most records an open reads: the first ones in the statement's order;
+// 0 reads them all, and the limit leaves the next open alone once reset.
+void tst_dataset::maxRecordsStopsTheReading_data()
+{
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("all") << 0 << QStringList{"GONE", "P02", "P01"};
+    QTest::newRow("the latest") << 1 << QStringList{"GONE"};
+    QTest::newRow("two") << 2 << QStringList{"GONE", "P02"};
+    QTest::newRow("more than there are") << 9 << QStringList{"GONE", "P02", "P01"};
+}
+
+void tst_dataset::maxRecordsStopsTheReading()
+{
+    QFETCH(int, max);
+    QFETCH(QStringList, codes);
+    Bank bank;
+    auto q = bank.query(QStringLiteral("select * from tbl_ExamMain where Exam_Type='01' order by Exam_ID Desc"), false);
+    q->setMaxRecords(max);
+    q->open();
+    QStringList read;
+    for (q->first(); !q->eof(); q->next())
+        read << q->fieldByName(QStringLiteral("Exam_Code")).asString();
+    QCOMPARE(read, codes);
+    QCOMPARE(q->recordCount(), codes.size());
+    q->setMaxRecords(0);
+    q->close();
+    q->open();
+    QCOMPARE(q->recordCount(), 3);
 }
 
 void tst_dataset::nullIsNotTheEmptyText()

@@ -85,7 +85,7 @@ void tst_paper_choice::listsWrittenPapersFirstCurrent()
     QCOMPARE(grid->columnCount(), 1);
     QStringList names;
     for (int row = 0; row < grid->rowCount(); ++row)
-        names << grid->item(row, 0)->text();
+        names << grid->text(row, 0);
     QCOMPARE(names, (QStringList{"笔试试卷一", "笔试试卷二", "笔试试卷三"}));
     QVERIFY(!grid->horizontalHeader()->isVisible());
     QVERIFY(!grid->verticalHeader()->isVisible());
@@ -192,13 +192,13 @@ void tst_paper_choice::gridFollowsTheQuery()
     m_dialog->qry_Paper->edit();
     m_dialog->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).setAsString(QStringLiteral("笔试试卷二（新）"));
     m_dialog->qry_Paper->post();
-    QCOMPARE(m_dialog->DBGrid1->item(1, 0)->text(), QStringLiteral("笔试试卷二（新）"));
+    QCOMPARE(m_dialog->DBGrid1->text(1, 0), QStringLiteral("笔试试卷二（新）"));
     QCOMPARE(m_dialog->DBGrid1->currentRow(), 1);
     QCOMPARE(m_dialog->qry_Paper->recNo(), 2);
     // A new statement lists its own rows, the first current.
     OpenQuery(m_dialog->qry_Paper, QStringLiteral("select * from tbl_ExamInfo where Exam_Type='02'"));
     QCOMPARE(m_dialog->DBGrid1->rowCount(), 1);
-    QCOMPARE(m_dialog->DBGrid1->item(0, 0)->text(), QStringLiteral("上机试卷一"));
+    QCOMPARE(m_dialog->DBGrid1->text(0, 0), QStringLiteral("上机试卷一"));
     QCOMPARE(m_dialog->DBGrid1->currentRow(), 0);
 }
 
@@ -276,7 +276,7 @@ void tst_paper_choice::declaredFields()
     platform::db::Query *query = m_dialog->qry_Paper;
     QCOMPARE(query->field(0).asString(), QStringLiteral("03"));
     QCOMPARE(query->fieldByName(QStringLiteral("Exam_Name")).asString(), QStringLiteral("笔试试卷三"));
-    QCOMPARE(m_dialog->DBGrid1->item(0, 0)->text(), QStringLiteral("笔试试卷三"));
+    QCOMPARE(m_dialog->DBGrid1->text(0, 0), QStringLiteral("笔试试卷三"));
 }
 
 int main(int argc, char *argv[])

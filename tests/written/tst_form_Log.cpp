@@ -178,11 +178,11 @@ void tst_form_Log::listsWrittenAttemptsOldestFirst()
     for (int c = 0; c < titles.size(); ++c)
         QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
     QVERIFY(grid->isColumnHidden(2));
-    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("2026-07-08 09:00:00"));
-    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("40"));
-    QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("笔试模拟试卷二"));
-    QCOMPARE(grid->item(1, 4)->text(), QStringLiteral("笔试模拟试卷一"));
-    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("02"));
+    QCOMPARE(grid->text(0, 1), QStringLiteral("2026-07-08 09:00:00"));
+    QCOMPARE(grid->text(0, 3), QStringLiteral("40"));
+    QCOMPARE(grid->text(0, 4), QStringLiteral("笔试模拟试卷二"));
+    QCOMPARE(grid->text(1, 4), QStringLiteral("笔试模拟试卷一"));
+    QCOMPARE(grid->text(1, 0), QStringLiteral("02"));
     QCOMPARE(form_Log->qry_Log->recNo(), 1);
 }
 
