@@ -148,11 +148,8 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     connect(mimgRepeat, &platform::Image::clicked, this, &TMainForm::mimgRepeatClick);
     connect(mimgStartBishi, &platform::Image::clicked, this, &TMainForm::mimgStartBishiClick);
 
-    // The browser lies in front of the whole action area when shown.
-    WebBrowser_Main = new platform::WebBrowser(this);
-    WebBrowser_Main->setObjectName(QStringLiteral("WebBrowser_Main"));
-    WebBrowser_Main->setGeometry(199, 106, 0, 0);
-    WebBrowser_Main->hide();
+    // The browser (WebBrowser_Main) is made once the window is on screen: it
+    // is hidden until a help page is asked for, and the window need not wait.
 
     mpbj = new platform::MediaPlayer(this);
     mpbj->setObjectName(QStringLiteral("mpbj"));
@@ -245,6 +242,7 @@ void TMainForm::FormCreate()
                                    platform::FormDesign::Place::Centred, {}});
     // 4: the practice module.
     Mimg_ExciseClick(Mimg_Excise);
+    platform::afterFirstPaint(this, [this] { CreateBrowser(); }, 1000);
     // 5-6: the music. Asking for the sound devices loads the sound libraries
     // and opening the piece waits for the player: both once the window is on
     // screen, so that it does not wait for them.
@@ -301,14 +299,28 @@ void TMainForm::showActionImage(TMyImage *image, int imgIndex)
     SkinShowNormal(image);
 }
 
+void TMainForm::CreateBrowser()
+{
+    if (WebBrowser_Main)
+        return;
+    // In front of the whole action area when shown.
+    WebBrowser_Main = new platform::WebBrowser(this);
+    WebBrowser_Main->setObjectName(QStringLiteral("WebBrowser_Main"));
+    WebBrowser_Main->setGeometry(199, 106, 0, 0);
+    WebBrowser_Main->hide();
+}
+
 void TMainForm::hideBrowser()
 {
+    if (!WebBrowser_Main)
+        return;
     WebBrowser_Main->hide();
     WebBrowser_Main->resize(0, 0);
 }
 
 void TMainForm::showBrowser(const QString &page)
 {
+    CreateBrowser();
     WebBrowser_Main->navigate(gAppPath + kHelpFolder + page);
     WebBrowser_Main->resize(590, 400);
     WebBrowser_Main->raise();

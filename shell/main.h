@@ -45,7 +45,7 @@ public:
     QLabel *lblRandom = nullptr;
     QLabel *lblRepeat = nullptr;
     TMyImage *mimgStartBishi = nullptr;
-    platform::WebBrowser *WebBrowser_Main = nullptr;
+    platform::WebBrowser *WebBrowser_Main = nullptr; // made once the window has been painted
     platform::MediaPlayer *mpbj = nullptr;
     QToolButton *sbtnMusic = nullptr;
     QToolButton *ssbtnBjFile = nullptr;
@@ -93,6 +93,7 @@ private:
     void FormCreate();
     void FormShow();
     void StartMusic();
+    void CreateBrowser();
     TMyImage *makeImage(int imgIndex, int left, int top, int width, int height);
     QLabel *makeActionLabel(int left, int top);
     void showActionImage(TMyImage *image, int imgIndex);

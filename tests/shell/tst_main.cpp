@@ -128,8 +128,9 @@ void tst_main::createWindow()
     MainForm = new TMainForm();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-    // The music starts once the window has been painted.
+    // The music and the help-page browser follow the window's first paint.
     QTRY_VERIFY(!MainForm->musicPending());
+    QTRY_VERIFY(MainForm->WebBrowser_Main);
 }
 
 void tst_main::cleanup()
