@@ -10,8 +10,8 @@ namespace {
 
 // Decoded pixels kept at the most, and recorded pictures (a recorded picture
 // holds its text runs and its pictures' pixels).
-constexpr qsizetype kDecodedBytes = 32 * 1024 * 1024;
-constexpr qsizetype kRenderedBytes = 32 * 1024 * 1024;
+constexpr qsizetype kDecodedBytes = 8 * 1024 * 1024;
+constexpr qsizetype kRenderedBytes = 16 * 1024 * 1024;
 
 QCache<QByteArray, QImage> &decoded()
 {

@@ -91,8 +91,10 @@ private:
         if (m_medians.count(name))
             return false;
         const auto error = m_errors.find(name);
-        std::printf("  not measured: %s%s%s\n", name.c_str(), error == m_errors.end() ? "" : ": ",
-                    error == m_errors.end() ? "" : error->second.c_str());
+        if (error == m_errors.end())
+            std::printf("  not run: %s\n", name.c_str());
+        else
+            std::printf("  failed: %s: %s\n", name.c_str(), error->second.c_str());
         return true;
     }
 
