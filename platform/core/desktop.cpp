@@ -35,6 +35,11 @@ bool preferX11()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return false;
+    // Outside a Wayland session Qt takes X11 by itself. Asking the X server
+    // there would cost a connection at every start, and a lone client's
+    // disconnection makes a bare X server (xvfb-run) reset under Qt's feet.
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland")
+        return false;
     if (!xServerAnswers(qgetenv("DISPLAY")))
         return false;
     qputenv("QT_QPA_PLATFORM", "xcb");

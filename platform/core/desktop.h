@@ -12,8 +12,9 @@ namespace platform {
 // True when an X server accepts a connection on the given display (":0").
 bool xServerAnswers(const QByteArray &display);
 
-// Before the application object exists: when QT_QPA_PLATFORM is unset and the X
-// server named by DISPLAY answers, sets QT_QPA_PLATFORM to "xcb" and returns true.
+// Before the application object exists: in a Wayland session (WAYLAND_DISPLAY
+// or XDG_SESSION_TYPE=wayland) with QT_QPA_PLATFORM unset, when the X server
+// named by DISPLAY answers, sets QT_QPA_PLATFORM to "xcb" and returns true.
 bool preferX11();
 
 // Loads Qt's Chinese translation (qtbase_zh_CN.qm from Qt's translations folder)

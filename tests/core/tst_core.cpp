@@ -222,22 +222,35 @@ private slots:
         QCOMPARE(seen, texts);
     }
 
-    // With QT_QPA_PLATFORM unset and an X server answering on DISPLAY, the
-    // programs choose X11; a choice of the user's own stays.
+    // In a Wayland session with QT_QPA_PLATFORM unset and an X server answering
+    // on DISPLAY, the programs choose X11; a choice of the user's own stays.
+    // Outside a Wayland session nothing is asked: Qt takes X11 by itself.
     void preferX11_data()
     {
         QTest::addColumn<QByteArray>("chosen");
         QTest::addColumn<QByteArray>("display"); // "live": a running X server
+        QTest::addColumn<QByteArray>("wayland");  // WAYLAND_DISPLAY
+        QTest::addColumn<QByteArray>("session");  // XDG_SESSION_TYPE
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("X server answers") << QByteArray() << QByteArray("live") << QByteArray("xcb");
-        QTest::newRow("user's choice stays") << QByteArray("wayland") << QByteArray("live") << QByteArray("wayland");
-        QTest::newRow("no display") << QByteArray() << QByteArray() << QByteArray();
-        QTest::newRow("nobody answers") << QByteArray() << QByteArray("silent") << QByteArray();
+        QTest::newRow("Wayland display, X server answers")
+            << QByteArray() << QByteArray("live") << QByteArray("wayland-0") << QByteArray() << QByteArray("xcb");
+        QTest::newRow("Wayland session, X server answers")
+            << QByteArray() << QByteArray("live") << QByteArray() << QByteArray("wayland") << QByteArray("xcb");
+        QTest::newRow("user's choice stays") << QByteArray("wayland") << QByteArray("live") << QByteArray("wayland-0")
+                                             << QByteArray() << QByteArray("wayland");
+        QTest::newRow("X11 session: nothing asked")
+            << QByteArray() << QByteArray("live") << QByteArray() << QByteArray("x11") << QByteArray();
+        QTest::newRow("no display") << QByteArray() << QByteArray() << QByteArray("wayland-0") << QByteArray()
+                                    << QByteArray();
+        QTest::newRow("nobody answers") << QByteArray() << QByteArray("silent") << QByteArray("wayland-0")
+                                        << QByteArray() << QByteArray();
     }
     void preferX11()
     {
         QFETCH(QByteArray, chosen);
         QFETCH(QByteArray, display);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, session);
         QFETCH(QByteArray, expected);
         if (display == "live") {
             display = liveDisplay();
@@ -251,8 +264,12 @@ private slots:
         }
         EnvironmentVariable qpa("QT_QPA_PLATFORM");
         EnvironmentVariable displayVariable("DISPLAY");
+        EnvironmentVariable waylandVariable("WAYLAND_DISPLAY");
+        EnvironmentVariable sessionVariable("XDG_SESSION_TYPE");
         qpa.set(chosen);
         displayVariable.set(display.isEmpty() ? QByteArray() : display);
+        waylandVariable.set(wayland);
+        sessionVariable.set(session);
         QCOMPARE(platform::preferX11(), expected == "xcb");
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), expected);
     }
