@@ -10,6 +10,7 @@
 #include "platform/movie/flash_player.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,10 +64,7 @@ Tform_Video::Tform_Video(QWidget *parent)
     m_headRight = Picture(pnlHead, QStringLiteral("imgHeadRight"), QStringLiteral("video_title_right.bmp"));
     lblTitle = new QLabel(pnlHead);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont(QStringLiteral("宋体"));
-    titleFont.setPixelSize(16);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
+    lblTitle->setFont(songti(16, true));
     lblTitle->setStyleSheet(QStringLiteral("color: navy; background: transparent;"));
     lblTitle->setGeometry(31, 6, 400, 18);
     MyImage1 = MakeButton(pnlHead, QStringLiteral("MyImage1"), 23, QStringLiteral("停止"), QRect(775, 6, 16, 15));

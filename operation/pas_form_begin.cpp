@@ -10,6 +10,7 @@
 #include "platform/core/image.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 #include "shell/main.h"
 
 #include <QLabel>
@@ -22,14 +23,6 @@ namespace {
 
 // Navy: yellow on it has a contrast of about 15 : 1.
 const QColor kWarningGround(0, 0, 128);
-
-QFont pixelFont(const QString &family, int pixels, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/core/messages.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,10 +23,7 @@ TForm_black::TForm_black(QWidget *parent)
     // Placed where it was designed, not centred; the frame is resizable.
     platform::setFormDesign(this, {QSize(337, 130), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::At, QPoint(307, 196)});
-    QFont font(QStringLiteral("新宋体"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    setFont(font);
+    setFont(pixelFont(QStringLiteral("新宋体"), 12, true));
 
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -7,6 +7,7 @@
 #include "platform/core/messages.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -85,10 +86,7 @@ TForm_black2::TForm_black2(QWidget *parent)
     setWindowTitle(QStringLiteral("Form_black2"));
     platform::setFormDesign(this, {QSize(336, kDesignedHeight), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});
-    QFont font(QStringLiteral("新宋体"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    setFont(font);
+    setFont(pixelFont(QStringLiteral("新宋体"), 12, true));
 
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));

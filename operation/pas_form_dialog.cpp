@@ -8,6 +8,7 @@
 #include "platform/core/messages.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,10 +25,7 @@ TForm_dialog::TForm_dialog(QWidget *parent)
     setFixedSize(275, 138);
     platform::setFormDesign(this, {QSize(275, 138), platform::FormDesign::Size::Client,
                                    platform::FormDesign::Place::Centred, {}});
-    QFont font(QStringLiteral("新宋体"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    setFont(font);
+    setFont(pixelFont(QStringLiteral("新宋体"), 12, true));
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
 

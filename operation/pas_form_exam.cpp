@@ -21,6 +21,7 @@
 #include "platform/window/form_geometry.h"
 #include "platform/winshell/winshell.h"
 #include "platform/zip/zip_extract.h"
+#include "shell/form_look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -125,9 +126,7 @@ TForm_exam::TForm_exam(QWidget *parent)
     Bevel3 = bevel(Panel1, QStringLiteral("Bevel3"), QFrame::Raised, QRect(340, 5, 300, 40));
     Bevel4 = bevel(Panel1, QStringLiteral("Bevel4"), QFrame::Sunken, QRect(342, 7, 296, 36));
 
-    QFont labelFont(QStringLiteral("宋体"));
-    labelFont.setPixelSize(14);
-    labelFont.setBold(true);
+    const QFont labelFont = songti(14, true);
     QPalette labelPalette;
     labelPalette.setColor(QPalette::WindowText, clHotLight);
     Label1 = new QLabel(QStringLiteral("考生文件夹"), Panel1);
@@ -381,6 +380,7 @@ void TForm_exam::Button_operateClick(QPushButton *Sender)
         painter.drawText(5, 5 + heading.ascent(), Sender ? Sender->text() : QString());
         font.setBold(false);
         font.setPointSize(10);
+        font = platform::songFace(font); // the light Song face again
         painter.setFont(font);
         const QFontMetrics body(font);
         for (const Part &part : parts) {

@@ -16,6 +16,7 @@
 #include "platform/db/dataset.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
+#include "shell/form_look.h"
 #include "shell/main.h"
 
 #include <QCloseEvent>
@@ -33,14 +34,6 @@ const QString kCheck = QStringLiteral("dl考号验证");
 const QString kDraw = QStringLiteral("dl抽取试题");
 const QString kLeave = QStringLiteral("dl退出登录");
 const QString kRetype = QStringLiteral("dl重输考号");
-
-QFont pixelFont(const QString &family, int pixels, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QFont &font,
                   int left, int top)

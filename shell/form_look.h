@@ -1,4 +1,4 @@
-// The look the skinned forms share: the 宋体 face at a pixel size, and the
+// The look the skinned forms share: faces at a pixel size, and the
 // Windows colours their answer boxes and result lists were designed with.
 #pragma once
 
@@ -21,11 +21,14 @@ inline QString resultListStyleSheet()
         "QTreeWidget::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
 }
 
-// 宋体 at a pixel size, bold in the bold Song face.
-inline QFont songti(int pixels, bool bold = false)
+// A face at a pixel size; bold 宋体 and 新宋体 in the bold Song face.
+inline QFont pixelFont(const QString &family, int pixels, bool bold = false)
 {
-    QFont font(QStringLiteral("宋体"));
+    QFont font(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
     return platform::songFace(font);
 }
+
+// 宋体 at a pixel size, bold in the bold Song face.
+inline QFont songti(int pixels, bool bold = false) { return pixelFont(QStringLiteral("宋体"), pixels, bold); }
