@@ -165,6 +165,7 @@ void DBRichView::loadContent(const QString &content)
     } else {
         m_doc->setPlainText(content);
     }
+    songFaces(m_doc.get());
     m_doc->setDocumentMargin(LeftMargin);
 }
 

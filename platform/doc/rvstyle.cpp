@@ -4,6 +4,9 @@
 
 #include <QLibrary>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace platform {
 
@@ -98,6 +101,43 @@ QFont songFace(const QFont &font)
     QFont result = font;
     result.setFamilies(families);
     return result;
+}
+
+void songFaces(QTextDocument *document)
+{
+    struct Run {
+        int start;
+        int end;
+        QStringList families;
+    };
+    QList<Run> runs;
+    const QFont base = document->defaultFont();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat())
+                continue;
+            const QFont font = format.font().resolve(base);
+            const QFont mapped = songFace(font);
+            if (mapped.families() != font.families())
+                runs.append({fragment.position(), fragment.position() + fragment.length(), mapped.families()});
+        }
+    }
+    if (runs.isEmpty())
+        return;
+    // The changes are not the reader's to undo.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    for (const Run &run : std::as_const(runs)) {
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+        QTextCharFormat face;
+        face.setFontFamilies(run.families);
+        cursor.mergeCharFormat(face);
+    }
+    document->setUndoRedoEnabled(undo);
 }
 
 void installFontSubstitutes()

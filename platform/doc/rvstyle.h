@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTextCharFormat>
 
+class QTextDocument;
+
 namespace platform {
 
 struct RVTextStyle {
@@ -85,5 +87,11 @@ private:
 // in front of its family; a font that is not bold loses it again. Every other
 // font comes back as it is.
 QFont songFace(const QFont &font);
+
+// songFace() for every run of a document: a bold run in a Song face gets the
+// bold Song face, a run that is not bold loses it. A run without a face of its
+// own is taken in the document's default font. Call after the document is
+// filled and before it is laid out.
+void songFaces(QTextDocument *document);
 
 } // namespace platform

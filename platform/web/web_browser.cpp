@@ -3,6 +3,7 @@
 #include "platform/web/web_browser.h"
 
 #include "platform/core/paths.h"
+#include "platform/doc/rvstyle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,7 @@ void WebBrowser::navigate(const QString &windowsPath)
     // Relative references of a plain page are files beside it.
     document()->setBaseUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     setHtml(m_archive.html);
+    songFaces(document());
     verticalScrollBar()->setValue(0);
 }
 
@@ -54,6 +56,7 @@ void WebBrowser::showErrorPage()
                 "<li>确认该文件未被删除或移动。</li></ul>"
                 "</body></html>")
                 .arg(m_path.toHtmlEscaped()));
+    songFaces(document());
 }
 
 QVariant WebBrowser::loadResource(int type, const QUrl &name)

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using platform::WebBrowser;
@@ -102,6 +103,28 @@ private slots:
         QVERIFY(browser.toPlainText().contains(QStringLiteral("plain page")));
         const QVariant picture = browser.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("dot.png")));
         QCOMPARE(picture.value<QImage>().size(), QSize(4, 5));
+    }
+
+    // The help pages are set in 宋体: their bold headings take the bold Song face,
+    // their body text keeps the light one.
+    void boldSongTextInTheBoldSongFace()
+    {
+        QTemporaryDir dir;
+        QFile page(dir.filePath(QStringLiteral("page.htm")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><style>body { font-family: '\xe5\xae\x8b\xe4\xbd\x93', 'WenQuanYi Micro Hei'; }</style>"
+                   "</head><body><h2>heading</h2><p>body text</p></body></html>");
+        page.close();
+        WebBrowser browser;
+        browser.navigate(page.fileName());
+        QVERIFY(!browser.showingErrorPage());
+        const auto familiesOf = [&](const QString &text) {
+            const QTextCursor found = browser.document()->find(text);
+            return found.charFormat().fontFamilies().toStringList();
+        };
+        QCOMPARE(familiesOf(QStringLiteral("heading")).value(0), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(familiesOf(QStringLiteral("heading")).value(1), QStringLiteral("宋体"));
+        QCOMPARE(familiesOf(QStringLiteral("body text")).value(0), QStringLiteral("宋体"));
     }
 };
 

@@ -151,6 +151,8 @@ private slots:
     void chineseFacesAreMapped();
     void songFaceByWeight_data();
     void songFaceByWeight();
+    void boldSongRunsOfDocuments_data();
+    void boldSongRunsOfDocuments();
 
     void renderSizeAndResult();
     void renderStripsBackgroundAndOffset();
@@ -418,6 +420,62 @@ void TestDBRichView::songFaceByWeight()
     QFont light = mapped;
     light.setBold(false);
     QCOMPARE(platform::songFace(light).families(), QStringList{face});
+}
+
+void TestDBRichView::boldSongRunsOfDocuments_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawnBy");
+    // Fonts 0 宋体, 1 黑体, 2 新宋体; the texts 选项 (plain), 正确 (bold), 答案 (bold).
+    const QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+        "{\\f1\\fnil\\fcharset134 \\'ba\\'da\\'cc\\'e5;}{\\f2\\fnil\\fcharset134 \\'d0\\'c2\\'cb\\'ce\\'cc\\'e5;}}"
+        "\\f0\\fs24 \\'d1\\'a1\\'cf\\'ee \\b \\'d5\\'fd\\'c8\\'b7\\b0 \\par"
+        "\\f%1\\b \\'b4\\'f0\\'b0\\'b8\\b0\\par}");
+    QTest::newRow("RTF, plain 宋体") << rtf.arg(0) << "选项" << "AR PL UMing CN Light";
+    QTest::newRow("RTF, bold 宋体") << rtf.arg(0) << "正确" << "Noto Serif CJK SC Bold";
+    QTest::newRow("RTF, bold 新宋体") << rtf.arg(2) << "答案" << "Noto Serif CJK SC Bold";
+    QTest::newRow("RTF, bold 黑体 stays") << rtf.arg(1) << "答案" << "WenQuanYi Micro Hei Regular";
+    // The view's own default face is 宋体.
+    QTest::newRow("HTML, <b> in the default face") << "<p>选项<b>正确</b></p>" << "正确" << "Noto Serif CJK SC Bold";
+    QTest::newRow("HTML, plain in the default face") << "<p>选项<b>正确</b></p>" << "选项" << "AR PL UMing CN Light";
+    QTest::newRow("HTML, bold SimSun span")
+        << "<p><span style=\"font-family:SimSun; font-weight:bold\">答案</span></p>" << "答案" << "Noto Serif CJK SC Bold";
+    QTest::newRow("HTML, not bold in a bold paragraph")
+        << "<p style=\"font-weight:bold\">正确<span style=\"font-weight:normal\">选项</span></p>" << "选项"
+        << "AR PL UMing CN Light";
+    QTest::newRow("HTML, bold 宋体 in a table cell")
+        << "<table><tr><td style=\"font-family:'宋体'\"><b>答案</b></td></tr></table>" << "答案"
+        << "Noto Serif CJK SC Bold";
+    QTest::newRow("HTML, bold 黑体 stays") << "<p><b style=\"font-family:黑体\">正确</b></p>" << "正确"
+                                         << "WenQuanYi Micro Hei Regular";
+}
+
+// Bold Song runs of a stored document are drawn by a bold Song face, as the
+// forms' own bold Song texts are; everything else keeps its face.
+void TestDBRichView::boldSongRunsOfDocuments()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, text);
+    QFETCH(QString, drawnBy);
+    m_view->loadContent(content);
+    QTextDocument *doc = m_view->document();
+    QVERIFY(m_view->documentHeight() > 0);
+    const QTextCursor found = doc->find(text);
+    QVERIFY2(!found.isNull(), qPrintable(doc->toPlainText()));
+    QStringList faces;
+    for (auto it = found.block().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() > found.selectionStart() || fragment.position() + fragment.length() <= found.selectionStart())
+            continue;
+        for (const QGlyphRun &run : fragment.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            faces << raw.familyName() + QLatin1Char(' ') + raw.styleName();
+        }
+    }
+    QCOMPARE(faces.size(), 1);
+    QCOMPARE(faces.first().toLower(), drawnBy.toLower());
 }
 
 void TestDBRichView::renderSizeAndResult()
