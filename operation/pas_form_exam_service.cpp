@@ -107,7 +107,7 @@ void TForm_exam::NViewAnswerClick()
 {
     const QString answerFolder = gStudentPath + QStringLiteral("\\标准答案文件");
     if (!QDir().mkpath(platform::nativePath(answerFolder)))
-        platform::raise(QStringLiteral("无法创建文件夹：") + answerFolder);
+        platform::raiseFileError(QStringLiteral("无法创建文件夹%1。"), answerFolder);
     OpenQuery(DM_Exam->qryRead, "select Exam_AnswerFile from tbl_ExamInfo where Exam_ID=?", {gExamCode});
     ExtractFirstField(answerFolder);
     OpenFolder(this, answerFolder + QStringLiteral("\\"));

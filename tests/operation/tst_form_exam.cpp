@@ -728,6 +728,16 @@ void tst_form_exam::answerFilesUnpackAndOpen()
     m_form->NViewAnswer->trigger();
     QCOMPARE(m_messages->shown().size(), 1);
     QVERIFY(m_opened.isEmpty());
+
+    // A file where the answer folder belongs: the box names the folder that could not be made.
+    QVERIFY(QDir(answers).removeRecursively());
+    QFile blocker(answers);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_messages->clear();
+    m_form->NViewAnswer->trigger();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("无法创建文件夹“c:\\wExam\\84233633\\标准答案文件”。")});
+    QVERIFY(m_opened.isEmpty());
 }
 
 void tst_form_exam::folderLabelDoubleClickOpensTheFolder()
