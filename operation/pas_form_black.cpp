@@ -4,6 +4,7 @@
 #include "bank/pub_head.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
@@ -16,9 +17,10 @@ TForm_black *Form_black = nullptr;
 TForm_black::TForm_black(QWidget *parent)
     // A dialog-type window, so that the window manager keeps it beside the page
     // it is made transient for (the login) instead of letting it fall behind.
-    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("Form_black"));
+    platform::setBorderIcons(this, {});
     setWindowTitle(QStringLiteral("Form_black"));
     // Placed where it was designed, not centred; the frame is resizable.
     platform::setFormDesign(this, {QSize(337, 130), platform::FormDesign::Size::Outer,

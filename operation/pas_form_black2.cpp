@@ -5,6 +5,7 @@
 #include "bank/pub_head.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
@@ -80,9 +81,10 @@ std::function<void()> gHaltProgram = [] { QCoreApplication::exit(0); };
 TForm_black2::TForm_black2(QWidget *parent)
     // A dialog-type window, kept by the window manager beside the login page it
     // is made transient for.
-    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("Form_black2"));
+    platform::setBorderIcons(this, {});
     setWindowTitle(QStringLiteral("Form_black2"));
     platform::setFormDesign(this, {QSize(336, kDesignedHeight), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});

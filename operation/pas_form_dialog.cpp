@@ -6,6 +6,7 @@
 #include "operation/pas_form_login.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
@@ -18,9 +19,10 @@
 TForm_dialog *Form_dialog = nullptr;
 
 TForm_dialog::TForm_dialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("Form_dialog"));
+    platform::setBorderIcons(this, {});
     setWindowTitle(QStringLiteral("【计算机等级考试】"));
     setFixedSize(275, 138);
     platform::setFormDesign(this, {QSize(275, 138), platform::FormDesign::Size::Client,

@@ -18,6 +18,7 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "platform/winshell/winshell.h"
 #include "platform/zip/zip_extract.h"
@@ -79,6 +80,7 @@ TForm_exam::TForm_exam(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form_exam"));
+    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
     setWindowTitle(QString());
     platform::setFormDesign(this, {QSize(652, 490), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});

@@ -13,6 +13,7 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
@@ -45,6 +46,7 @@ Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("form_analy"));
     setWindowFlags(Qt::Window);
+    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
     setWindowTitle(QStringLiteral("Oravik——试题评析"));
     platform::setFormDesign(this, {QSize(640, 480), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});

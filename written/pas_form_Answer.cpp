@@ -11,6 +11,7 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
 #include "written/pas_form_bs.h"
@@ -70,8 +71,8 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_Answer"));
     setWindowTitle(QStringLiteral("结果查看"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window);
+    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
     platform::setFormDesign(this, {QSize(704, 572), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::At, QPoint(381, 128)});
 

@@ -9,6 +9,7 @@
 #include "platform/core/messages.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/db_grid.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
 #include "shell/main.h"
@@ -73,8 +74,8 @@ QToolButton *speedButton(const QString &caption, QWidget *parent, const QString 
 Tform_Log::Tform_Log(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("form_Log"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window);
+    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
     // No place is given for the log: it opens centred, over the main window.
     platform::setFormDesign(this, {QSize(659, 469), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});

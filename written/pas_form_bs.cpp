@@ -18,6 +18,7 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
 #include "shell/pas_frame_blank.h"
@@ -273,6 +274,7 @@ private:
 TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form_bs"));
+    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
     setFont(songti(12));
     setWindowState(Qt::WindowMaximized);
 

@@ -7,6 +7,7 @@
 #include "platform/controls/scroll_box.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
+#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
@@ -45,10 +46,10 @@ void NotifyAnalyText(const QString &text, const QRect &rect, const QPoint &at)
 TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
     // A window of the sheet's (the sheet becomes its parent when it is first
     // shown): a dialog-type window stays in front of the sheet it belongs to.
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("Form_bsAnaly"));
+    platform::setBorderIcons(this, platform::BorderIcon::SystemMenu);
     platform::setFormDesign(this, {QSize(657, 475), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::At, QPoint(190, 179)});
 

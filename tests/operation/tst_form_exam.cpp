@@ -521,6 +521,7 @@ QImage pointsStrip(const QLabel *label, const QString &text)
     QFont font = label->font();
     font.setBold(false);
     font.setPointSize(10);
+    font = platform::songFace(font); // the light Song face, as the points lines are drawn
     QPixmap strip(620, 20);
     strip.fill(Qt::white);
     QPainter painter(&strip);

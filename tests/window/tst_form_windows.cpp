@@ -25,6 +25,8 @@
 #endif
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -56,6 +58,8 @@ private slots:
     void cleanupTestCase();
     void designedSizeAndPlace_data();
     void designedSizeAndPlace();
+    void captionButtons_data();
+    void captionButtons();
 
 private:
     std::unique_ptr<ScriptedMessages> m_messages;
@@ -145,6 +149,85 @@ void tst_form_windows::designedSizeAndPlace()
     QCOMPARE(placed.marginsAdded(platform::formFrame(window)), outer);
     QCOMPARE(placed.size(), client);
     QVERIFY(kScreen.contains(outer));
+    window->hide();
+}
+
+// The caption of every framed form: its buttons, and whether the frame can be
+// pulled to another size. "None" is a caption without any button.
+void tst_form_windows::captionButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<bool>("minimise");
+    QTest::addColumn<bool>("maximise");
+    QTest::addColumn<bool>("resizable");
+#ifdef ORAVIK_OPEXAM
+    QTest::newRow("exam window: all three") << "Form_exam" << true << true << true << true;
+    QTest::newRow("commentary: all three") << "form_analy" << true << true << true << true;
+    QTest::newRow("empty-number notice: none, resizable") << "Form_black" << false << false << false << true;
+    QTest::newRow("unknown-number notice: none, resizable") << "Form_black2" << false << false << false << true;
+    QTest::newRow("confirmation: none, dialog border") << "Form_dialog" << false << false << false << false;
+#else
+    QTest::newRow("sheet: all three") << "Form_bs" << true << true << true << true;
+    QTest::newRow("commentary: close only") << "Form_bsAnaly" << true << false << false << true;
+    QTest::newRow("result viewer: all three") << "Form_Answer" << true << true << true << true;
+    QTest::newRow("practice log: all three") << "form_Log" << true << true << true << true;
+#endif
+}
+
+void tst_form_windows::captionButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, close);
+    QFETCH(bool, minimise);
+    QFETCH(bool, maximise);
+    QFETCH(bool, resizable);
+    QWidget *window = form(name);
+    QVERIFY(window);
+    // Only the buttons named: a customised caption, so that Qt adds none of its own.
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(!flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), close);
+    QCOMPARE(flags.testFlag(Qt::WindowSystemMenuHint), close);
+    QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
+    QCOMPARE(flags.testFlag(Qt::WindowMaximizeButtonHint), maximise);
+    QCOMPARE(window->minimumSize() != window->maximumSize(), resizable);
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const bool wasMaximised = window->isMaximized();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // What a window manager reads: the Motif functions (minimise 8, maximise
+        // 16, close 32). A frame of fixed size is told by the size hints instead.
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_MOTIF_WM_HINTS")});
+        QVERIFY(xprop.waitForFinished(5000));
+        const QStringList hints = QString::fromLatin1(xprop.readAllStandardOutput()).section('=', 1).split(',');
+        QVERIFY2(hints.size() == 5, qPrintable(hints.join(',')));
+        QVERIFY(hints[0].trimmed().toUInt(nullptr, 16) & 1);
+        const uint functions = hints[1].trimmed().toUInt(nullptr, 16);
+        QCOMPARE(bool(functions & 8), minimise);
+        QCOMPARE(bool(functions & 16), maximise);
+        QCOMPARE(bool(functions & 32), close);
+    }
+    // A window manager that draws the buttons anyway cannot minimise or
+    // maximise the form through them: the form comes back.
+    window->setWindowState(Qt::WindowMinimized);
+    if (minimise) {
+        QVERIFY(window->isMinimized());
+    } else {
+        QTRY_VERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+    }
+    window->setWindowState(Qt::WindowMaximized);
+    if (maximise)
+        QVERIFY(window->isMaximized());
+    else
+        QTRY_VERIFY(!window->isMaximized());
+    window->setWindowState(wasMaximised ? Qt::WindowMaximized : Qt::WindowNoState);
     window->hide();
 }
 
