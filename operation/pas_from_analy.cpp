@@ -46,7 +46,9 @@ Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("form_analy"));
     setWindowFlags(Qt::Window);
-    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
+    // Close only: a minimised commentary would leave the exam window disabled
+    // with nothing on screen to bring the commentary back.
+    platform::setBorderIcons(this, platform::BorderIcon::SystemMenu);
     setWindowTitle(QStringLiteral("Oravik——试题评析"));
     platform::setFormDesign(this, {QSize(640, 480), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});

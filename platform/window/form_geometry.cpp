@@ -215,7 +215,7 @@ public:
         if (!m_form->isVisible() || isMaximised(m_form))
             return;
         if (m_restoring) {
-            placeRestored();
+            placeRestoredSoon();
             return;
         }
         const QMargins frame = formFrame(m_form);
@@ -252,15 +252,34 @@ protected:
                 // this event and again once the frame has changed.
                 m_restoring = true;
                 m_restoreByDesign = !m_placedNormal;
-                QMetaObject::invokeMethod(this, [this] { placeRestored(); }, Qt::QueuedConnection);
+                placeRestoredSoon();
                 QTimer::singleShot(kRestoreTime, this, [this] { m_restoring = false; });
             }
+        } else if (m_restoring && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            placeRestoredSoon();
         }
         return false;
     }
 
 private:
     static constexpr int kRestoreTime = 1000; // ms
+    static constexpr int kSettleTime = 100;   // ms
+
+    // The window manager tells the state, the frame and the size of a restored
+    // window one after the other, in an order of its own; placed by what has
+    // come so far (the maximised size with the normal frame, say), the window
+    // would ask for a size it never had. It is placed once nothing has changed
+    // for a moment.
+    void placeRestoredSoon()
+    {
+        if (!m_settle) {
+            m_settle = new QTimer(this);
+            m_settle->setSingleShot(true);
+            m_settle->setInterval(kSettleTime);
+            connect(m_settle, &QTimer::timeout, this, [this] { placeRestored(); });
+        }
+        m_settle->start();
+    }
 
     void placeRestored()
     {
@@ -292,6 +311,7 @@ private:
     bool m_byDesign = true;
     QRect m_placed;
     QMargins m_frame;
+    QTimer *m_settle = nullptr;
 };
 
 FormPlacer *placerOf(QWidget *form)

@@ -199,6 +199,29 @@ private slots:
         QTRY_COMPARE(m_form->geometry().marginsAdded(kFrame), kScreen);
     }
 
+    // The window manager may report the restore before it gives the window its
+    // size back: the form is not placed by its maximised geometry, which would
+    // ask for that size again, but by the one it comes back with.
+    void restoredStateBeforeItsSize()
+    {
+        platform::setFormDesign(m_form, viewerDesign());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        const QRect normal = m_form->geometry();
+        m_form->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(m_form->geometry().width() > normal.width());
+        const QRect maximised = m_form->geometry();
+        platform::setFrameOverride(QMargins(1, 20, 1, 5));
+        m_form->overrideWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_form->geometry(), maximised);
+        // Its size comes back (here from the test, as the window manager would).
+        m_form->setGeometry(QRect(QPoint(900, 700), normal.size()));
+        QTRY_COMPARE(m_form->geometry().marginsAdded(QMargins(1, 20, 1, 5)),
+                     QRect(QPoint(1024, 768) - QPoint(normal.width() + 2, normal.height() + 25),
+                           normal.size().grownBy(QMargins(1, 20, 1, 5))));
+    }
+
     void clearedDesignLeavesTheFormAlone()
     {
         platform::setFormDesign(m_form, viewerDesign());

@@ -163,7 +163,7 @@ void tst_form_windows::captionButtons_data()
     QTest::addColumn<bool>("resizable");
 #ifdef ORAVIK_OPEXAM
     QTest::newRow("exam window: all three") << "Form_exam" << true << true << true << true;
-    QTest::newRow("commentary: all three") << "form_analy" << true << true << true << true;
+    QTest::newRow("commentary: close only") << "form_analy" << true << false << false << true;
     QTest::newRow("empty-number notice: none, resizable") << "Form_black" << false << false << false << true;
     QTest::newRow("unknown-number notice: none, resizable") << "Form_black2" << false << false << false << true;
     QTest::newRow("confirmation: none, dialog border") << "Form_dialog" << false << false << false << false;
