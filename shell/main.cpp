@@ -98,7 +98,8 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     QFont moduleFont = font;
     moduleFont.setPixelSize(13);
     moduleFont.setBold(true);
-    lblModule->setFont(platform::songFace(moduleFont));
+    // The labels show our own texts, all of which the faces have.
+    lblModule->setFont(platform::installedFace(platform::songFace(moduleFont)));
     QPalette modulePalette = lblModule->palette();
     modulePalette.setColor(QPalette::WindowText, Qt::black);
     lblModule->setPalette(modulePalette);
@@ -207,7 +208,7 @@ QLabel *TMainForm::makeActionLabel(int left, int top)
     auto *label = new QLabel(this);
     QFont labelFont = font();
     labelFont.setPixelSize(14);
-    label->setFont(labelFont);
+    label->setFont(platform::installedFace(labelFont));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     label->setPalette(palette);

@@ -2,11 +2,14 @@
 
 #include "platform/doc/rvstyle.h"
 
+#include <QFontDatabase>
 #include <QLibrary>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -138,6 +141,70 @@ void songFaces(QTextDocument *document)
         cursor.mergeCharFormat(face);
     }
     document->setUndoRedoEnabled(undo);
+}
+
+namespace {
+
+// Whether the font configuration has a font known by this family name under
+// any of its names (the toolkit lists each font under its first name only).
+bool configurationKnows(const QString &family)
+{
+    // The library the toolkit reads the fonts with; already loaded with it.
+    QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
+    struct FontSet {
+        int nfont;
+        int sfont;
+        void **fonts;
+    };
+    const auto createPattern = reinterpret_cast<void *(*)()>(fontconfig.resolve("FcPatternCreate"));
+    const auto addString =
+        reinterpret_cast<int (*)(void *, const char *, const char *)>(fontconfig.resolve("FcPatternAddString"));
+    const auto destroyPattern = reinterpret_cast<void (*)(void *)>(fontconfig.resolve("FcPatternDestroy"));
+    const auto buildObjects = reinterpret_cast<void *(*)(const char *, ...)>(fontconfig.resolve("FcObjectSetBuild"));
+    const auto destroyObjects = reinterpret_cast<void (*)(void *)>(fontconfig.resolve("FcObjectSetDestroy"));
+    const auto list = reinterpret_cast<FontSet *(*)(void *, void *, void *)>(fontconfig.resolve("FcFontList"));
+    const auto destroySet = reinterpret_cast<void (*)(FontSet *)>(fontconfig.resolve("FcFontSetDestroy"));
+    if (!createPattern || !addString || !destroyPattern || !buildObjects || !destroyObjects || !list || !destroySet)
+        return true; // cannot tell: as if it were there
+    bool known = true;
+    void *pattern = createPattern();
+    void *objects = buildObjects("family", nullptr);
+    if (pattern && objects && addString(pattern, "family", family.toUtf8().constData())) {
+        if (FontSet *fonts = list(nullptr, pattern, objects)) {
+            known = fonts->nfont > 0;
+            destroySet(fonts);
+        }
+    }
+    if (objects)
+        destroyObjects(objects);
+    if (pattern)
+        destroyPattern(pattern);
+    return known;
+}
+
+} // namespace
+
+QFont installedFace(const QFont &font)
+{
+    const QStringList families = font.families();
+    QStringList faces = families;
+    for (const QString &family : families)
+        faces += QFont::substitutes(family);
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &face : faces) {
+        // Substitutes come back in lower case: the installed name is kept.
+        const auto at = std::find_if(installed.begin(), installed.end(), [&](const QString &name) {
+            return name.compare(face, Qt::CaseInsensitive) == 0;
+        });
+        if (at != installed.end()) {
+            QFont result = font;
+            result.setFamilies({*at});
+            return result;
+        }
+        if (configurationKnows(face))
+            return font;
+    }
+    return font;
 }
 
 void installFontSubstitutes()

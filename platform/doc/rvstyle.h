@@ -94,4 +94,16 @@ QFont songFace(const QFont &font);
 // filled and before it is laid out.
 void songFaces(QTextDocument *document);
 
+// The font naming only the installed face the toolkit would draw it in: the
+// first of its families that is installed, else the first installed face
+// that their substitutes name. It is drawn the same. For a font naming several
+// faces (or a Windows name with substitutes) the toolkit sorts every installed
+// font into a list of fallback faces, once per script, at the font's first
+// use, which costs more than the rest of the font's loading; for a single face
+// it does so only when a character is missing from it. So: for texts of our
+// own that the face has every character of. A name the font configuration
+// knows as another name of a font (a localised family name), or no installed
+// face at all, leaves the font as it is.
+QFont installedFace(const QFont &font);
+
 } // namespace platform

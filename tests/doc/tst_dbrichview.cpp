@@ -153,6 +153,8 @@ private slots:
     void songFaceByWeight();
     void boldSongRunsOfDocuments_data();
     void boldSongRunsOfDocuments();
+    void installedFaceDrawsTheSame_data();
+    void installedFaceDrawsTheSame();
 
     void renderSizeAndResult();
     void renderStripsBackgroundAndOffset();
@@ -476,6 +478,61 @@ void TestDBRichView::boldSongRunsOfDocuments()
     }
     QCOMPARE(faces.size(), 1);
     QCOMPARE(faces.first().toLower(), drawnBy.toLower());
+}
+
+void TestDBRichView::installedFaceDrawsTheSame_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QStringList>("families"); // of the font naming the installed face
+    auto font = [](const QString &family, int pixels, bool bold) {
+        QFont f(family);
+        f.setPixelSize(pixels);
+        f.setBold(bold);
+        return platform::songFace(f);
+    };
+    const QStringList ming{QStringLiteral("AR PL UMing CN")};
+    QTest::newRow("宋体") << font("宋体", 14, false) << ming;
+    QTest::newRow("宋体 small") << font("宋体", 12, false) << ming;
+    QTest::newRow("宋体 bold") << font("宋体", 13, true) << QStringList{"Noto Serif CJK SC"};
+    QTest::newRow("黑体") << font("黑体", 14, false) << QStringList{"WenQuanYi Micro Hei"};
+    QTest::newRow("installed itself") << font("DejaVu Sans", 14, false) << QStringList{"DejaVu Sans"};
+    QFont list = font("宋体", 14, false);
+    list.setFamilies({"Oravik No Such Face", "DejaVu Serif", "宋体"});
+    QTest::newRow("first installed of a list") << list << QStringList{"DejaVu Serif"};
+    // Known to the font configuration by another of its names: the toolkit
+    // finds it by that name, so the font stays as it is.
+    QFont localised = list;
+    localised.setFamilies({"文泉驿微米黑", "DejaVu Serif"});
+    QTest::newRow("localised name") << localised << QStringList{"文泉驿微米黑", "DejaVu Serif"};
+    QTest::newRow("nothing installed") << font("Oravik No Such Face", 14, false)
+                                       << QStringList{"Oravik No Such Face"};
+}
+
+// The font naming the installed face is the same face, drawn pixel for pixel
+// as the font it came from.
+void TestDBRichView::installedFaceDrawsTheSame()
+{
+    QFETCH(QFont, font);
+    QFETCH(QStringList, families);
+    const QFont installed = platform::installedFace(font);
+    QCOMPARE(installed.families(), families);
+    QCOMPARE(installed.pixelSize(), font.pixelSize());
+    QCOMPARE(installed.bold(), font.bold());
+    QCOMPARE(QFontInfo(installed).family(), QFontInfo(font).family());
+    QCOMPARE(QFontInfo(installed).styleName(), QFontInfo(font).styleName());
+    auto drawn = [](const QFont &f) {
+        QImage image(420, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(f);
+        painter.setPen(QColor(0, 0, 128));
+        painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop,
+                         QStringLiteral("当前模块：练习模式 系统将根据用户的选择！Oravik 2"));
+        return image;
+    };
+    const QImage expected = drawn(font);
+    QVERIFY(expected != QImage(expected.size(), expected.format()));
+    QCOMPARE(drawn(installed), expected);
 }
 
 void TestDBRichView::renderSizeAndResult()

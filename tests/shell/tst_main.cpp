@@ -4,6 +4,7 @@
 #include "bank/pub_head.h"
 #include "launcher_stubs.h"
 #include "platform/core/paths.h"
+#include "platform/doc/rvstyle.h"
 #include "platform/media/media_player.h"
 #include "platform/web/web_browser.h"
 #include "shell/main.h"
@@ -102,6 +103,8 @@ void tst_main::initTestCase()
 {
     // A sound output of the test's own, before anything asks for one.
     m_sound = m_server.start();
+    // The faces the programs draw the Windows face names in.
+    platform::installFontSubstitutes();
 }
 
 void tst_main::init()
@@ -266,9 +269,9 @@ void tst_main::labelLooks()
     QVERIFY(label);
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
-    // Bold 宋体 in the bold Song face.
-    if (bold)
-        QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Noto Serif CJK SC"));
+    // 宋体 in the Song face, bold 宋体 in the bold Song face.
+    QCOMPARE(QFontInfo(label->font()).family(),
+             bold ? QStringLiteral("Noto Serif CJK SC") : QStringLiteral("AR PL UMing CN"));
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QCOMPARE(label->wordWrap(), wordWrap);
     QVERIFY(!label->autoFillBackground()); // transparent over the background
