@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QBitmap>
+#include <QtEndian>
 #include <QPainter>
 
 #include <sys/stat.h>
@@ -75,13 +76,29 @@ QImage readPlainBitmap(const QString &path)
     QImage image(int(width), int(height), QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const int bytes = bits / 8;
     for (qint64 y = 0; y < height; ++y) {
         // Rows are stored bottom up unless the height is negative.
         const uchar *in = d + offset + stride * (signedHeight < 0 ? y : height - 1 - y);
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
-        for (qint64 x = 0; x < width; ++x, in += bytes)
-            out[x] = qRgb(in[2], in[1], in[0]);
+        qint64 x = 0;
+        if (bits == 24) {
+            // Four pixels are twelve bytes, three little-endian words:
+            // b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
+            for (; x + 4 <= width; x += 4, in += 12) {
+                const quint32 w0 = qFromLittleEndian<quint32>(in);
+                const quint32 w1 = qFromLittleEndian<quint32>(in + 4);
+                const quint32 w2 = qFromLittleEndian<quint32>(in + 8);
+                out[x] = 0xff000000u | (w0 & 0x00ffffffu);
+                out[x + 1] = 0xff000000u | w0 >> 24 | (w1 & 0xffffu) << 8;
+                out[x + 2] = 0xff000000u | w1 >> 16 | (w2 & 0xffu) << 16;
+                out[x + 3] = 0xff000000u | w2 >> 8;
+            }
+            for (; x < width; ++x, in += 3)
+                out[x] = qRgb(in[2], in[1], in[0]);
+        } else {
+            for (; x < width; ++x, in += 4)
+                out[x] = 0xff000000u | (qFromLittleEndian<quint32>(in) & 0x00ffffffu);
+        }
     }
     return image;
 }
