@@ -10,12 +10,13 @@ int main(int argc, char *argv[])
 {
     platform::FontConfigurationReader fonts;
     platform::Application app(argc, argv);
-    fonts.wait();
+    fonts.listFonts();
     // The main window's closing ends the program, whatever else is open.
     app.setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();
 
     CreatePenexamForms();
+    fonts.finish();
 
     if (!MainForm)
         return 1;

@@ -235,18 +235,51 @@ FontConfigurationReader::FontConfigurationReader()
     QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
     using Init = int (*)();
     if (const auto init = reinterpret_cast<Init>(fontconfig.resolve("FcInit")))
-        m_thread = std::thread(init);
+        m_thread = std::thread([this, init] { run(init); });
 }
 
 FontConfigurationReader::~FontConfigurationReader()
 {
-    wait();
+    finish();
 }
 
-void FontConfigurationReader::wait()
+void FontConfigurationReader::run(int (*init)())
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    init();
+    std::unique_lock lock(m_mutex);
+    m_read = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_next != Next::Undecided; });
+    if (m_next != Next::List)
+        return;
+    lock.unlock();
+    // The toolkit's font database, filled from the configuration now rather
+    // than at the first use of a font.
+    QFontDatabase::families();
+}
+
+void FontConfigurationReader::listFonts()
+{
+    if (!m_thread.joinable())
+        return;
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_read; });
+    if (m_next == Next::Undecided)
+        m_next = Next::List;
+    m_changed.notify_all();
+}
+
+void FontConfigurationReader::finish()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_next == Next::Undecided)
+            m_next = Next::End;
+        m_changed.notify_all();
+    }
+    m_thread.join();
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <QList>
 #include <QObject>
@@ -65,19 +67,32 @@ private:
 void installFontSubstitutes();
 
 // Reads the system's font configuration on a thread of its own while the
-// program connects to the window system: both take about as long, and the
-// first window needs the fonts only afterwards. Made before the application
-// object; wait() (or the end of its life) before anything uses a font.
+// program connects to the window system, and then lists the installed fonts
+// for the toolkit while the program makes its data module and reads its first
+// pictures: the first window needs the fonts only after both. Made before the
+// application object.
 class FontConfigurationReader {
 public:
     FontConfigurationReader();
-    ~FontConfigurationReader();
+    ~FontConfigurationReader(); // finish()
     FontConfigurationReader(const FontConfigurationReader &) = delete;
     FontConfigurationReader &operator=(const FontConfigurationReader &) = delete;
-    void wait();
+    // Once the application object exists: waits until the configuration is
+    // read, so that fonts may be used from here on, and has the thread list
+    // the installed fonts (the toolkit's font database waits for the list).
+    void listFonts();
+    // Waits until the thread has ended; before the application object goes.
+    void finish();
 
 private:
+    enum class Next { Undecided, List, End };
+    void run(int (*init)());
+
     std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_read = false;
+    Next m_next = Next::Undecided;
 };
 
 // The font with the Song face of its weight. The Song stand-in has no bold of

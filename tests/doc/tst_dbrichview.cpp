@@ -15,6 +15,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -155,6 +156,8 @@ private slots:
     void boldSongRunsOfDocuments();
     void installedFaceDrawsTheSame_data();
     void installedFaceDrawsTheSame();
+    void fontReaderEnds_data();
+    void fontReaderEnds();
 
     void renderSizeAndResult();
     void renderStripsBackgroundAndOffset();
@@ -533,6 +536,34 @@ void TestDBRichView::installedFaceDrawsTheSame()
     const QImage expected = drawn(font);
     QVERIFY(expected != QImage(expected.size(), expected.format()));
     QCOMPARE(drawn(installed), expected);
+}
+
+void TestDBRichView::fontReaderEnds_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("lists, then finishes") << true << true;
+    QTest::newRow("lists, ends with its life") << true << false;
+    QTest::newRow("never told to list") << false << false;
+    QTest::newRow("finishes without listing") << false << true;
+}
+
+// The reader's thread ends in every order of calls a program makes, and the
+// fonts it listed are the toolkit's.
+void TestDBRichView::fontReaderEnds()
+{
+    QFETCH(bool, list);
+    QFETCH(bool, finish);
+    {
+        platform::FontConfigurationReader reader;
+        if (list)
+            reader.listFonts();
+        if (finish) {
+            reader.finish();
+            reader.finish();
+        }
+    }
+    QVERIFY(QFontDatabase::families().contains(QStringLiteral("AR PL UMing CN")));
 }
 
 void TestDBRichView::renderSizeAndResult()
