@@ -1,6 +1,7 @@
 // libFuzzer entry for the RTF reader: any bytes must give a document (and its
 // layout) without a crash, a hang or unbounded memory.
 
+#include "platform/doc/jpeg.h"
 #include "platform/doc/rtfreader.h"
 
 #include <QGuiApplication>
@@ -8,6 +9,17 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+// The decoder is compiled in here, instrumented, rather than loaded as the
+// programs load it.
+extern "C" void oravik_decode_jpeg(const QByteArray &data, int maxSide, qint64 maxPixels, QImage &image);
+
+QImage platform::decodeJpeg(const QByteArray &data, int maxSide, qint64 maxPixels)
+{
+    QImage image;
+    oravik_decode_jpeg(data, maxSide, maxPixels, image);
+    return image;
+}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
