@@ -14,6 +14,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -43,6 +47,27 @@ quint32 le32(const uchar *p)
 {
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Pixels of a 24-bit row to 32-bit colours, four at a time with one byte
+// shuffle; returns how many it did. Sixteen bytes are read for every four
+// pixels' twelve, so the row's last pixels are left to the caller.
+__attribute__((target("ssse3"))) qint64 bgrRowSsse3(const uchar *in, QRgb *out, qint64 width)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    qint64 x = 0;
+    for (; x + 6 <= width; x += 4, in += 12) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_or_si128(_mm_shuffle_epi8(pixels, spread), opaque));
+    }
+    return x;
+}
+const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+#else
+qint64 bgrRowSsse3(const uchar *, QRgb *, qint64) { return 0; }
+const bool hasSsse3 = false;
+#endif
 
 // The skins' own kind of bitmap, read in one pass: an uncompressed Windows
 // bitmap of 24 or 32 bits per pixel (the general reader takes several times
@@ -82,6 +107,10 @@ QImage readPlainBitmap(const QString &path)
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
         qint64 x = 0;
         if (bits == 24) {
+            if (hasSsse3) {
+                x = bgrRowSsse3(in, out, width);
+                in += 3 * x;
+            }
             // Four pixels are twelve bytes, three little-endian words:
             // b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
             for (; x + 4 <= width; x += 4, in += 12) {

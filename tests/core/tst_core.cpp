@@ -407,6 +407,7 @@ private slots:
         QTest::newRow("24 bits, top down") << bitmapFile(6, 4, 24, true);
         QTest::newRow("24 bits, rows unpadded, file ends with the last pixel") << bitmapFile(4, 3, 24, true);
         QTest::newRow("24 bits, one pixel wide") << bitmapFile(1, 3, 24, false);
+        QTest::newRow("24 bits, wide rows") << bitmapFile(803, 4, 24, false);
         QTest::newRow("32 bits") << bitmapFile(5, 3, 32, false);
         QTest::newRow("cut short") << bitmapFile(8, 8, 24, false, 20);
         QImage indexed(9, 4, QImage::Format_Indexed8);
