@@ -45,7 +45,12 @@ QIcon glyph(const QString &windowsPath)
 QIcon folderGlyph()
 {
     QIcon icon;
+    // The large picture serves only screens of more than one pixel per point:
+    // a 24-pixel glyph is drawn from the 32-pixel one.
+    const bool dense = qApp->devicePixelRatio() > 1.0;
     for (const char *size : {"16", "32", "128"}) {
+        if (!dense && qstrcmp(size, "128") == 0)
+            continue;
         QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/diropen-%1.png")
                                 .arg(QLatin1String(size)),
                             "png");

@@ -68,6 +68,7 @@ private slots:
     void layout();
     void labelLooks_data();
     void labelLooks();
+    void folderGlyphLooks();
     void moduleSwitch_data();
     void moduleSwitch();
     void actionAreaComesBackAfterBrowser();
@@ -276,6 +277,19 @@ void tst_main::labelLooks()
     QCOMPARE(label->wordWrap(), wordWrap);
     QVERIFY(!label->autoFillBackground()); // transparent over the background
     QCOMPARE(MainForm->font().pixelSize(), 12);
+}
+
+// The music-file button shows the toolkit's open-folder glyph at 24 pixels,
+// enabled and disabled, as drawn from all of the toolkit's pictures of it.
+void tst_main::folderGlyphLooks()
+{
+    createWindow();
+    QIcon all;
+    for (const char *size : {"16", "32", "128"})
+        all.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/diropen-%1.png").arg(QLatin1String(size)));
+    const QIcon shown = MainForm->ssbtnBjFile->icon();
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+        QCOMPARE(shown.pixmap(QSize(24, 24), mode).toImage(), all.pixmap(QSize(24, 24), mode).toImage());
 }
 
 void tst_main::moduleSwitch_data()
