@@ -13,11 +13,10 @@
 #include "operation/pas_form_title.h"
 #include "operation/pas_from_analy.h"
 #include "operation/pas_from_welcome.h"
-#include "platform/core/guard.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
 
-QList<OpexamCreationStep> OpexamCreationSteps()
+QList<CreationStep> OpexamCreationSteps()
 {
     return {
         {QStringLiteral("DM_Exam"), [] { DM_Exam = new TDM_Exam(); }},
@@ -39,8 +38,7 @@ QList<OpexamCreationStep> OpexamCreationSteps()
 
 void CreateOpexamForms()
 {
-    for (const OpexamCreationStep &step : OpexamCreationSteps())
-        platform::guard(step.create);
+    RunCreationSteps(OpexamCreationSteps(), 2);
 }
 
 namespace {

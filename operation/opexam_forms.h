@@ -3,20 +3,13 @@
 // main window next (the program's main window), then every other form, hidden.
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <functional>
-
-struct OpexamCreationStep {
-    QString name; // the global instance the step creates
-    std::function<void()> create;
-};
+#include "shell/creation_steps.h"
 
 // The steps, in the order in which the program runs them.
-QList<OpexamCreationStep> OpexamCreationSteps();
+QList<CreationStep> OpexamCreationSteps();
 
-// Runs every step through the event guard: a failing creation shows the
-// standard error box and the start goes on with the next one.
+// RunCreationSteps() of the steps: the data module and the main window at
+// once, the hidden forms once the main window has been painted.
 void CreateOpexamForms();
 
 // Frees the forms and then the data module (which closes the bank), in the

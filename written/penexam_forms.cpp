@@ -2,8 +2,6 @@
 #include "written/penexam_forms.h"
 
 #include "bank/DM.h"
-#include "platform/core/first_paint.h"
-#include "platform/core/guard.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
 #include "written/pas_form_Answer.h"
@@ -26,21 +24,7 @@ QList<CreationStep> PenexamCreationSteps()
 
 void CreatePenexamForms()
 {
-    // The data module and the main window now. The hidden forms follow, in
-    // their order, as soon as the main window is on screen: the window shows
-    // without waiting for them, and they are there before any input is handled.
-    const QList<CreationStep> steps = PenexamCreationSteps();
-    const qsizetype shown = 2;
-    for (qsizetype i = 0; i < shown; ++i)
-        platform::guard(steps[i].create);
-    auto hidden = [steps, shown] {
-        for (qsizetype i = shown; i < steps.size(); ++i)
-            platform::guard(steps[i].create);
-    };
-    if (MainForm)
-        platform::afterFirstPaint(MainForm, hidden, 500);
-    else
-        hidden();
+    RunCreationSteps(PenexamCreationSteps(), 2);
 }
 
 void FreePenexamForms()

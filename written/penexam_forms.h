@@ -3,22 +3,13 @@
 // main window next (the program's main window), then every other form, hidden.
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <functional>
-
-struct CreationStep {
-    QString name; // the global instance the step creates
-    std::function<void()> create;
-};
+#include "shell/creation_steps.h"
 
 // The steps, in the order in which the program runs them.
 QList<CreationStep> PenexamCreationSteps();
 
-// Runs every step through the event guard: a failing creation shows the
-// standard error box and the start goes on with the next one. The data module
-// and the main window are made at once, the hidden forms once the main window
-// has been painted (or half a second after it was shown, unpainted).
+// RunCreationSteps() of the steps: the data module and the main window at
+// once, the hidden forms once the main window has been painted.
 void CreatePenexamForms();
 
 // Frees the data module and the forms, in the reverse order (tests; the

@@ -1,20 +1,59 @@
-// penexam's start: the data module and the main window are made at once; the
-// hidden forms follow, in the program's order, once the main window has been
-// painted, so the window shows without waiting for them.
+// A program's start (each program's variant): the data module and the main
+// window are made at once; the hidden forms follow, in the program's order,
+// once the main window has been painted, so the window shows without waiting
+// for them.
 #include "bank/DM.h"
 #include "platform/core/guard.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
 #include "tests/support/scripted_messages.h"
+#ifdef ORAVIK_OPEXAM
+#include "operation/Pas_Form_Video.h"
+#include "operation/opexam_forms.h"
+#include "operation/pas_form_begin.h"
+#include "operation/pas_form_black.h"
+#include "operation/pas_form_black2.h"
+#include "operation/pas_form_dialog.h"
+#include "operation/pas_form_exam.h"
+#include "operation/pas_form_init.h"
+#include "operation/pas_form_login.h"
+#include "operation/pas_form_title.h"
+#include "operation/pas_from_analy.h"
+#include "operation/pas_from_welcome.h"
+#else
 #include "written/pas_form_Answer.h"
 #include "written/pas_form_Log.h"
 #include "written/pas_form_bs.h"
 #include "written/pas_form_bsAnaly.h"
 #include "written/penexam_forms.h"
+#endif
 
 #include <QEvent>
 #include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The hidden forms, in the order of their creation.
+QList<QWidget *> hiddenForms()
+{
+#ifdef ORAVIK_OPEXAM
+    return {fmPaperChoice, Form_exam, form_Video, form_analy, Form_title, Form_init,
+            Form_login, Form_black, Form_black2, Form_begin, Form_dialog, form_Welcome};
+#else
+    return {Form_bsAnaly, fmPaperChoice, form_Log, Form_Answer, Form_bs};
+#endif
+}
+
+bool anyHiddenForm()
+{
+    const QList<QWidget *> forms = hiddenForms();
+    return std::any_of(forms.begin(), forms.end(), [](QWidget *form) { return form != nullptr; });
+}
+
+} // namespace
 
 class tst_program_start : public QObject {
     Q_OBJECT
@@ -35,26 +74,34 @@ void tst_program_start::hiddenFormsFollowTheFirstPaint()
         {
             if (watched == MainForm && event->type() == QEvent::Paint && !painted) {
                 painted = true;
-                formsAtPaint = Form_bsAnaly || fmPaperChoice || form_Log || Form_Answer || Form_bs;
+                formsAtPaint = anyHiddenForm();
             }
             return false;
         }
     } watch;
 
+#ifdef ORAVIK_OPEXAM
+    CreateOpexamForms();
+#else
     CreatePenexamForms();
+#endif
     QVERIFY(DM_Exam && MainForm);
-    QVERIFY(!Form_bsAnaly && !fmPaperChoice && !form_Log && !Form_Answer && !Form_bs);
+    QVERIFY(!anyHiddenForm());
     MainForm->installEventFilter(&watch);
     MainForm->show();
-    QTRY_VERIFY(Form_bs);
+    QTRY_VERIFY(hiddenForms().constLast());
     QVERIFY(watch.painted);
     QVERIFY(!watch.formsAtPaint);
-    for (QWidget *form : std::initializer_list<QWidget *>{Form_bsAnaly, fmPaperChoice, form_Log, Form_Answer, Form_bs})
+    for (QWidget *form : hiddenForms())
         QVERIFY(form && form->isHidden());
     QVERIFY(MainForm->isVisible());
     MainForm->removeEventFilter(&watch);
 
+#ifdef ORAVIK_OPEXAM
+    FreeOpexamForms();
+#else
     FreePenexamForms();
+#endif
 }
 
 int main(int argc, char **argv)
