@@ -9,6 +9,7 @@
 #include "bank/pub_head.h"
 #include "platform/controls/radio_group.h"
 #include "platform/controls/scroll_box.h"
+#include "platform/core/code_pages.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextCodec>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -47,8 +47,7 @@ QString trimControls(const QString &text)
 
 QByteArray gbkBytes(const QString &text)
 {
-    static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
-    return gbk ? gbk->fromUnicode(text) : text.toLocal8Bit();
+    return platform::unicodeToCodePage(936, text);
 }
 
 // Equal ignoring the case of the letters a to z. Only single-byte characters

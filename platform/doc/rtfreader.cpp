@@ -5,13 +5,14 @@
 
 #include "platform/doc/rtfreader.h"
 
+#include "platform/core/code_pages.h"
 #include "platform/doc/jpeg.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QImageReader>
-#include <QTextCodec>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -92,37 +93,6 @@ int charsetCodePage(int charset)
     case 238: return 1250;
     default: return 0; // ANSI, default, symbol: the document's code page
     }
-}
-
-QTextCodec *codecFor(int codePage)
-{
-    static QHash<int, QTextCodec *> cache;
-    if (auto it = cache.constFind(codePage); it != cache.constEnd())
-        return it.value();
-    QList<QByteArray> names;
-    switch (codePage) {
-    case 936: names = {"GBK", "GB18030", "GB2312"}; break;
-    case 54936: names = {"GB18030"}; break;
-    case 950: names = {"Big5", "Big5-HKSCS"}; break;
-    case 932: names = {"Shift_JIS", "Shift-JIS", "SJIS"}; break;
-    case 949: names = {"windows-949", "CP949", "EUC-KR"}; break;
-    case 874: names = {"windows-874", "TIS-620"}; break;
-    case 10000: names = {"macintosh", "Apple Roman"}; break;
-    case 437: names = {"IBM437", "IBM 437", "cp437"}; break;
-    case 850: names = {"IBM850", "IBM 850", "cp850"}; break;
-    case 65001: names = {"UTF-8"}; break;
-    default: names = {"windows-" + QByteArray::number(codePage)}; break;
-    }
-    QTextCodec *codec = nullptr;
-    for (const QByteArray &name : names)
-        if ((codec = QTextCodec::codecForName(name)))
-            break;
-    if (!codec)
-        codec = QTextCodec::codecForName("windows-1252");
-    if (!codec)
-        codec = QTextCodec::codecForName("ISO-8859-1");
-    cache.insert(codePage, codec);
-    return codec;
 }
 
 int hexValue(char c)
@@ -721,7 +691,7 @@ void Parser::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    m_text += codecFor(m_bytesCodePage)->toUnicode(m_bytes);
+    m_text += codePageToUnicode(m_bytesCodePage, m_bytes);
     m_bytes.clear();
 }
 
@@ -772,7 +742,7 @@ QString Parser::fontName(int index)
         return {};
     if (!it->decoded) {
         it->decoded = true;
-        it->name = codecFor(it->codePage > 0 ? it->codePage : m_docCodePage)->toUnicode(it->nameBytes).trimmed();
+        it->name = codePageToUnicode(it->codePage > 0 ? it->codePage : m_docCodePage, it->nameBytes).trimmed();
     }
     return it->name;
 }

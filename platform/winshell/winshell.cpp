@@ -4,6 +4,7 @@
 // the wine prefix's system.reg.
 #include "platform/winshell/winshell.h"
 
+#include "platform/core/code_pages.h"
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 
@@ -18,7 +19,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTextCodec>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <QtDebug>
@@ -80,9 +80,7 @@ BatchRegistry &batches()
 
 QString decodeSystemCodePage(const QByteArray &bytes)
 {
-    if (QTextCodec *gbk = QTextCodec::codecForName("GBK"))
-        return gbk->toUnicode(bytes);
-    return QString::fromLocal8Bit(bytes);
+    return codePageToUnicode(936, bytes);
 }
 
 // Splits a command's arguments at blanks; double quotes group, and are dropped.

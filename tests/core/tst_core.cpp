@@ -1,5 +1,6 @@
 // Paths, error texts, the event guard, the message service and the desktop the
 // programs start on.
+#include "platform/core/code_pages.h"
 #include "platform/core/desktop.h"
 #include "platform/core/error.h"
 #include "platform/core/first_paint.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
 #include <QTimer>
 #include <QWidget>
 #include <QImageReader>
@@ -396,6 +398,38 @@ private slots:
         }
         QCOMPARE(colourOf(Image::readBitmap(file)), expected);
         QCOMPARE(colourOf(Image::carriedBitmap(file)), expected);
+    }
+
+    // The code pages read and write as the toolkit's codecs of their names do
+    // (the conversions live in a module loaded at the first one).
+    void codePagesAsTheirCodecs_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QByteArray>("codec");
+        QTest::newRow("GBK") << 936 << QByteArray("GBK");
+        QTest::newRow("Big5") << 950 << QByteArray("Big5");
+        QTest::newRow("Shift_JIS") << 932 << QByteArray("Shift_JIS");
+        QTest::newRow("Korean") << 949 << QByteArray("windows-949");
+        QTest::newRow("Cyrillic") << 1251 << QByteArray("windows-1251");
+        QTest::newRow("UTF-8") << 65001 << QByteArray("UTF-8");
+        QTest::newRow("a page without a codec") << 1999 << QByteArray("windows-1252");
+    }
+    void codePagesAsTheirCodecs()
+    {
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, codec);
+        QTextCodec *expected = QTextCodec::codecForName(codec);
+        QVERIFY(expected);
+        // Every byte alone and after each lead byte, valid or not.
+        QByteArray bytes;
+        for (int lead = 0x20; lead < 0x100; ++lead) {
+            for (int trail : {0x20, 0x40, 0x7f, 0x80, 0xa1, 0xfe, 0xff})
+                bytes.append(char(lead)).append(char(trail));
+            bytes.append(' ');
+        }
+        QCOMPARE(platform::codePageToUnicode(codePage, bytes), expected->toUnicode(bytes));
+        const QString text = QStringLiteral("选择题 Choice Выбор 選擇 \u00e9 \U0001F600");
+        QCOMPARE(platform::unicodeToCodePage(codePage, text), expected->fromUnicode(text));
     }
 
     // A skin's bitmaps read as the general image reader reads them, whatever

@@ -1,6 +1,7 @@
 // libFuzzer entry for the RTF reader: any bytes must give a document (and its
 // layout) without a crash, a hang or unbounded memory.
 
+#include "platform/core/code_pages.h"
 #include "platform/doc/jpeg.h"
 #include "platform/doc/rtfreader.h"
 
@@ -10,9 +11,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The decoder is compiled in here, instrumented, rather than loaded as the
-// programs load it.
+// The decoder and the codecs are compiled in here, instrumented, rather than
+// loaded as the programs load them.
 extern "C" void oravik_decode_jpeg(const QByteArray &data, int maxSide, qint64 maxPixels, QImage &image);
+extern "C" void oravik_to_unicode(int codePage, const QByteArray &bytes, QString &text);
+
+QString platform::codePageToUnicode(int codePage, const QByteArray &bytes)
+{
+    QString text;
+    oravik_to_unicode(codePage, bytes, text);
+    return text;
+}
 
 QImage platform::decodeJpeg(const QByteArray &data, int maxSide, qint64 maxPixels)
 {
