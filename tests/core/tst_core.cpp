@@ -523,12 +523,15 @@ private slots:
     }
 
 private:
-    // A private Xvfb, started at first use; its display (":N"), or empty.
+    // A private Xvfb, started at first use; its display (":N"), or empty. It must
+    // not reset when a row's probe, its only client, disconnects: the next row
+    // would then find it between two lives.
     QByteArray liveDisplay()
     {
         if (m_xServer.state() == QProcess::NotRunning && m_display.isEmpty()) {
             m_xServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                     QStringLiteral("-noreset")});
             if (!m_xServer.waitForStarted(5000))
                 return {};
             QDeadlineTimer deadline(10000);
