@@ -4,7 +4,7 @@
 #   scripts/oravik.sh test                   build, then run the whole test suite
 # Optional, each installing its own tools first:
 #   scripts/oravik.sh bench [flags...]       build, then run the speed benchmarks (Google Benchmark flags)
-#   scripts/oravik.sh fuzz [flags...]        build the RTF reader's fuzzer with clang, then run it (libFuzzer flags)
+#   scripts/oravik.sh fuzz NAME [flags...]   build a reader's fuzzer (fuzz_NAME) with clang, then run it (libFuzzer flags)
 # CMAKE_BUILD_PARALLEL_LEVEL sets the build's job count (default: all processors),
 # CTEST_PARALLEL_LEVEL the test run's (default: the build's).
 set -euo pipefail
@@ -97,22 +97,37 @@ case "$cmd" in
     ;;
   fuzz)
     shift
+    name=${1:-}
+    # Each reader's target sits beside it in a folder "fuzz" holding fuzz_NAME.cpp,
+    # its seed corpus and, where it has them, a dictionary and leak suppressions.
+    source=$(find "$here/platform" "$here/tools" -path "*/fuzz/fuzz_$name.cpp" 2>/dev/null | head -n 1)
+    if [ -z "$name" ] || [ -z "$source" ]; then
+      targets=$(find "$here/platform" "$here/tools" -path '*/fuzz/fuzz_*.cpp' -printf '%f\n' | sed 's/^fuzz_//; s/\.cpp$//' | sort | tr '\n' ' ')
+      echo "usage: $0 fuzz NAME [libFuzzer flags]; NAME is one of: $targets" >&2
+      exit 2
+    fi
+    shift
+    dir=$(dirname "$source")
     install_packages "${fuzz_packages[@]}"
     # A build of its own: the fuzzer is compiled by clang, instrumented.
     fuzz_build=${ORAVIK_FUZZ_BUILD_DIR:-$build-fuzz}
     cmake -S "$here" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORAVIK_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    cmake --build "$fuzz_build" -j"$jobs" --target fuzz_rtfreader
+    cmake --build "$fuzz_build" -j"$jobs" --target "fuzz_$name"
     # The fuzzer adds the inputs it finds to its corpus: a copy, not the checked-in one.
-    corpus=$fuzz_build/fuzz/corpus
+    corpus=$fuzz_build/fuzz/$name-corpus
     mkdir -p "$corpus"
-    cp -n "$here"/platform/doc/fuzz/corpus/* "$corpus"/
+    cp -n "$dir"/corpus/* "$corpus"/ 2>/dev/null || true
+    flags=(-rss_limit_mb=2048)
+    for dict in "$dir"/*.dict; do
+      [ -f "$dict" ] && flags+=(-dict="$dict")
+    done
+    [ -f "$dir/lsan.supp" ] && export LSAN_OPTIONS=suppressions=$dir/lsan.supp
     cd "$fuzz_build/fuzz"
-    LSAN_OPTIONS=suppressions=$here/platform/doc/fuzz/lsan.supp \
-      exec ./fuzz_rtfreader -dict="$here/platform/doc/fuzz/rtf.dict" -rss_limit_mb=2048 "$@" "$corpus"
+    exec "./fuzz_$name" "${flags[@]}" "$@" "$corpus"
     ;;
   *)
-    echo "usage: $0 run [penexam|opexam] | test | bench [benchmark flags] | fuzz [libFuzzer flags]" >&2
+    echo "usage: $0 run [penexam|opexam] | test | bench [benchmark flags] | fuzz NAME [libFuzzer flags]" >&2
     exit 2
     ;;
 esac
