@@ -279,6 +279,12 @@ QString TForm_exam::LeftInFolder(const QString &folder)
 
 void TForm_exam::BeginAttempt(const QString &Code)
 {
+    // "c:\wExam" or the folder itself made a link off drive C would take the
+    // lock, the deletion and the paper's files there.
+    if (!platform::staysOnDriveC(platform::nativePath(gStudentPath)))
+        platform::raiseFileError(
+            QStringLiteral("考生文件夹%1不在C盘上：它或它所在的文件夹是指向C盘以外的链接，考试没有开始。"),
+            gStudentPath);
     // One program at a time owns the candidate folder: a second one is refused
     // before anything is written or deleted.
     LockStudentFolder();

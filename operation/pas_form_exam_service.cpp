@@ -106,6 +106,9 @@ void TForm_exam::NVideoClick()
 void TForm_exam::NViewAnswerClick()
 {
     const QString answerFolder = gStudentPath + QStringLiteral("\\标准答案文件");
+    if (!platform::staysOnDriveC(platform::nativePath(answerFolder)))
+        platform::raiseFileError(QStringLiteral("无法在文件夹%1中写入答案文件：它或它所在的文件夹是指向C盘以外的链接。"),
+                                 answerFolder);
     if (!QDir().mkpath(platform::nativePath(answerFolder)))
         platform::raiseFileError(QStringLiteral("无法创建文件夹%1。"), answerFolder);
     OpenQuery(DM_Exam->qryRead, "select Exam_AnswerFile from tbl_ExamInfo where Exam_ID=?", {gExamCode});

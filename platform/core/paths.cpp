@@ -44,6 +44,36 @@ QString windowsPath(const QString &path)
     return form;
 }
 
+QString resolvedPath(const QString &nativePath)
+{
+    QString existing = QDir::cleanPath(QDir(nativePath).absolutePath());
+    QString rest;
+    for (;;) {
+        const QFileInfo info(existing);
+        if (info.exists() || info.isSymLink()) {
+            const QString real = info.canonicalFilePath(); // empty for a dangling link
+            return real.isEmpty() ? QString() : QDir::cleanPath(real + rest);
+        }
+        const QString up = info.path();
+        if (up == existing)
+            return QString();
+        rest.prepend(QLatin1Char('/') + info.fileName());
+        existing = up;
+    }
+}
+
+bool isInside(const QString &folder, const QString &path)
+{
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+bool staysOnDriveC(const QString &nativePath)
+{
+    return isInside(resolvedPath(driveC()), resolvedPath(nativePath));
+}
+
 QString programFolder()
 {
     QString file = QCoreApplication::applicationFilePath();

@@ -20,6 +20,18 @@ QString windowsPath(const QString &path);
 // ${WINEPREFIX:-$HOME/.wine}/drive_c, without a closing separator.
 QString driveC();
 
+// Where a native path really leads: every symbolic link on the way resolved as
+// far as the path exists, the part not yet made appended as written. Empty when
+// a link on the way leads nowhere.
+QString resolvedPath(const QString &nativePath);
+
+// Whether path is folder or lies below it; both clean, "/"-separated.
+bool isInside(const QString &folder, const QString &path);
+
+// Whether a native path, links resolved, stays on drive C: a folder there that
+// is a link to elsewhere must not carry the programs' files out of it.
+bool staysOnDriveC(const QString &nativePath);
+
 // The folder of the running program without its closing separator; a program
 // in "/" gives the empty text.
 QString programFolder();

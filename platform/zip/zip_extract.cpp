@@ -1,5 +1,6 @@
-// ZIP extraction on libzip: every entry's name is checked first, so a hostile
-// archive is refused as a whole before a single file is written.
+// ZIP extraction on libzip: every entry's name, kind and declared size is checked
+// first, so a hostile archive is refused as a whole before a single file is
+// written; what a damaged one had written when it fails is taken back.
 #include "platform/zip/zip_extract.h"
 
 #include "platform/core/error.h"
@@ -9,14 +10,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
 #include <QStringDecoder>
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -99,6 +106,7 @@ struct Entry {
     zip_uint64_t index;
     QString name;     // "/"-separated, relative
     bool directory;
+    zip_uint64_t size; // as declared
 };
 
 // An entry that would land outside the folder: the archive is refused whole.
@@ -128,10 +136,33 @@ QString checkedName(const QString &rawName, const QString &nativeFolder)
     return name;
 }
 
-std::vector<Entry> readEntries(zip_t *z, const QString &nativeFolder)
+QString sizeText(quint64 bytes)
 {
-    std::vector<Entry> entries;
+    if (bytes < 1024)
+        return QStringLiteral("%1字节").arg(bytes);
+    static const char *const units[] = {"KB", "MB", "GB", "TB"};
+    double value = double(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    return QString::number(value, 'g', 3) + QLatin1String(units[unit]);
+}
+
+// Names, kinds and sizes of every entry, refused as a whole when any of them is
+// not one a paper's files can be.
+std::vector<Entry> readEntries(zip_t *z, qint64 archiveSize, const QString &nativeFolder, const ZipLimits &limits)
+{
     const zip_int64_t count = zip_get_num_entries(z, 0);
+    if (count > limits.maxEntries)
+        refuseArchive(nativeFolder,
+                      QStringLiteral("其中有%1个条目，一份试卷的文件最多%2个，压缩数据没有解压。")
+                          .arg(count)
+                          .arg(limits.maxEntries));
+    std::vector<Entry> entries;
+    quint64 total = 0;  // declared sizes, unpacked
+    quint64 stored = 0; // the least room the entries' own records take in the archive
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!raw)
@@ -144,60 +175,194 @@ std::vector<Entry> readEntries(zip_t *z, const QString &nativeFolder)
             && opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK)
             refuseArchive(nativeFolder, QStringLiteral("其中有条目是符号链接，压缩数据没有解压。"), name);
         const QString path = checkedName(name, nativeFolder);
-        entries.push_back({zip_uint64_t(i), path, path.endsWith(QLatin1Char('/'))});
+
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &stat) != 0 || (stat.valid & needed) != needed)
+            refuseArchive(nativeFolder, QStringLiteral("数据已损坏。"), QString::fromLocal8Bit(zip_strerror(z)));
+        if (stat.encryption_method != ZIP_EM_NONE)
+            refuseArchive(nativeFolder,
+                          QStringLiteral("其中的文件“%1”已加密，无法解压，压缩数据没有解压。").arg(path));
+        if (!zip_compression_method_supported(stat.comp_method, 0))
+            refuseArchive(nativeFolder,
+                          QStringLiteral("其中的文件“%1”的压缩方式不受支持，压缩数据没有解压。").arg(path),
+                          QStringLiteral("compression method %1").arg(stat.comp_method));
+        // Each entry's data follows its own 30-byte header; entries whose data
+        // together needs more room than the archive has share it, and would
+        // unpack the same bytes over and over.
+        stored += 30 + qMin<quint64>(stat.comp_size, quint64(1) << 62);
+        if (stored > quint64(archiveSize))
+            refuseArchive(nativeFolder,
+                          QStringLiteral("其中的条目共用同一段压缩数据，数据已损坏或被改动过，压缩数据没有解压。"),
+                          path);
+        total += qMin<quint64>(stat.size, quint64(1) << 62);
+        if (total > quint64(limits.maxTotalBytes))
+            refuseArchive(nativeFolder,
+                          QStringLiteral("解压后的文件超过%1，一份试卷的文件不会这样大，压缩数据没有解压。")
+                              .arg(sizeText(quint64(limits.maxTotalBytes))));
+        const bool directory = path.endsWith(QLatin1Char('/'));
+        entries.push_back({zip_uint64_t(i), path, directory, directory ? 0 : stat.size});
     }
     return entries;
 }
 
-bool inside(const QString &root, const QString &path)
-{
-    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-}
+// What one extraction has made, so that a failure takes it back: files written,
+// folders created (in order), files it replaced (moved aside until the end).
+class Unpack {
+public:
+    Unpack(zip_t *z, const QString &nativeFolder) : m_zip(z), m_folder(nativeFolder) {}
+    ~Unpack()
+    {
+        if (!m_done)
+            rollBack();
+    }
 
-// The real place of the deepest part of path that is already on the disk, links
-// resolved; empty when that part is a link leading nowhere.
-QString deepestExisting(QString path)
-{
-    for (;;) {
-        const QFileInfo info(path);
-        if (info.exists() || info.isSymLink())
-            return info.canonicalFilePath();
-        const QString up = info.path();
-        if (up == path)
-            return {};
-        path = up;
+    // Makes the folder and the missing ones above it, noting each one made.
+    void makeFolder(const QString &path)
+    {
+        const QString clean = QDir::cleanPath(path);
+        struct stat st;
+        if (::lstat(QFile::encodeName(clean).constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                return;
+            if (S_ISLNK(st.st_mode) && QFileInfo(clean).isDir())
+                return; // checked to lead inside by the caller
+            raiseFileError(QStringLiteral("无法创建文件夹%1：同名的文件已经存在。"), clean);
+        }
+        const QString up = QFileInfo(clean).path();
+        if (up != clean)
+            makeFolder(up);
+        if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
+            raiseFileError(QStringLiteral("无法创建文件夹%1。"), clean, QString::fromLocal8Bit(std::strerror(errno)));
+        m_folders.push_back(clean);
     }
-}
 
-void writeEntry(zip_t *z, const Entry &entry, const QString &target, const QString &nativeFolder)
-{
-    zip_file_t *file = zip_fopen_index(z, entry.index, 0);
-    if (!file)
-        refuseArchive(nativeFolder, QStringLiteral("其中的文件“%1”无法读取。").arg(entry.name),
-                      QString::fromLocal8Bit(zip_strerror(z)));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        zip_fclose(file);
-        raiseFileError(QStringLiteral("无法写入文件%1。"), target, out.errorString());
-    }
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-        if (n < 0) {
-            const QString why = QString::fromLocal8Bit(zip_file_strerror(file));
-            zip_fclose(file);
-            out.close();
-            refuseArchive(nativeFolder, QStringLiteral("其中的文件“%1”已损坏。").arg(entry.name), why);
+    // Writes one entry, at most the size it declares.
+    void writeFile(const Entry &entry, const QString &target, ZipOverwrite overwrite, bool &written)
+    {
+        written = false;
+        const QByteArray file = QFile::encodeName(target);
+        struct stat st;
+        if (::lstat(file.constData(), &st) == 0) {
+            if (overwrite == ZipOverwrite::Never)
+                return;
+            if (S_ISDIR(st.st_mode))
+                raiseFileError(QStringLiteral("无法写入文件%1：同名的文件夹已经存在。"), target);
+            // An entry named twice replaces this unpack's own file; anything
+            // else that was there (a link too: the new file replaces it, never
+            // its target) is kept aside until the unpack has succeeded.
+            if (m_written.contains(target)) {
+                ::unlink(file.constData());
+                m_written.remove(target);
+            } else {
+                const QString aside = asideName(target);
+                if (::rename(file.constData(), QFile::encodeName(aside).constData()) != 0)
+                    raiseFileError(QStringLiteral("无法替换文件%1。"), target,
+                                   QString::fromLocal8Bit(std::strerror(errno)));
+                m_replaced.emplace_back(aside, target);
+            }
         }
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n) {
-            zip_fclose(file);
-            raiseFileError(QStringLiteral("无法写入文件%1。"), target, out.errorString());
+        zip_file_t *source = zip_fopen_index(m_zip, entry.index, 0);
+        if (!source)
+            refuseArchive(m_folder, QStringLiteral("其中的文件“%1”无法读取。").arg(entry.name),
+                          QString::fromLocal8Bit(zip_strerror(m_zip)));
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(source, zip_fclose);
+        // A new file, never one reached through a link put there meanwhile.
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            raiseFileError(QStringLiteral("无法写入文件%1。"), target, QString::fromLocal8Bit(std::strerror(errno)));
+        m_written.insert(target);
+        written = true;
+        const auto failWrite = [&](int error) {
+            ::close(fd);
+            if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+                raiseFileError(QStringLiteral("无法写入文件%1：磁盘空间不足，压缩数据没有解压完，已解压的文件已经删除。"),
+                               target, QString::fromLocal8Bit(std::strerror(error)));
+            raiseFileError(QStringLiteral("无法写入文件%1。"), target, QString::fromLocal8Bit(std::strerror(error)));
+        };
+        // One byte more than declared is asked for: if it comes, the entry
+        // runs past what it declares and is refused there.
+        const quint64 allowed = entry.size + 1;
+        quint64 got = 0;
+        static thread_local char buffer[65536];
+        for (;;) {
+            const zip_uint64_t want = qMin<quint64>(sizeof buffer, allowed - got);
+            const zip_int64_t n = want ? zip_fread(source, buffer, want) : 0;
+            if (n < 0) {
+                const QString why = QString::fromLocal8Bit(zip_file_strerror(source));
+                ::close(fd);
+                refuseArchive(m_folder, QStringLiteral("其中的文件“%1”已损坏，已解压的文件已经删除。").arg(entry.name),
+                              why);
+            }
+            if (n == 0)
+                break;
+            got += quint64(n);
+            if (got > entry.size) {
+                ::close(fd);
+                refuseArchive(m_folder,
+                              QStringLiteral("其中的文件“%1”解压后比它记录的大小（%2字节）更大，数据已损坏，"
+                                             "已解压的文件已经删除。")
+                                  .arg(entry.name)
+                                  .arg(entry.size));
+            }
+            for (const char *p = buffer; p < buffer + n;) {
+                const ssize_t put = ::write(fd, p, size_t(buffer + n - p));
+                if (put < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    failWrite(errno);
+                }
+                p += put;
+            }
+        }
+        if (got < entry.size) {
+            ::close(fd);
+            refuseArchive(m_folder,
+                          QStringLiteral("其中的文件“%1”比它记录的大小（%2字节）短，数据已损坏，已解压的文件已经删除。")
+                              .arg(entry.name)
+                              .arg(entry.size));
+        }
+        if (::close(fd) != 0)
+            failWrite(errno);
+    }
+
+    // Success: the replaced files go for good.
+    void commit()
+    {
+        for (const auto &replaced : m_replaced)
+            ::unlink(QFile::encodeName(replaced.first).constData());
+        m_done = true;
+    }
+
+private:
+    QString asideName(const QString &target) const
+    {
+        for (int n = 0;; ++n) {
+            const QString aside = target + QStringLiteral(".~%1").arg(n);
+            struct stat st;
+            if (::lstat(QFile::encodeName(aside).constData(), &st) != 0)
+                return aside;
         }
     }
-    zip_fclose(file);
-}
+
+    void rollBack()
+    {
+        for (const QString &file : std::as_const(m_written))
+            ::unlink(QFile::encodeName(file).constData());
+        for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it)
+            ::rename(QFile::encodeName(it->first).constData(), QFile::encodeName(it->second).constData());
+        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
+            ::rmdir(QFile::encodeName(*it).constData());
+    }
+
+    zip_t *m_zip;
+    QString m_folder;
+    QSet<QString> m_written;
+    std::vector<QString> m_folders;
+    std::vector<std::pair<QString, QString>> m_replaced; // aside, original
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -213,19 +378,20 @@ QStringList zipEntryNames(const QByteArray &archive)
     return names;
 }
 
-int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recreateDirs, ZipOverwrite overwrite)
+int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recreateDirs, ZipOverwrite overwrite,
+               const ZipLimits &limits)
 {
     ZipPtr z = openArchive(archive, nativeFolder);
-    const std::vector<Entry> entries = readEntries(z.get(), nativeFolder);
-
-    if (!QDir().mkpath(nativeFolder))
-        raiseFileError(QStringLiteral("无法创建文件夹%1。"), nativeFolder);
-    const QString root = QFileInfo(nativeFolder).canonicalFilePath();
+    const std::vector<Entry> entries = readEntries(z.get(), archive.size(), nativeFolder, limits);
 
     // Every target is placed and checked before the first folder or file is
     // made: a folder already in the target that links elsewhere must carry
     // nothing out, not even an empty folder.
+    const QString root = resolvedPath(nativeFolder);
+    if (root.isEmpty())
+        refuseEscape(nativeFolder, QString());
     std::vector<std::pair<const Entry *, QString>> targets;
+    quint64 total = 0;
     for (const Entry &entry : entries) {
         QString relative = entry.name;
         if (!recreateDirs) {
@@ -234,37 +400,43 @@ int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recr
             relative = relative.section(QLatin1Char('/'), -1);
         }
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + relative);
-        const QString reached = deepestExisting(entry.directory ? target : QFileInfo(target).path());
-        if (!inside(root, target) || !inside(root, reached))
+        const QString reached = resolvedPath(entry.directory ? target : QFileInfo(target).path());
+        if (!isInside(root, target) || !isInside(root, reached))
             refuseEscape(nativeFolder, entry.name);
         targets.emplace_back(&entry, target);
+        total += entry.size;
     }
 
+    // The disk must hold the whole unpack and still have room for the bank.
+    QString existing = root;
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    const QStorageInfo disk(existing);
+    if (disk.isValid() && quint64(qMax<qint64>(0, disk.bytesAvailable())) < total + quint64(limits.keepFree))
+        raiseFileError(QStringLiteral("无法把题库中的压缩数据解压到文件夹%1：磁盘空间不足，"
+                                      "解压需要%2，磁盘上只剩%3，压缩数据没有解压。")
+                           .arg(QStringLiteral("%1"), sizeText(total), sizeText(quint64(disk.bytesAvailable()))),
+                       nativeFolder);
+
+    Unpack unpack(z.get(), nativeFolder);
+    unpack.makeFolder(root);
     int written = 0;
     for (const auto &[entryPointer, target] : targets) {
         const Entry &entry = *entryPointer;
         if (entry.directory) {
-            if (!QDir().mkpath(target))
-                raiseFileError(QStringLiteral("无法创建文件夹%1。"), target);
+            unpack.makeFolder(target);
             continue;
         }
         const QString parent = QFileInfo(target).path();
-        if (!QDir().mkpath(parent))
-            raiseFileError(QStringLiteral("无法创建文件夹%1。"), parent);
+        unpack.makeFolder(parent);
         // A folder inside the target that is a link to elsewhere must not carry files out.
-        if (!inside(root, QFileInfo(parent).canonicalFilePath()))
+        if (!isInside(root, resolvedPath(parent)))
             refuseEscape(nativeFolder, entry.name);
-        const QFileInfo existing(target);
-        if (existing.isSymLink() || existing.exists()) {
-            if (overwrite == ZipOverwrite::Never)
-                continue;
-            if (existing.isDir() && !existing.isSymLink())
-                raiseFileError(QStringLiteral("无法写入文件%1：同名的文件夹已经存在。"), target);
-            QFile::remove(target); // also an existing link: the new file replaces it, not its target
-        }
-        writeEntry(z.get(), entry, target, nativeFolder);
-        ++written;
+        bool made = false;
+        unpack.writeFile(entry, target, overwrite, made);
+        written += made ? 1 : 0;
     }
+    unpack.commit();
     return written;
 }
 
@@ -276,7 +448,12 @@ int ZipExtractor::UnZip()
 {
     if (!DoAll)
         return 0;
-    return extractZip(m_archive, nativePath(DestDir), RecreateDirs, OverwriteMode);
+    const QString folder = nativePath(DestDir);
+    if (windowsPath(DestDir).startsWith(QLatin1String("c:"), Qt::CaseInsensitive) && !staysOnDriveC(folder))
+        raiseFileError(QStringLiteral("无法把题库中的压缩数据解压到文件夹%1：这个文件夹或它所在的文件夹"
+                                      "是指向C盘以外的链接，文件没有写入。"),
+                       DestDir);
+    return extractZip(m_archive, folder, RecreateDirs, OverwriteMode, Limits);
 }
 
 } // namespace platform

@@ -20,6 +20,7 @@
 #include "platform/help/htmlhelp.h"
 #include "platform/movie/flash_player.h"
 #include "platform/winshell/winshell.h"
+#include "tests/support/crafted_zip.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_messages.h"
 
@@ -135,6 +136,8 @@ private slots:
     void failedStartLeavesNothing_data();
     void failedStartLeavesNothing();
     void secondProgramCannotTakeTheFolder();
+    void folderLinkedOffDriveC_data();
+    void folderLinkedOffDriveC();
     void questionsOfEachType_data();
     void questionsOfEachType();
     void pointsLines_data();
@@ -191,6 +194,12 @@ void tst_form_exam::initTestCase()
                      "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) values('T203','no files','02',NULL);"
                      "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) values('T204','broken','02',"
                      + hex(makeZip({{"a.txt", "a"}}).left(40)) + ");"
+                     "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) values('T205','bomb','02',"
+                     + hex(testing_support::craftZip({{"a.txt", "a"}, {"big.bin", QByteArray(1 << 20, 'z'), true, 16}}))
+                     + ");"
+                     "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) values('T206','encrypted','02',"
+                     + hex(testing_support::craftZip({{"a.txt", "a"}, {"secret.cpp", "x", false, -1, -1, true}}))
+                     + ");"
                      "insert into tbl_Operation values('T201',1,'第一题：打开工程。',30,'评析一');"
                      "insert into tbl_Operation values('T201',2,'简单应用甲。',20,'评析二甲');"
                      "insert into tbl_Operation values('T201',2,'简单应用乙。',NULL,'评析二乙');"
@@ -376,16 +385,21 @@ void tst_form_exam::failedStartLeavesNothing_data()
 {
     QTest::addColumn<QString>("paper");
     QTest::addColumn<bool>("undeletable");
-    QTest::newRow("paper without archive") << "T203" << false;
-    QTest::newRow("broken archive") << "T204" << false;
-    QTest::newRow("paper not in the bank") << "NONE" << false;
-    QTest::newRow("old file that cannot be deleted") << "T201" << true;
+    QTest::addColumn<QString>("says"); // part of the box's text
+    QTest::newRow("paper without archive") << "T203" << false << "";
+    QTest::newRow("broken archive") << "T204" << false << "";
+    QTest::newRow("paper not in the bank") << "NONE" << false << "";
+    QTest::newRow("old file that cannot be deleted") << "T201" << true << "";
+    QTest::newRow("entry larger than it declares")
+        << "T205" << false << "其中的文件“big.bin”解压后比它记录的大小（16字节）更大，数据已损坏，已解压的文件已经删除。";
+    QTest::newRow("encrypted entry") << "T206" << false << "其中的文件“secret.cpp”已加密，无法解压，压缩数据没有解压。";
 }
 
 void tst_form_exam::failedStartLeavesNothing()
 {
     QFETCH(QString, paper);
     QFETCH(bool, undeletable);
+    QFETCH(QString, says);
     const QString folder = candidateFolder();
     writeFile(folder + QStringLiteral("/old.cpp"), "old work");
     const QString locked = folder + QStringLiteral("/locked");
@@ -426,7 +440,54 @@ void tst_form_exam::failedStartLeavesNothing()
         QCOMPARE(m_messages->texts().first(),
                  QStringLiteral("考生文件夹无法清空：“c:\\wExam\\84233633\\locked\\keep.txt”无法删除，考试没有开始。"));
         QCOMPARE(filesUnder(folder), QStringList{QStringLiteral("locked/keep.txt")});
+    } else {
+        QVERIFY2(m_messages->texts().first().contains(says), qPrintable(m_messages->texts().first()));
+        // Emptied for the attempt, and nothing of the paper's files left in it.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+}
+
+// "c:\wExam", the candidate folder or its answer folder made a link off drive
+// C: the start or the answer files are refused with a box, and nothing is
+// written there: no lock, no paper's files, no answers.
+void tst_form_exam::folderLinkedOffDriveC_data()
+{
+    QTest::addColumn<QString>("linked"); // below drive C
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("c:\\wExam") << "wExam" << false
+                               << "考生文件夹“c:\\wExam\\84233633”不在C盘上：它或它所在的文件夹是指向C盘以外的链接，"
+                                  "考试没有开始。";
+    QTest::newRow("the candidate folder")
+        << "wExam/84233633" << false
+        << "考生文件夹“c:\\wExam\\84233633”不在C盘上：它或它所在的文件夹是指向C盘以外的链接，考试没有开始。";
+    QTest::newRow("the answer folder") << "wExam/84233633/标准答案文件" << true
+                                       << "无法在文件夹“c:\\wExam\\84233633\\标准答案文件”中写入答案文件："
+                                          "它或它所在的文件夹是指向C盘以外的链接。";
+}
+
+void tst_form_exam::folderLinkedOffDriveC()
+{
+    QFETCH(QString, linked);
+    QFETCH(bool, answers);
+    QFETCH(QString, says);
+    const QString away = m_prefix->path() + QStringLiteral("/away");
+    QDir().mkpath(away);
+    const QString link = platform::driveC() + QLatin1Char('/') + linked;
+    QDir().mkpath(QFileInfo(link).path());
+    QVERIFY(QFile::link(away, link));
+    const int attempts = testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt();
+
+    if (answers)
+        QVERIFY(!platform::guard([this] { m_form->NViewAnswerClick(); }));
+    else
+        QVERIFY(!platform::guard([this] { m_form->BeginAttempt(QStringLiteral("T201")); }));
+
+    QCOMPARE(m_messages->texts(), QStringList{says});
+    QCOMPARE(QDir(away).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt(), attempts);
+    QVERIFY(m_opened.isEmpty());
 }
 
 // One program at a time owns the candidate folder. While another program's

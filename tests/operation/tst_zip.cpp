@@ -1,17 +1,33 @@
 // The archive extractor: sub-folders recreated, files replaced, names in UTF-8
-// and in the GBK code page, and hostile entries refused before anything is written.
+// and in the GBK code page, hostile entries and archives that would unpack
+// without bound refused before anything is written, and a failed unpack taking
+// back what it wrote.
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
+#include "platform/core/paths.h"
 #include "platform/zip/zip_extract.h"
+#include "tests/support/crafted_zip.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
+
+using testing_support::CraftedEntry;
+using testing_support::craftZip;
+
+Q_DECLARE_METATYPE(testing_support::CraftedEntry)
 
 namespace {
 
@@ -63,6 +79,46 @@ QByteArray gbk(const QString &text)
     return encoder.encode(text);
 }
 
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// Everything under folder, relative, sorted; folders end in "/".
+QStringList everythingUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        found << QDir(folder).relativeFilePath(path) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
+    }
+    found.sort();
+    return found;
+}
+
+// A bound on the size of any file this process writes: writes past it fail as
+// on a full disk (EFBIG instead of ENOSPC), without a small file system.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old;
+};
+
 } // namespace
 
 class tst_zip : public QObject {
@@ -78,6 +134,13 @@ private slots:
     void brokenArchiveRaises_data();
     void brokenArchiveRaises();
     void extractorComponentFollowsItsSettings();
+    void refusedBeforeWriting_data();
+    void refusedBeforeWriting();
+    void failureTakesBackWhatItWrote_data();
+    void failureTakesBackWhatItWrote();
+    void folderLinkedOffDriveC_data();
+    void folderLinkedOffDriveC();
+    void deliveredPapersPass();
 };
 
 void tst_zip::extractsWithSubFoldersAndReplaces()
@@ -256,6 +319,211 @@ void tst_zip::extractorComponentFollowsItsSettings()
     unzip.OverwriteMode = platform::ZipOverwrite::Always;
     QCOMPARE(unzip.UnZip(), 2);
     QCOMPARE(readFile(dir.path() + QStringLiteral("/drive_c/wExam/1/top.txt")), QByteArray("1"));
+}
+
+// Archives that would unpack without bound, or that the extractor cannot
+// unpack whole, are refused from what they declare: the box says why, and the
+// folder is as it was (its own file not replaced, nothing added).
+void tst_zip::refusedBeforeWriting_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<qint64>("maxTotalBytes");
+    QTest::addColumn<qint64>("maxEntries");
+    QTest::addColumn<qint64>("keepFree");
+    QTest::addColumn<QString>("says");
+
+    const QList<CraftedEntry> first{{"keep.txt", "theirs"}, {"sub/new.txt", "new"}};
+    const platform::ZipLimits usual;
+    // A bomb kept small: 64 KB of zeros (a hundred bytes packed) over a 16 KB ceiling.
+    QTest::newRow("unpacks past the ceiling")
+        << craftZip(first + QList<CraftedEntry>{{"bomb.bin", QByteArray(64 << 10, '\0')}}) << qint64(16 << 10)
+        << usual.maxEntries << usual.keepFree << QStringLiteral("解压后的文件超过16KB，一份试卷的文件不会这样大");
+    // One 30 KB body (noise: it does not pack) that 200 more entries point at.
+    QByteArray noise(30 << 10, '\0');
+    QRandomGenerator(13).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    QList<CraftedEntry> shared = first;
+    shared << CraftedEntry{"body.bin", noise};
+    for (int i = 0; i < 200; ++i)
+        shared << CraftedEntry{QByteArray("copy") + QByteArray::number(i), {}, true, -1, -1, false, false, 2};
+    QTest::newRow("200 entries on one body") << craftZip(shared) << usual.maxTotalBytes << usual.maxEntries
+                                             << usual.keepFree << QStringLiteral("其中的条目共用同一段压缩数据");
+    QTest::newRow("encrypted entry")
+        << craftZip(first + QList<CraftedEntry>{{"secret.txt", "data", false, -1, -1, true}}) << usual.maxTotalBytes
+        << usual.maxEntries << usual.keepFree << QStringLiteral("其中的文件“secret.txt”已加密，无法解压");
+    QTest::newRow("compression not supported")
+        << craftZip(first + QList<CraftedEntry>{{"odd.bin", "data", false, -1, 98}}) << usual.maxTotalBytes
+        << usual.maxEntries << usual.keepFree << QStringLiteral("其中的文件“odd.bin”的压缩方式不受支持");
+    QTest::newRow("too many entries")
+        << craftZip(first + QList<CraftedEntry>{{"a", "1"}, {"b", "2"}, {"c", "3"}}) << usual.maxTotalBytes
+        << qint64(4) << usual.keepFree << QStringLiteral("其中有5个条目，一份试卷的文件最多4个");
+    QTest::newRow("no room on the disk")
+        << craftZip(first) << usual.maxTotalBytes << usual.maxEntries << (qint64(1) << 60)
+        << QStringLiteral("磁盘空间不足，解压需要");
+}
+
+void tst_zip::refusedBeforeWriting()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(qint64, maxTotalBytes);
+    QFETCH(qint64, maxEntries);
+    QFETCH(qint64, keepFree);
+    QFETCH(QString, says);
+
+    QTemporaryDir dir;
+    const QString target = dir.path() + QStringLiteral("/target");
+    writeFile(target + QStringLiteral("/keep.txt"), "mine");
+    platform::ZipLimits limits;
+    limits.maxTotalBytes = maxTotalBytes;
+    limits.maxEntries = maxEntries;
+    limits.keepFree = keepFree;
+
+    QString message;
+    try {
+        platform::extractZip(archive, target, true, platform::ZipOverwrite::Always, limits);
+    } catch (const platform::Error &error) {
+        message = error.message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("无法把题库中的压缩数据解压到文件夹“")), qPrintable(message));
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("压缩数据没有解压。")), qPrintable(message));
+    QCOMPARE(everythingUnder(dir.path()), (QStringList{QStringLiteral("target/"), QStringLiteral("target/keep.txt")}));
+    QCOMPARE(readFile(target + QStringLiteral("/keep.txt")), QByteArray("mine"));
+}
+
+// An unpack that fails on the way, after files were written: every file and
+// folder it made goes, the file it replaced comes back, and a folder it had to
+// make for the archive goes too.
+void tst_zip::failureTakesBackWhatItWrote_data()
+{
+    QTest::addColumn<bool>("folderThere");
+    QTest::addColumn<CraftedEntry>("last");
+    QTest::addColumn<qint64>("fileSizeLimit");
+    QTest::addColumn<QString>("says");
+
+    const struct {
+        const char *name;
+        CraftedEntry last;
+        qint64 fileSizeLimit;
+        QString says;
+    } failures[] = {
+        {"declared 16 bytes, inflates to 10 MB", {"big.bin", QByteArray(10 << 20, 'z'), true, 16}, 0,
+         QStringLiteral("其中的文件“big.bin”解压后比它记录的大小（16字节）更大")},
+        {"shorter than declared", {"short.bin", QByteArray(100, 's'), false, 200}, 0,
+         QStringLiteral("其中的文件“short.bin”已损坏")},
+        {"disk full while writing", {"large.bin", QByteArray(256 << 10, 'l')}, 64 << 10,
+         QStringLiteral("large.bin”：磁盘空间不足，压缩数据没有解压完")},
+    };
+    for (const auto &failure : failures) {
+        QTest::addRow("%s, into the folder there", failure.name)
+            << true << failure.last << failure.fileSizeLimit << failure.says;
+        QTest::addRow("%s, into a new folder", failure.name)
+            << false << failure.last << failure.fileSizeLimit << failure.says;
+    }
+}
+
+void tst_zip::failureTakesBackWhatItWrote()
+{
+    QFETCH(bool, folderThere);
+    QFETCH(CraftedEntry, last);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(QString, says);
+
+    QTemporaryDir dir;
+    const QString target = dir.path() + QStringLiteral("/a/b");
+    if (folderThere)
+        writeFile(target + QStringLiteral("/keep.txt"), "mine");
+    const QStringList before = everythingUnder(dir.path());
+    const QByteArray archive = craftZip(
+        {{"keep.txt", "theirs"}, {"sub/", {}}, {"sub/deeper/new.txt", QByteArray(1000, 'n')}, {"keep.txt", "twice"}, last});
+
+    QString message;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fileSizeLimit)
+            limit = std::make_unique<FileSizeLimit>(rlim_t(fileSizeLimit));
+        try {
+            platform::extractZip(archive, target);
+        } catch (const platform::Error &error) {
+            message = error.message();
+        }
+    }
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("已解压的文件已经删除。")), qPrintable(message));
+    QCOMPARE(everythingUnder(dir.path()), before);
+    if (folderThere)
+        QCOMPARE(readFile(target + QStringLiteral("/keep.txt")), QByteArray("mine"));
+}
+
+// The candidate folder, or "c:\wExam" above it, made a link off drive C: the
+// extractor refuses and writes nothing there. A link that stays on drive C is
+// followed as before.
+void tst_zip::folderLinkedOffDriveC_data()
+{
+    QTest::addColumn<QString>("linked"); // below drive C
+    QTest::addColumn<bool>("offDriveC");
+    QTest::newRow("c:\\wExam off drive C") << "wExam" << true;
+    QTest::newRow("the candidate folder off drive C") << "wExam/1" << true;
+    QTest::newRow("c:\\wExam to a folder on drive C") << "wExam" << false;
+}
+
+void tst_zip::folderLinkedOffDriveC()
+{
+    QFETCH(QString, linked);
+    QFETCH(bool, offDriveC);
+
+    QTemporaryDir dir;
+    qputenv("WINEPREFIX", (dir.path() + QStringLiteral("/prefix")).toLocal8Bit());
+    const QString driveC = platform::driveC();
+    const QString away = offDriveC ? dir.path() + QStringLiteral("/away") : driveC + QStringLiteral("/elsewhere");
+    QDir().mkpath(away);
+    QDir().mkpath(QFileInfo(driveC + QLatin1Char('/') + linked).path());
+    QVERIFY(QFile::link(away, driveC + QLatin1Char('/') + linked));
+
+    platform::ZipExtractor unzip;
+    unzip.setZipStream(makeZip({{"proj1.dsw", "workspace"}, {"src/prog.cpp", "int main() {}"}}));
+    unzip.DoAll = true;
+    unzip.RecreateDirs = true;
+    unzip.OverwriteMode = platform::ZipOverwrite::Always;
+    unzip.DestDir = QStringLiteral("c:\\wExam\\1");
+    if (!offDriveC) {
+        QCOMPARE(unzip.UnZip(), 2);
+        QCOMPARE(readFile(away + QStringLiteral("/1/src/prog.cpp")), QByteArray("int main() {}"));
+        return;
+    }
+    QString message;
+    try {
+        unzip.UnZip();
+    } catch (const platform::Error &error) {
+        message = error.message();
+    }
+    QCOMPARE(message, QStringLiteral("无法把题库中的压缩数据解压到文件夹“c:\\wExam\\1”：这个文件夹或它所在的文件夹"
+                                     "是指向C盘以外的链接，文件没有写入。"));
+    QCOMPARE(everythingUnder(away), QStringList());
+}
+
+// Every paper of the delivered bank unpacks under the usual limits.
+void tst_zip::deliveredPapersPass()
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(ORAVIK_BIN_DIR "/Question.mdb", &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto closeDb = qScopeGuard([db] { sqlite3_close(db); });
+    sqlite3_stmt *rows = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "select Exam_ID, Exam_File, Exam_AnswerFile from tbl_ExamInfo where Exam_Type='02'",
+                                -1, &rows, nullptr),
+             SQLITE_OK);
+    auto finish = qScopeGuard([rows] { sqlite3_finalize(rows); });
+    int papers = 0;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        ++papers;
+        for (int column : {1, 2}) {
+            const QByteArray archive(static_cast<const char *>(sqlite3_column_blob(rows, column)),
+                                     sqlite3_column_bytes(rows, column));
+            QTemporaryDir dir;
+            QVERIFY2(platform::extractZip(archive, dir.path()) > 0,
+                     reinterpret_cast<const char *>(sqlite3_column_text(rows, 0)));
+        }
+    }
+    QVERIFY(papers > 0);
 }
 
 int main(int argc, char **argv)
