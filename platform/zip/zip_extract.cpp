@@ -175,6 +175,12 @@ std::vector<Entry> readEntries(zip_t *z, qint64 archiveSize, const QString &nati
             && opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK)
             refuseArchive(nativeFolder, QStringLiteral("其中有条目是符号链接，压缩数据没有解压。"), name);
         const QString path = checkedName(name, nativeFolder);
+        // The papers' files were made on Windows, where no path below the
+        // candidate folder reaches 260 characters; a longer name only costs
+        // work on every folder it would make.
+        if (path.size() > 260)
+            refuseArchive(nativeFolder, QStringLiteral("其中有文件名超过260个字符，压缩数据没有解压。"),
+                          path.left(80) + QStringLiteral("…"));
 
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -219,23 +225,30 @@ public:
     }
 
     // Makes the folder and the missing ones above it, noting each one made.
+    // Walked without recursion: a name may hold thousands of folders.
     void makeFolder(const QString &path)
     {
-        const QString clean = QDir::cleanPath(path);
-        struct stat st;
-        if (::lstat(QFile::encodeName(clean).constData(), &st) == 0) {
-            if (S_ISDIR(st.st_mode))
-                return;
-            if (S_ISLNK(st.st_mode) && QFileInfo(clean).isDir())
-                return; // checked to lead inside by the caller
-            raiseFileError(QStringLiteral("无法创建文件夹%1：同名的文件已经存在。"), clean);
+        QStringList missing;
+        for (QString folder = QDir::cleanPath(path);;) {
+            struct stat st;
+            if (::lstat(QFile::encodeName(folder).constData(), &st) == 0) {
+                // A link here was checked to lead inside by the caller.
+                if (!S_ISDIR(st.st_mode) && !(S_ISLNK(st.st_mode) && QFileInfo(folder).isDir()))
+                    raiseFileError(QStringLiteral("无法创建文件夹%1：同名的文件已经存在。"), folder);
+                break;
+            }
+            missing.prepend(folder);
+            const QString up = QFileInfo(folder).path();
+            if (up == folder)
+                break;
+            folder = up;
         }
-        const QString up = QFileInfo(clean).path();
-        if (up != clean)
-            makeFolder(up);
-        if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
-            raiseFileError(QStringLiteral("无法创建文件夹%1。"), clean, QString::fromLocal8Bit(std::strerror(errno)));
-        m_folders.push_back(clean);
+        for (const QString &folder : std::as_const(missing)) {
+            if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+                raiseFileError(QStringLiteral("无法创建文件夹%1。"), folder,
+                               QString::fromLocal8Bit(std::strerror(errno)));
+            m_folders.push_back(folder);
+        }
     }
 
     // Writes one entry, at most the size it declares.

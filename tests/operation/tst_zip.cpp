@@ -356,6 +356,9 @@ void tst_zip::refusedBeforeWriting_data()
     QTest::newRow("too many entries")
         << craftZip(first + QList<CraftedEntry>{{"a", "1"}, {"b", "2"}, {"c", "3"}}) << usual.maxTotalBytes
         << qint64(4) << usual.keepFree << QStringLiteral("其中有5个条目，一份试卷的文件最多4个");
+    QTest::newRow("name of 2,000 folders")
+        << craftZip(first + QList<CraftedEntry>{{QByteArray("a/").repeated(2000) + "x.txt", "deep"}})
+        << usual.maxTotalBytes << usual.maxEntries << usual.keepFree << QStringLiteral("其中有文件名超过260个字符");
     QTest::newRow("no room on the disk")
         << craftZip(first) << usual.maxTotalBytes << usual.maxEntries << (qint64(1) << 60)
         << QStringLiteral("磁盘空间不足，解压需要");
