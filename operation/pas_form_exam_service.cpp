@@ -93,6 +93,11 @@ void TForm_exam::NVideoClick()
     form_Video->setWindowTitle(form_Video->lblTitle->text() + QStringLiteral("——视频演示"));
     form_Video->MovieFile = VideoFileName(gPaperNo, gQuestionType);
     form_Video->SFA->setMovie(form_Video->MovieFile);
+    // A movie the control cannot play (missing, damaged, or asking more memory
+    // or painting than the program can give) is named in the error box, with
+    // why; the exam window goes on as it was.
+    if (!form_Video->SFA->loadError().isEmpty())
+        platform::raise(form_Video->SFA->loadError());
     form_Video->tBarVideo->setMaximum(form_Video->SFA->TotalFrames());
     form_Video->tBarVideo->setPosition(0);
     form_Video->SFA->Rewind();

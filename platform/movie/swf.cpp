@@ -1,17 +1,20 @@
 // Reader of our demonstration movies: header, bounded decompression, the tags
 // our builder writes, and painting of one frame. Everything read is checked
-// against the data left and the limits in swf.h.
+// against the data left and the limits in swf.h; the budgets there are checked
+// once the movie is read, before it can play.
 #include "platform/movie/swf.h"
 
 #include "platform/core/error.h"
 #include "platform/doc/jpeg.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::swf {
 namespace {
@@ -274,15 +277,42 @@ bool readShape(Reader &r, int tag, Shape *shape)
     return r.ok() && found && shape->bounds.isValid();
 }
 
+// Stage pixels one placed object paints: its shape's bounds, and for a bitmap
+// fill the bitmap's own rectangle too, as placed, clipped to the stage.
+qint64 placementPaint(const Placement &placement, const std::map<int, Shape> &shapes,
+                      const std::map<int, QImage> &bitmaps, const QTransform &stage, const QRectF &stagePixels)
+{
+    auto shape = shapes.find(placement.characterId);
+    if (shape == shapes.end())
+        return PlacementPaintPixels;
+    const Shape &s = shape->second;
+    const QTransform toStage = placement.matrix * stage;
+    QRectF covered = toStage.mapRect(s.bounds) & stagePixels;
+    if (s.bitmapId >= 0) {
+        auto bitmap = bitmaps.find(s.bitmapId);
+        if (bitmap == bitmaps.end())
+            return PlacementPaintPixels;
+        covered &= (s.fillMatrix * toStage).mapRect(QRectF(QPointF(0, 0), QSizeF(bitmap->second.size())));
+    }
+    // Nothing covered (off the stage, or a flattened matrix) leaves the set-up;
+    // else the area rounded out to whole pixels, at most the whole stage.
+    if (covered.isEmpty())
+        return PlacementPaintPixels;
+    const double area = (std::ceil(covered.width()) + 1) * (std::ceil(covered.height()) + 1);
+    const double whole = stagePixels.width() * stagePixels.height();
+    return PlacementPaintPixels + qint64(std::isfinite(area) ? std::min(area, whole) : whole);
+}
+
 } // namespace
 
 Movie readMovie(const QByteArray &data)
 {
     Movie movie;
-    auto failWith = [&movie](const QString &message) {
-        movie.m_valid = false;
-        movie.m_error = message;
-        return movie;
+    // A refused movie keeps nothing of what was read.
+    auto failWith = [](const QString &message) {
+        Movie refused;
+        refused.m_error = message;
+        return refused;
     };
     if (data.size() < 8)
         return failWith(QStringLiteral("文件太短，不是 Flash 影片。"));
@@ -318,10 +348,30 @@ Movie readMovie(const QByteArray &data)
     movie.m_frameRate = rate == 0 ? 12.0 : std::clamp(rate / 256.0, 1.0, 120.0);
 
     std::map<int, Placement> display;
-    qint64 totalPixels = 0;
-    qint64 placements = 0;
     bool ended = false;
-    while (!ended && r.left() >= 2) {
+    bool refused = false;
+    const qint64 maxChanges = MaxDisplayListBytes / qint64(sizeof(DisplayChange));
+    auto change = [&](int depth, bool removed) {
+        if (qint64(movie.m_changes.size()) >= maxChanges) {
+            refused = true;
+            return;
+        }
+        DisplayChange c;
+        c.removed = removed;
+        c.placement = removed ? Placement{depth, 0, QTransform()} : display[depth];
+        movie.m_changes.push_back(c);
+    };
+    // Every decode counts, kept or not: the work is done either way.
+    auto decoded = [&](int id, QImage img) {
+        if (img.isNull())
+            return;
+        movie.m_bitmapBytes += img.sizeInBytes();
+        if (movie.m_bitmapBytes > MaxBitmapBytes)
+            refused = true;
+        else
+            movie.m_bitmaps[id] = std::move(img);
+    };
+    while (!ended && !refused && r.left() >= 2) {
         const uint head = r.u16();
         const int code = int(head >> 6);
         qsizetype length = head & 0x3F;
@@ -337,16 +387,11 @@ Movie readMovie(const QByteArray &data)
             ended = true;
             break;
         case TagShowFrame: {
-            if (movie.frameCount() >= MaxFrames || placements + qint64(display.size()) > MaxPlacements) {
+            if (movie.frameCount() >= MaxFrames) {
                 ended = true;
                 break;
             }
-            Frame frame;
-            frame.reserve(display.size());
-            for (const auto &[depth, placement] : display)
-                frame.push_back(placement);
-            placements += qint64(frame.size());
-            movie.m_frames.push_back(std::move(frame));
+            movie.m_frameEnds.push_back(movie.m_changes.size());
             break;
         }
         case TagSetBackgroundColor: {
@@ -361,20 +406,13 @@ Movie readMovie(const QByteArray &data)
             if (jpeg.startsWith(QByteArray("\xFF\xD9\xFF\xD8", 4)))
                 jpeg.remove(0, 4);
             QImage img = t.ok() ? decodeJpeg(jpeg, MaxBitmapSide, MaxBitmapPixels) : QImage();
-            if (!img.isNull() && totalPixels + qint64(img.width()) * img.height() <= MaxTotalPixels) {
-                totalPixels += qint64(img.width()) * img.height();
-                movie.m_bitmaps[id] = img.convertToFormat(QImage::Format_RGB32);
-            }
+            decoded(id, img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32));
             break;
         }
         case TagDefineBitsLossless:
         case TagDefineBitsLossless2: {
             const int id = int(t.u16());
-            QImage img = t.ok() ? readLossless(t, length, code == TagDefineBitsLossless2) : QImage();
-            if (!img.isNull() && totalPixels + qint64(img.width()) * img.height() <= MaxTotalPixels) {
-                totalPixels += qint64(img.width()) * img.height();
-                movie.m_bitmaps[id] = img;
-            }
+            decoded(id, t.ok() ? readLossless(t, length, code == TagDefineBitsLossless2) : QImage());
             break;
         }
         case TagDefineShape:
@@ -399,11 +437,13 @@ Movie readMovie(const QByteArray &data)
                 if (it == display.end() && int(display.size()) >= MaxDisplayDepths)
                     break;
                 display[depth] = Placement{depth, id, m};
-            } else if (it != display.end()) {
+                change(depth, false);
+            } else if (it != display.end() && (hasCharacter || hasMatrix)) {
                 if (hasCharacter)
                     it->second.characterId = id;
                 if (hasMatrix)
                     it->second.matrix = m;
+                change(depth, false);
             }
             break;
         }
@@ -412,8 +452,8 @@ Movie readMovie(const QByteArray &data)
             [[fallthrough]];
         case TagRemoveObject2: {
             const int depth = int(t.u16());
-            if (t.ok())
-                display.erase(depth);
+            if (t.ok() && display.erase(depth))
+                change(depth, true);
             break;
         }
         default:
@@ -422,31 +462,128 @@ Movie readMovie(const QByteArray &data)
         }
         r.skip(end - start);
     }
+    if (refused) {
+        if (movie.m_bitmapBytes > MaxBitmapBytes)
+            return failWith(QStringLiteral("影片中的图片解码后超过 %1 MB，内存不够用。").arg(MaxBitmapBytes >> 20));
+        return failWith(QStringLiteral("影片的画面变化太多，超过 %1 处。").arg(maxChanges));
+    }
+
+    movie.m_changes.shrink_to_fit();
+    movie.m_frameEnds.shrink_to_fit();
+
+    // What each frame will cost to paint, with the shapes and bitmaps as they
+    // stand at the end (as painting finds them): the stage, then every placed
+    // object.
+    const QRectF stagePixels(QPointF(0, 0), QSizeF(movie.m_size));
+    const QTransform stage = movie.stageTransform();
+    const qint64 budget = std::min<qint64>(MaxFramePaintPixels, qint64(MaxPaintPixelsPerSecond / movie.m_frameRate));
+    std::map<int, qint64> painted;
+    qint64 frameCost = 0;
+    std::size_t next = 0;
+    for (int f = 0; f < movie.frameCount(); ++f) {
+        for (; next < movie.m_frameEnds[std::size_t(f)]; ++next) {
+            const DisplayChange &c = movie.m_changes[next];
+            auto old = painted.find(c.placement.depth);
+            if (old != painted.end()) {
+                frameCost -= old->second;
+                painted.erase(old);
+            }
+            if (!c.removed) {
+                const qint64 cost = placementPaint(c.placement, movie.m_shapes, movie.m_bitmaps, stage, stagePixels);
+                painted[c.placement.depth] = cost;
+                frameCost += cost;
+            }
+        }
+        const qint64 total = qint64(stagePixels.width() * stagePixels.height()) / 4 + frameCost;
+        movie.m_maxFramePaint = std::max(movie.m_maxFramePaint, total);
+        if (total > budget)
+            return failWith(QStringLiteral("影片第 %1 帧要画的内容太多（%2 万像素，每帧最多 %3 万像素），播放时程序会停止响应。")
+                                .arg(f + 1)
+                                .arg(total / 10000)
+                                .arg(budget / 10000));
+    }
     movie.m_valid = true;
     return movie;
 }
 
 Movie readMovieFile(const QString &nativePath)
 {
-    QFile file(nativePath);
     Movie movie;
     const QString sentence = QStringLiteral("无法播放影片%1：");
-    if (!file.exists()) {
+    const QFileInfo info(nativePath);
+    if (!info.exists()) {
         movie.m_error = fileErrorText(sentence + QStringLiteral("找不到这个文件。"), nativePath);
         return movie;
     }
+    // A device or a pipe (a link to /dev/zero, say) has no end to read to, or
+    // would wait for a writer.
+    if (!info.isFile()) {
+        movie.m_error = fileErrorText(sentence + QStringLiteral("这不是一个普通文件。"), nativePath);
+        return movie;
+    }
+    QFile file(nativePath);
     if (!file.open(QIODevice::ReadOnly)) {
         movie.m_error = fileErrorText(sentence + QStringLiteral("文件无法读取。"), nativePath, file.errorString());
         return movie;
     }
-    if (file.size() > MaxFileSize) {
-        movie.m_error = fileErrorText(sentence + QStringLiteral("文件太大。"), nativePath);
+    // At most one byte past the limit is read, whatever size() says: files
+    // of the proc file system, say, read as empty yet go on.
+    QByteArray data;
+    constexpr qint64 chunk = 256 * 1024;
+    while (data.size() <= MaxFileSize) {
+        const qsizetype had = data.size();
+        data.resize(had + qsizetype(std::min(chunk, MaxFileSize + 1 - had)));
+        const qint64 got = file.read(data.data() + had, data.size() - had);
+        if (got < 0) {
+            movie.m_error = fileErrorText(sentence + QStringLiteral("文件无法读取。"), nativePath, file.errorString());
+            return movie;
+        }
+        data.resize(had + qsizetype(got));
+        if (got == 0)
+            break;
+    }
+    if (data.size() > MaxFileSize) {
+        movie.m_error = fileErrorText(sentence + QStringLiteral("文件太大（超过 %1 MB）。").arg(MaxFileSize >> 20), nativePath);
         return movie;
     }
-    movie = readMovie(file.readAll());
+    movie = readMovie(data);
     if (!movie.isValid())
         movie.m_error = fileErrorText(sentence + movie.m_error, nativePath);
     return movie;
+}
+
+qint64 Movie::displayListBytes() const
+{
+    return qint64(m_changes.capacity() * sizeof(DisplayChange) + m_frameEnds.capacity() * sizeof(std::size_t));
+}
+
+QTransform Movie::stageTransform() const
+{
+    return QTransform::fromTranslate(-m_stage.left(), -m_stage.top()) * QTransform::fromScale(0.05, 0.05);
+}
+
+Frame Movie::frame(int index) const
+{
+    if (index < 0 || index >= frameCount())
+        return {};
+    std::size_t from = 0;
+    if (m_shownFrame >= 0 && m_shownFrame <= index)
+        from = m_frameEnds[std::size_t(m_shownFrame)];
+    else
+        m_shown.clear();
+    for (std::size_t i = from; i < m_frameEnds[std::size_t(index)]; ++i) {
+        const DisplayChange &c = m_changes[i];
+        if (c.removed)
+            m_shown.erase(c.placement.depth);
+        else
+            m_shown[c.placement.depth] = c.placement;
+    }
+    m_shownFrame = index;
+    Frame frame;
+    frame.reserve(m_shown.size());
+    for (const auto &[depth, placement] : m_shown)
+        frame.push_back(placement);
+    return frame;
 }
 
 QImage Movie::render(int index) const
@@ -457,8 +594,8 @@ QImage Movie::render(int index) const
         return image;
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QTransform stage = QTransform::fromTranslate(-m_stage.left(), -m_stage.top()) * QTransform::fromScale(0.05, 0.05);
-    for (const Placement &placement : m_frames[std::size_t(index)]) {
+    const QTransform stage = stageTransform();
+    for (const Placement &placement : frame(index)) {
         auto shape = m_shapes.find(placement.characterId);
         if (shape == m_shapes.end())
             continue;

@@ -1,4 +1,5 @@
-// The video player window: its look, opening from the exam window, play/pause,
+// The video player window: its look, opening from the exam window (and the box
+// in its place for a movie that cannot be played), play/pause,
 // stop, the ways to close it, seeking with the bar, the fifty-frame steps, full
 // screen, the mouse hook (double click anywhere, bar in full screen, popup,
 // drag) and the hover of its buttons.
@@ -10,9 +11,11 @@
 #include "operation/pas_from_analy.h"
 #include "platform/controls/track_bar.h"
 #include "platform/core/guard.h"
+#include "platform/core/paths.h"
 #include "platform/doc/rvstyle.h"
 #include "platform/movie/flash_player.h"
 #include "shell/MyImage.h"
+#include "tests/operation/costly_movies.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/offscreen_screen.h"
 #include "tests/support/scripted_messages.h"
@@ -23,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +62,8 @@ private slots:
     void windowLooksAsDesigned_data();
     void windowLooksAsDesigned();
     void openingPlaysAndTheBarFollows();
+    void movieThatCannotPlay_data();
+    void movieThatCannotPlay();
     void playButtonToggles();
     void stopAndPause();
     void closing_data();
@@ -199,6 +205,55 @@ void tst_form_video::openingPlaysAndTheBarFollows()
     form_Video->SFA->Stop();
     form_Video->TimVideoTimer();
     QCOMPARE(form_Video->tBarVideo->position(), form_Video->SFA->FrameNum());
+}
+
+void tst_form_video::movieThatCannotPlay_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << QStringLiteral("找不到这个文件");
+    QTest::newRow("too costly to paint") << "costly" << QStringLiteral("第 1 帧要画的内容太多");
+    QTest::newRow("link to /dev/zero") << "zero" << QStringLiteral("这不是一个普通文件");
+}
+
+void tst_form_video::movieThatCannotPlay()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    // A program folder of its own, with the movie of paper 3, type 2 as the row wants it.
+    QTemporaryDir program;
+    QVERIFY(QDir().mkdir(program.filePath(QStringLiteral("Video"))));
+    const QString movie = program.filePath(QStringLiteral("Video/03-02.swf"));
+    if (kind == QLatin1String("costly")) {
+        QFile file(movie);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(costly_movies::turnedGiantBitmap(1000, 120));
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), movie));
+    }
+    const QString appPath = gAppPath;
+    gAppPath = program.path();
+    gPaperNo = 3;
+    gQuestionType = 2;
+    Form_exam->show();
+    Form_exam->NVideo->trigger(); // as the menu runs it, under the event guard
+    gAppPath = appPath;
+
+    QCOMPARE(m_messages->texts().size(), 1);
+    const QString text = m_messages->texts().constFirst();
+    QVERIFY2(text.startsWith(QStringLiteral("无法播放影片“") + platform::windowsPath(movie) + QStringLiteral("”："))
+                 && text.contains(reason),
+             qPrintable(text));
+    QVERIFY(!form_Video->isVisible());
+    QVERIFY(Form_exam->isEnabled());
+    QVERIFY(!form_Video->TimVideo->isActive());
+
+    // The next movie that can play opens as ever.
+    m_messages->clear();
+    openVideo(3, 2);
+    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(form_Video->SFA->TotalFrames() > 0);
+    QVERIFY(!Form_exam->isEnabled());
 }
 
 void tst_form_video::playButtonToggles()

@@ -1,19 +1,23 @@
 // The movie reader and the movie control: the movies our builder delivers, the
 // tags written one by one and read back as pictures, hostile files that must
-// neither crash nor claim unbounded memory, and the control's frame, play and
-// scale behaviour.
+// neither crash nor claim unbounded memory, movies whose painting or keeping
+// would cost more than the program can give, files that have no end, and the
+// control's frame, play and scale behaviour.
 #include "platform/core/guard.h"
 #include "platform/movie/flash_player.h"
 #include "platform/movie/swf.h"
+#include "tests/operation/costly_movies.h"
 #include "tools/movies/swf_writer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 using platform::swf::Movie;
@@ -86,6 +90,10 @@ private slots:
     void hostileInput();
     void limitsHoldAgainstClaims();
     void mutatedMoviesNeverCrash();
+    void costlyMovies_data();
+    void costlyMovies();
+    void filesWithoutEnd_data();
+    void filesWithoutEnd();
 
     void playerFramesAndPlaying();
     void playerMissingFile();
@@ -115,6 +123,11 @@ void tst_swf::builtMovies()
     QCOMPARE(movie.skippedTags(), 0);
     // A slide per bitmap beside the pointer, JPEG and lossless alternating.
     QVERIFY(movie.bitmaps().size() >= 5);
+    // Well inside what a movie may cost: the budgets leave room for movies
+    // several times as rich.
+    QVERIFY(movie.bitmapBytes() * 4 < platform::swf::MaxBitmapBytes);
+    QVERIFY(movie.displayListBytes() * 100 < platform::swf::MaxDisplayListBytes);
+    QVERIFY(movie.maxFramePaint() * movie.frameRate() * 5 < platform::swf::MaxPaintPixelsPerSecond);
 
     // Every frame shows a slide under the pointer; slides change over the movie.
     const QImage first = movie.render(0);
@@ -344,6 +357,114 @@ void tst_swf::mutatedMoviesNeverCrash()
         for (int f = 0; f < movie.frameCount(); ++f)
             QVERIFY(!movie.render(f).isNull());
     }
+}
+
+void tst_swf::costlyMovies_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("refusal"); // a part of the reason; empty: the movie plays
+    QTest::addColumn<int>("keptMB");      // what a movie that plays may keep, at most
+
+    using namespace costly_movies;
+    // Painting: 1,000 turned copies of the giant bitmap each cover the stage
+    // (seconds a frame); one copy is a fraction of a frame's time.
+    QTest::newRow("giant bitmap turned 1,000 times at 120 a second")
+        << turnedGiantBitmap(1000, 120) << QStringLiteral("第 1 帧要画的内容太多") << 0;
+    QTest::newRow("giant bitmap turned 20 times at 5 a second")
+        << turnedGiantBitmap(20, 5) << QStringLiteral("第 1 帧要画的内容太多") << 0;
+    QTest::newRow("giant bitmap turned once at 5 a second") << turnedGiantBitmap(1, 5) << QString() << 17;
+    // Keeping: frames are kept as their changes, so a long movie of many
+    // still objects is small; objects that all move on every frame are not.
+    QTest::newRow("1,000 depths on 2,000 frames") << manyDepthsManyFrames(1000, 2000, false) << QString() << 1;
+    QTest::newRow("1,000 depths on 2,000 frames at 120 a second")
+        << manyDepthsManyFrames(1000, 2000, false, 120) << QStringLiteral("第 1 帧要画的内容太多") << 0;
+    QTest::newRow("300 depths moving on 1,000 frames")
+        << manyDepthsManyFrames(300, 1000, true) << QStringLiteral("画面变化太多") << 0;
+    QTest::newRow("100 depths moving on 1,000 frames") << manyDepthsManyFrames(100, 1000, true) << QString() << 10;
+    // Decoding: every bitmap counts, shown or not.
+    QTest::newRow("five giant bitmaps") << manyGiantBitmaps(5) << QStringLiteral("图片解码后超过 64 MB") << 0;
+    QTest::newRow("three giant bitmaps") << manyGiantBitmaps(3) << QString() << 49;
+}
+
+void tst_swf::costlyMovies()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, refusal);
+    QFETCH(int, keptMB);
+    QElapsedTimer clock;
+    clock.start();
+    const Movie movie = readMovie(data);
+    const qint64 loading = clock.elapsed();
+    QVERIFY2(loading < 3000, qPrintable(QString::number(loading)));
+    if (!refusal.isEmpty()) {
+        QVERIFY2(!movie.isValid() && movie.error().contains(refusal), qPrintable(movie.error()));
+        QCOMPARE(movie.frameCount(), 0);
+        QVERIFY(movie.bitmaps().empty());
+        return;
+    }
+    QVERIFY2(movie.isValid(), qPrintable(movie.error()));
+    QVERIFY2(movie.bitmapBytes() + movie.displayListBytes() <= qint64(keptMB) << 20,
+             qPrintable(QStringLiteral("%1 + %2").arg(movie.bitmapBytes()).arg(movie.displayListBytes())));
+    QVERIFY(movie.maxFramePaint() * movie.frameRate() <= platform::swf::MaxPaintPixelsPerSecond);
+    // A played frame, and a seek back to the one before it (a replay from
+    // the first), each well inside a frame's time.
+    const int last = movie.frameCount() - 1;
+    for (int frame : {last, std::max(0, last - 1)}) {
+        clock.restart();
+        QVERIFY(!movie.render(frame).isNull());
+        QVERIFY2(clock.elapsed() < 1000 / movie.frameRate(), qPrintable(QString::number(clock.elapsed())));
+    }
+}
+
+void tst_swf::filesWithoutEnd_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal"); // empty: the movie plays
+    QTest::newRow("link to /dev/zero") << "zero" << QStringLiteral("这不是一个普通文件");
+    QTest::newRow("pipe without a writer") << "pipe" << QStringLiteral("这不是一个普通文件");
+    QTest::newRow("folder") << "folder" << QStringLiteral("这不是一个普通文件");
+    QTest::newRow("one byte over the limit") << "large" << QStringLiteral("文件太大");
+    QTest::newRow("link to a movie") << "link" << QString();
+}
+
+void tst_swf::filesWithoutEnd()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("01-01.swf"));
+    if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(file));
+    } else if (kind == QLatin1String("large")) {
+        QFile big(file); // sparse: a valid movie's start, then nothing
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(smallMovie(false));
+        QVERIFY(big.resize(platform::swf::MaxFileSize + 1));
+    } else {
+        QFile movie(dir.filePath(QStringLiteral("real.swf")));
+        QVERIFY(movie.open(QIODevice::WriteOnly));
+        movie.write(smallMovie(true));
+        movie.close();
+        QVERIFY(QFile::link(movie.fileName(), file));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    platform::FlashPlayer player;
+    player.setMovie(file);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    if (refusal.isEmpty()) {
+        QVERIFY2(player.loadError().isEmpty(), qPrintable(player.loadError()));
+        QCOMPARE(player.TotalFrames(), 2);
+        return;
+    }
+    QCOMPARE(player.TotalFrames(), 0);
+    QVERIFY2(player.loadError().startsWith(QStringLiteral("无法播放影片“")) && player.loadError().contains(refusal),
+             qPrintable(player.loadError()));
 }
 
 void tst_swf::playerFramesAndPlaying()

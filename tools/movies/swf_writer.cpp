@@ -232,6 +232,26 @@ void SwfWriter::place(int depth, int characterId, QPoint pixels)
     rawTag(26, b);
 }
 
+void SwfWriter::place(int depth, int characterId, const QTransform &m)
+{
+    auto fixed = [](double v) { return qint32(std::lround(v * 65536)); };
+    const qint32 sx = fixed(m.m11()), sy = fixed(m.m22()), r0 = fixed(m.m12()), r1 = fixed(m.m21());
+    const qint32 tx = qint32(std::lround(m.dx() * 20)), ty = qint32(std::lround(m.dy() * 20));
+    Bits b;
+    int n = Bits::signedBits({sx, sy});
+    b.ub(1, 1); b.ub(quint32(n), 5); b.sb(sx, n); b.sb(sy, n);
+    n = Bits::signedBits({r0, r1});
+    b.ub(1, 1); b.ub(quint32(n), 5); b.sb(r0, n); b.sb(r1, n);
+    n = Bits::signedBits({tx, ty});
+    b.ub(quint32(n), 5); b.sb(tx, n); b.sb(ty, n);
+    QByteArray body;
+    putU8(body, 0x06);
+    putU16(body, uint(depth));
+    putU16(body, uint(characterId));
+    body.append(b.take());
+    rawTag(26, body);
+}
+
 void SwfWriter::replace(int depth, int characterId)
 {
     QByteArray b;

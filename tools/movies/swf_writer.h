@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QTransform>
 
 class SwfWriter {
 public:
@@ -23,6 +24,8 @@ public:
     int defineBitmapShape(int bitmapId, QSize size);
 
     void place(int depth, int characterId, QPoint pixels);
+    // Placed through any matrix: scale and rotation as given, translation in pixels.
+    void place(int depth, int characterId, const QTransform &matrix);
     void replace(int depth, int characterId);
     void move(int depth, QPoint pixels);
     void remove(int depth);
