@@ -94,7 +94,12 @@ quintptr HtmlHelp(QWidget *caller, const QString &windowsFile, unsigned command,
             bare.truncate(topic);
         if (!QFileInfo(bare).isFile())
             raiseFileError(QStringLiteral("找不到帮助文件%1。"), windowsFile);
-        raiseFileError(QStringLiteral("无法打开帮助文件%1：文件已损坏，或者不是帮助文件。"), windowsFile);
+        // The control says why where it can; a control without the command leaves
+        // the description empty.
+        HH_LAST_ERROR why{int(sizeof(HH_LAST_ERROR)), 0, nullptr};
+        control().entry(caller, nullptr, HH_GET_LAST_ERROR, reinterpret_cast<uintptr_t>(&why));
+        raiseFileError(QStringLiteral("无法打开帮助文件%1：文件已损坏，或者不是帮助文件。"), windowsFile,
+                       why.description ? QString::fromUtf8(why.description) : QString());
     }
     return result;
 }

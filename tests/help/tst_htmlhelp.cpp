@@ -1,12 +1,19 @@
 // The help control loader with the built control and opexam's built help file:
 // what a missing or unfit library reports, loading and initialising once at the
-// first request, the default topic and a named topic shown, a missing help file.
+// first request, the default topic and a named topic shown, a missing help file;
+// hostile help files (made by the test) refused with their reason, contents
+// nested beyond reason shown within bounds, pages that point at local files.
+#include "chm_fixture.h"
+#include "tools/hhctrl/chm_archive.h"
+
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
 #include "platform/help/htmlhelp.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -49,6 +56,14 @@ private slots:
     void firstRequestLoadsAndInitialisesOnce();
     void namedTopicAndContents();
     void missingHelpFileRaises();
+    void hostileFileRaisesWithReasonAndHelpGoesOn();
+    void deepContentsShownWithinBounds();
+    void pageLoadsNothingOutsideTheFile_data();
+    void pageLoadsNothingOutsideTheFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString write(const QString &name, const QByteArray &bytes) { return chm_fixture::write(m_dir, name, bytes); }
 };
 
 void TestHtmlHelp::noLibraryRaisesAndStoresNothing()
@@ -156,6 +171,96 @@ void TestHtmlHelp::missingHelpFileRaises()
     QVERIFY(raisedBy([&] { HtmlHelp(nullptr, missing, HH_DISPLAY_TOPIC, 0); }).startsWith(QStringLiteral("无法打开")));
     // The control stays bound.
     QVERIFY(htmlHelpLoaded());
+}
+
+void TestHtmlHelp::hostileFileRaisesWithReasonAndHelpGoesOn()
+{
+    using namespace chm_fixture;
+    const QString hostile = write(QStringLiteral("huge.chm"),
+                                  build({{"/#SYSTEM", system("toc.hhc", "index.htm", "x"), quint64(1) << 40},
+                                         {"/index.htm", "<p>x"}}));
+    QCOMPARE(raisedBy([&] { HtmlHelp(nullptr, hostile, HH_DISPLAY_TOPIC, 0); }),
+             QStringLiteral("无法打开帮助文件“") + windowsPath(hostile)
+                 + QStringLiteral("”：文件已损坏，或者不是帮助文件。\n"
+                                  "文件中的条目“/#SYSTEM”声明的长度为 1099511627776 字节，超过了允许的 33554432 字节。"));
+    // A file the library cannot even take apart: the reader crashes, the program does not.
+    const QString crashing = write(QStringLiteral("window0.chm"), build(compressionRecords(0)));
+    QVERIFY(raisedBy([&] { HtmlHelp(nullptr, crashing, HH_DISPLAY_TOPIC, 0); })
+                .endsWith(QStringLiteral("：文件已损坏，或者不是帮助文件。\n读取帮助文件时出错，读取程序异常退出（信号 8）。")));
+
+    // The delivered help file shows as before.
+    QVERIFY(HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0) != 0);
+    auto *page = helpWindow()->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
+    QCOMPARE(page->source().path(), QStringLiteral("/index.htm"));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("使用说明")));
+}
+
+void TestHtmlHelp::deepContentsShownWithinBounds()
+{
+    QByteArray contents;
+    for (int i = 0; i < 50000; ++i)
+        contents += "<ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"level\">"
+                    "<param name=\"Local\" value=\"index.htm\"></object>";
+    const QString file = write(QStringLiteral("deep.chm"), chm_fixture::helpFile("<p>deep contents", contents));
+    QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
+    QWidget *window = helpWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Fixture"));
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("helpContents"));
+    int depth = 0;
+    for (QTreeWidgetItem *item = tree->topLevelItem(0); item; item = item->child(0)) {
+        QVERIFY(item->isExpanded());
+        ++depth;
+    }
+    QCOMPARE(depth, hhctrl::kMaxContentsDepth);
+    QTRY_VERIFY(window->isVisible());
+}
+
+void TestHtmlHelp::pageLoadsNothingOutsideTheFile_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("file: url") << QStringLiteral("file:///dev/zero") << false;
+    QTest::newRow("file: url without slashes") << QStringLiteral("file:/etc/passwd") << false;
+    QTest::newRow("absolute path") << QStringLiteral("/etc/passwd") << false;
+    QTest::newRow("path out of the file") << QStringLiteral("../../../../etc/passwd") << false;
+    QTest::newRow("qrc") << QStringLiteral("qrc:/qt-project.org/qmime/freedesktop.org.xml") << false;
+    QTest::newRow("web") << QStringLiteral("http://127.0.0.1:9/x.png") << false;
+    QTest::newRow("data") << QStringLiteral("data:text/plain,x") << false;
+    QTest::newRow("the file's own picture") << QStringLiteral("pic.png") << true;
+    QTest::newRow("the file's own scheme") << QStringLiteral("ms-its:other.chm::/pic.png") << true;
+}
+
+void TestHtmlHelp::pageLoadsNothingOutsideTheFile()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, loads);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString file = write(QStringLiteral("local.chm"),
+                               chm_fixture::build({{"/#SYSTEM", chm_fixture::system("", "index.htm", "Local")},
+                                                   {"/index.htm", "<p>page<img src=\"file:///dev/zero\">"
+                                                                  "<a href=\"file:///etc/passwd\">link</a>"},
+                                                   {"/pic.png", png}}));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
+    QVERIFY2(clock.elapsed() < 5000, "the page's picture of /dev/zero is not read");
+    auto *page = helpWindow()->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("page")));
+    QCOMPARE(!page->loadResource(QTextDocument::ImageResource, QUrl(url)).value<QImage>().isNull(), loads);
+    QCOMPARE(!page->loadResource(QTextDocument::HtmlResource, QUrl(url)).toString().isEmpty(), loads);
+
+    // Following the page's file: link shows nothing else.
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Tab);
+    QVERIFY(page->textCursor().hasSelection()); // the link
+    QTest::keyClick(page, Qt::Key_Return);
+    QCOMPARE(page->source().path(), QStringLiteral("/index.htm"));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("page")));
 }
 
 int main(int argc, char **argv)

@@ -1,30 +1,81 @@
-// Reading a compiled help file with chmlib.
+// Reading a compiled help file through the reader process.
 #include "chm_archive.h"
 
+#include "reader_protocol.h"
+
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtEndian>
-
-#include <chm_lib.h>
 
 namespace hhctrl {
 
 namespace {
 
-QByteArray objectPath(const QString &path)
+bool isPage(const QString &path)
 {
-    QString p = path;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.startsWith(QLatin1Char('/')))
-        p.prepend(QLatin1Char('/'));
-    return p.toUtf8();
+    return path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
 }
 
-int collect(chmFile *, chmUnitInfo *ui, void *context)
+// A tag's text between "<" and ">": its name (lower case), whether it closes, and
+// the attributes "name" and "value" where it has them.
+struct Tag {
+    QString name;
+    bool closing = false;
+    QString nameAttribute;
+    QString valueAttribute;
+};
+
+Tag readTag(QStringView text)
 {
-    static_cast<QStringList *>(context)->append(QString::fromUtf8(ui->path));
-    return CHM_ENUMERATOR_CONTINUE;
+    Tag tag;
+    qsizetype i = 0;
+    if (i < text.size() && text[i] == QLatin1Char('/')) {
+        tag.closing = true;
+        ++i;
+    }
+    const qsizetype nameStart = i;
+    while (i < text.size() && text[i].isLetterOrNumber())
+        ++i;
+    tag.name = text.mid(nameStart, i - nameStart).toString().toLower();
+    if (tag.name != QLatin1String("param"))
+        return tag;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i].isSpace() || text[i] == QLatin1Char('/')))
+            ++i;
+        const qsizetype keyStart = i;
+        while (i < text.size() && !text[i].isSpace() && text[i] != QLatin1Char('=') && text[i] != QLatin1Char('/'))
+            ++i;
+        const QString key = text.mid(keyStart, i - keyStart).toString().toLower();
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+        QString value;
+        if (i < text.size() && text[i] == QLatin1Char('=')) {
+            ++i;
+            while (i < text.size() && text[i].isSpace())
+                ++i;
+            if (i < text.size() && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\''))) {
+                const QChar quote = text[i++];
+                const qsizetype valueStart = i;
+                while (i < text.size() && text[i] != quote)
+                    ++i;
+                value = text.mid(valueStart, i - valueStart).toString();
+                ++i;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < text.size() && !text[i].isSpace())
+                    ++i;
+                value = text.mid(valueStart, i - valueStart).toString();
+            }
+        }
+        if (key == QLatin1String("name"))
+            tag.nameAttribute = value;
+        else if (key == QLatin1String("value"))
+            tag.valueAttribute = value;
+        if (key.isEmpty() && i == keyStart)
+            ++i; // a stray character: step over it
+    }
+    return tag;
 }
 
 } // namespace
@@ -37,61 +88,125 @@ QString decodeText(const QByteArray &bytes)
     return decoder(bytes);
 }
 
-ChmArchive::~ChmArchive() { close(); }
+QString entryPath(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!p.startsWith(QLatin1Char('/')))
+        p.prepend(QLatin1Char('/'));
+    return p;
+}
+
+bool ChmArchive::refuse(const QString &reason)
+{
+    close();
+    m_error = reason;
+    return false;
+}
 
 bool ChmArchive::open(const QString &file)
 {
     close();
-    m_file = chm_open(QFile::encodeName(file).constData());
-    if (!m_file)
-        return false;
+    const ReaderReply listing = m_reader.request(reader::kOpen, QFile::encodeName(file));
+    if (listing.kind != ReaderReply::Ok)
+        return refuse(listing.kind == ReaderReply::Missing ? QStringLiteral("文件头不是帮助文件的格式。") : listing.reason);
+    for (const QByteArray &name : listing.data.split('\0'))
+        if (!name.isEmpty()) {
+            m_entries.append(QString::fromUtf8(name));
+            m_lookup.insert(m_entries.last().toLower());
+        }
     m_fileName = file;
-    readSystem();
+    m_open = true;
+
+    QByteArray system;
+    if (!readWhole(QStringLiteral("/#SYSTEM"), &system))
+        return false;
+    m_system = parseSystem(system);
+    const QStringList all = files();
+    if (m_system.contentsFile.isEmpty() || !contains(m_system.contentsFile)) {
+        m_system.contentsFile.clear();
+        for (const QString &f : all)
+            if (f.endsWith(QLatin1String(".hhc"), Qt::CaseInsensitive)) {
+                m_system.contentsFile = f;
+                break;
+            }
+    }
+    if (!m_system.contentsFile.isEmpty()) {
+        QByteArray sitemap;
+        if (!readWhole(m_system.contentsFile, &sitemap))
+            return false;
+        m_contents = parseSitemap(decodeText(sitemap));
+    }
+    if (m_system.defaultTopic.isEmpty() || !contains(m_system.defaultTopic)) {
+        m_system.defaultTopic.clear();
+        if (!m_contents.isEmpty())
+            m_system.defaultTopic = m_contents.first().local;
+        for (const QString &f : all)
+            if (m_system.defaultTopic.isEmpty() && isPage(f))
+                m_system.defaultTopic = f;
+    }
     return true;
 }
 
 void ChmArchive::close()
 {
-    if (m_file)
-        chm_close(m_file);
-    m_file = nullptr;
+    m_open = false;
     m_fileName.clear();
-    m_title.clear();
-    m_defaultTopic.clear();
-    m_contentsFile.clear();
+    m_error.clear();
+    m_entries.clear();
+    m_lookup.clear();
+    m_system = SystemInfo();
+    m_contents.clear();
 }
 
-bool ChmArchive::contains(const QString &path) const
+// An entry read while opening: missing is no entry, anything else refuses the file.
+bool ChmArchive::readWhole(const QString &path, QByteArray *data)
 {
-    chmUnitInfo ui;
-    return m_file && chm_resolve_object(m_file, objectPath(path).constData(), &ui) == CHM_RESOLVE_SUCCESS;
+    if (!contains(path))
+        return true;
+    const ReaderReply reply = m_reader.request(reader::kRead, entryPath(path).toUtf8());
+    if (reply.kind == ReaderReply::Refused || reply.kind == ReaderReply::Failed)
+        return refuse(reply.reason);
+    *data = reply.data;
+    return true;
 }
 
-QByteArray ChmArchive::read(const QString &path) const
+bool ChmArchive::contains(const QString &path) const { return m_open && m_lookup.contains(entryPath(path).toLower()); }
+
+QByteArray ChmArchive::read(const QString &path)
 {
-    chmUnitInfo ui;
-    if (!m_file || chm_resolve_object(m_file, objectPath(path).constData(), &ui) != CHM_RESOLVE_SUCCESS)
+    if (!contains(path))
         return QByteArray();
-    QByteArray data(qsizetype(ui.length), Qt::Uninitialized);
-    const LONGINT64 got = chm_retrieve_object(m_file, &ui, reinterpret_cast<unsigned char *>(data.data()), 0,
-                                              LONGINT64(ui.length));
-    data.truncate(got > 0 ? qsizetype(got) : 0);
-    return data;
+    const ReaderReply reply = m_reader.request(reader::kRead, entryPath(path).toUtf8());
+    if (reply.kind == ReaderReply::Refused)
+        m_error = reply.reason;
+    if (reply.kind == ReaderReply::Failed) {
+        // The reader crashed or hung on this file: nothing more is asked of it
+        // until the file is opened again.
+        const QString file = m_fileName;
+        refuse(reply.reason);
+        m_fileName = file;
+    }
+    return reply.kind == ReaderReply::Ok ? reply.data : QByteArray();
 }
 
+// Files as the help file lists them to a reader: paths of pages and pictures,
+// neither the file's own records ("/#...", "/$...", "::...") nor folders.
 QStringList ChmArchive::files() const
 {
     QStringList out;
-    if (m_file)
-        chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collect, &out);
+    for (const QString &entry : m_entries)
+        if (entry.startsWith(QLatin1Char('/')) && !entry.startsWith(QLatin1String("/#"))
+            && !entry.startsWith(QLatin1String("/$")) && !entry.endsWith(QLatin1Char('/')))
+            out.append(entry);
     return out;
 }
 
 // #SYSTEM: a 4-byte version, then records of a 2-byte code, a 2-byte length and
 // that many bytes; code 0 names the contents file, 2 the default topic, 3 the title.
-void ChmArchive::readSystem()
+SystemInfo ChmArchive::parseSystem(const QByteArray &system)
 {
-    const QByteArray system = read(QStringLiteral("/#SYSTEM"));
+    SystemInfo info;
     qsizetype pos = 4;
     while (pos + 4 <= system.size()) {
         const quint16 code = qFromLittleEndian<quint16>(system.constData() + pos);
@@ -106,81 +221,75 @@ void ChmArchive::readSystem()
             value.truncate(nul);
         const QString text = QString::fromLocal8Bit(value);
         if (code == 0)
-            m_contentsFile = QString::fromUtf8(objectPath(text));
+            info.contentsFile = entryPath(text);
         else if (code == 2)
-            m_defaultTopic = QString::fromUtf8(objectPath(text));
+            info.defaultTopic = entryPath(text);
         else if (code == 3)
-            m_title = decodeText(value);
+            info.title = decodeText(value);
     }
-    const QStringList all = files();
-    if (m_contentsFile.isEmpty() || !contains(m_contentsFile)) {
-        m_contentsFile.clear();
-        for (const QString &f : all)
-            if (f.endsWith(QLatin1String(".hhc"), Qt::CaseInsensitive)) {
-                m_contentsFile = f;
-                break;
-            }
-    }
-    if (m_defaultTopic.isEmpty() || !contains(m_defaultTopic)) {
-        m_defaultTopic.clear();
-        const QList<ContentsEntry> tree = contents();
-        if (!tree.isEmpty())
-            m_defaultTopic = tree.first().local;
-        for (const QString &f : all)
-            if (m_defaultTopic.isEmpty() && (f.endsWith(QLatin1String(".htm")) || f.endsWith(QLatin1String(".html"))))
-                m_defaultTopic = f;
-    }
+    return info;
 }
 
-QList<ContentsEntry> ChmArchive::contents() const
-{
-    if (m_contentsFile.isEmpty())
-        return {};
-    return parseSitemap(decodeText(read(m_contentsFile)));
-}
-
+// One pass over the tags, each character looked at once. The lists nest as the
+// text says up to kMaxContentsDepth; deeper ones add to the deepest list.
 QList<ContentsEntry> ChmArchive::parseSitemap(const QString &html)
 {
-    static const QRegularExpression token(
-        QStringLiteral("<(/?)(ul|object)\\b[^>]*>|<param\\s+name\\s*=\\s*\"([^\"]*)\"\\s+value\\s*=\\s*\"([^\"]*)\"[^>]*>"),
-        QRegularExpression::CaseInsensitiveOption);
     QList<ContentsEntry> root;
     QList<QList<ContentsEntry> *> stack{&root};
     ContentsEntry current;
     bool inObject = false;
-    int depth = 0; // lists opened, the outermost one included
-    auto it = token.globalMatch(html);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString tag = m.captured(2).toLower();
-        const bool closing = !m.captured(1).isEmpty();
-        if (tag == QLatin1String("ul")) {
-            if (!closing) {
+    qsizetype depth = 0; // lists opened, the outermost one included
+    int count = 0;
+    qsizetype pos = 0;
+    while (count < kMaxContentsEntries) {
+        const qsizetype start = html.indexOf(QLatin1Char('<'), pos);
+        if (start < 0)
+            break;
+        qsizetype end = start + 1;
+        for (QChar quote; end < html.size(); ++end) {
+            const QChar c = html.at(end);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"')) {
+                quote = c;
+            } else if (c == QLatin1Char('>')) {
+                break;
+            }
+        }
+        if (end >= html.size())
+            break; // an unfinished tag ends the text
+        const Tag tag = readTag(QStringView(html).mid(start + 1, end - start - 1));
+        pos = end + 1;
+        if (tag.name == QLatin1String("ul")) {
+            if (!tag.closing) {
                 ++depth;
-                if (depth > 1 && !stack.last()->isEmpty())
-                    stack.append(&stack.last()->last().children);
-                else if (depth > 1)
-                    stack.append(stack.last());
+                if (depth > 1) {
+                    QList<ContentsEntry> *list = stack.last();
+                    stack.append(stack.size() < kMaxContentsDepth && !list->isEmpty() ? &list->last().children : list);
+                }
             } else if (depth > 0) {
                 --depth;
                 if (stack.size() > 1)
                     stack.removeLast();
             }
-        } else if (tag == QLatin1String("object")) {
-            if (!closing) {
+        } else if (tag.name == QLatin1String("object")) {
+            if (!tag.closing) {
                 inObject = true;
                 current = ContentsEntry();
             } else if (inObject) {
                 inObject = false;
-                if (!current.name.isEmpty() && depth > 0)
+                if (!current.name.isEmpty() && depth > 0) {
                     stack.last()->append(current);
+                    ++count;
+                }
             }
-        } else if (inObject) {
-            const QString name = m.captured(3).toLower();
+        } else if (tag.name == QLatin1String("param") && inObject) {
+            const QString name = tag.nameAttribute.toLower();
             if (name == QLatin1String("name"))
-                current.name = m.captured(4);
+                current.name = tag.valueAttribute.left(kMaxNameLength);
             else if (name == QLatin1String("local"))
-                current.local = QString::fromUtf8(objectPath(m.captured(4)));
+                current.local = entryPath(tag.valueAttribute.left(kMaxNameLength));
         }
     }
     return root;

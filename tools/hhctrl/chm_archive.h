@@ -1,14 +1,17 @@
-// A compiled help file (.chm) read through chmlib: its files by path, the title,
-// default topic and contents file named in its #SYSTEM record, and the contents
-// tree parsed from the .hhc sitemap. No widgets here.
+// A compiled help file (.chm) as the help control reads it: its entries by path,
+// the title, default topic and contents file named in its #SYSTEM record, and the
+// contents tree parsed from the .hhc sitemap. chmlib is called only by the reader
+// process (reader_process.h); what comes back is checked and bounded here. No
+// widgets here.
 #pragma once
+
+#include "reader_process.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-
-struct chmFile;
 
 namespace hhctrl {
 
@@ -18,40 +21,69 @@ struct ContentsEntry {
     QList<ContentsEntry> children;
 };
 
+// What the #SYSTEM record names ("/..." paths; empty where it names nothing).
+struct SystemInfo {
+    QString contentsFile;
+    QString defaultTopic;
+    QString title;
+};
+
+// What a contents tree may hold: deeper lists are kept at the deepest level,
+// entries past the count are left out.
+constexpr int kMaxContentsDepth = 32;
+constexpr int kMaxContentsEntries = 20000;
+constexpr int kMaxNameLength = 1024;
+
 class ChmArchive {
 public:
     ChmArchive() = default;
-    ~ChmArchive();
     ChmArchive(const ChmArchive &) = delete;
     ChmArchive &operator=(const ChmArchive &) = delete;
 
+    // false when the file cannot be opened: errorString() says why (one Chinese
+    // sentence). The contents are read at once.
     bool open(const QString &file);
     void close();
-    bool isOpen() const { return m_file != nullptr; }
+    // Open and its reader sound: a reader that failed on a later read closes it.
+    bool isOpen() const { return m_open; }
     QString fileName() const { return m_fileName; }
+    QString errorString() const { return m_error; }
 
-    // path with or without the leading "/"; false when the file has no such entry.
+    // path with or without the leading "/", letter case aside as the file's own
+    // lookup does; false when the file has no such entry.
     bool contains(const QString &path) const;
-    QByteArray read(const QString &path) const;
+    // The entry's bytes; empty when it is missing or cannot be read (errorString()).
+    QByteArray read(const QString &path);
     QStringList files() const;
 
-    QString title() const { return m_title; }
-    QString defaultTopic() const { return m_defaultTopic; } // "/..."
-    QList<ContentsEntry> contents() const;
+    QString title() const { return m_system.title; }
+    QString defaultTopic() const { return m_system.defaultTopic; } // "/..."
+    QList<ContentsEntry> contents() const { return m_contents; }
 
-    // The entries of a sitemap (.hhc) text, nested as its lists are.
+    ReaderProcess &reader() { return m_reader; }
+
+    // The entries of a sitemap (.hhc) text, nested as its lists are, within the
+    // bounds above.
     static QList<ContentsEntry> parseSitemap(const QString &html);
+    // The records of a #SYSTEM entry.
+    static SystemInfo parseSystem(const QByteArray &system);
 
 private:
-    void readSystem();
+    bool refuse(const QString &reason);
+    bool readWhole(const QString &path, QByteArray *data);
 
-    chmFile *m_file = nullptr;
+    ReaderProcess m_reader;
+    bool m_open = false;
     QString m_fileName;
-    QString m_title;
-    QString m_defaultTopic;
-    QString m_contentsFile;
+    QString m_error;
+    QStringList m_entries;
+    QSet<QString> m_lookup; // lower case
+    SystemInfo m_system;
+    QList<ContentsEntry> m_contents;
 };
 
 QString decodeText(const QByteArray &bytes);
+// A path inside the help file in its own form: "/" first, forward slashes.
+QString entryPath(const QString &path);
 
 } // namespace hhctrl

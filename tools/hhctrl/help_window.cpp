@@ -1,6 +1,7 @@
 // The help control's window.
 #include "help_window.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -10,22 +11,50 @@
 
 namespace hhctrl {
 
-ChmBrowser::ChmBrowser(const ChmArchive &archive, QWidget *parent) : QTextBrowser(parent), m_archive(archive)
+namespace {
+
+// A page, picture or style sheet of the help file itself: no scheme, or the help
+// file's own schemes ("ms-its:Help.chm::/page.htm", "mk:@MSITStore:...").
+bool insideHelpFile(const QUrl &url)
 {
-    setOpenExternalLinks(true); // web links leave for the desktop's browser
+    const QString scheme = url.scheme().toLower();
+    return scheme.isEmpty() || scheme == QLatin1String("ms-its") || scheme == QLatin1String("mk")
+        || scheme == QLatin1String("its");
 }
 
+bool webLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+} // namespace
+
+ChmBrowser::ChmBrowser(ChmArchive &archive, QWidget *parent) : QTextBrowser(parent), m_archive(archive)
+{
+    // Links are followed here: pages of the help file in this window, web links in
+    // the desktop's browser, anything else (local files, other schemes) not at all.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (webLink(url))
+            QDesktopServices::openUrl(url);
+        else if (insideHelpFile(url))
+            setSource(url);
+    });
+}
+
+// Always an answer of the resource's type, empty when the file has no such entry:
+// given none, the document would open a local file itself.
 QVariant ChmBrowser::loadResource(int type, const QUrl &name)
 {
-    if (!name.scheme().isEmpty() && name.scheme() != QLatin1String("ms-its") && name.scheme() != QLatin1String("mk"))
-        return QTextBrowser::loadResource(type, name);
-    QString path = name.path();
-    const qsizetype inner = path.indexOf(QLatin1String("::"));
-    if (inner >= 0)
-        path = path.mid(inner + 2);
-    const QByteArray data = m_archive.read(path);
-    if (data.isEmpty())
-        return QVariant();
+    QByteArray data;
+    if (insideHelpFile(name)) {
+        QString path = name.path();
+        const qsizetype inner = path.indexOf(QLatin1String("::"));
+        if (inner >= 0)
+            path = path.mid(inner + 2);
+        data = m_archive.read(path);
+    }
     if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
         return decodeText(data);
     if (type == QTextDocument::ImageResource)
@@ -57,11 +86,18 @@ HelpWindow::HelpWindow()
 
 bool HelpWindow::showTopic(const QString &file, const QString &topic)
 {
-    if (m_archive.fileName() != file || !m_archive.isOpen()) {
-        if (!m_archive.open(file))
+    m_error.clear();
+    const bool opening = m_archive.fileName() != file || !m_archive.isOpen();
+    if (opening) {
+        if (!m_archive.open(file)) {
+            // Nothing of the file shown before stays: its entries cannot be read now.
+            m_error = m_archive.errorString();
+            m_contents->clear();
+            m_page->clear();
             return false;
+        }
         m_contents->clear();
-        fillContents(nullptr, m_archive.contents());
+        fillContents(m_contents, nullptr, m_archive.contents());
         m_contents->expandAll();
         setWindowTitle(m_archive.title().isEmpty() ? file : m_archive.title());
     }
@@ -69,19 +105,28 @@ bool HelpWindow::showTopic(const QString &file, const QString &topic)
     QString bare = page;
     if (bare.contains(QLatin1Char('#')))
         bare.truncate(bare.indexOf(QLatin1Char('#')));
-    if (page.isEmpty() || !m_archive.contains(bare))
+    if (page.isEmpty() || !m_archive.contains(bare)) {
+        m_error = page.isEmpty() ? QStringLiteral("文件中没有可以显示的页面。")
+                                 : QStringLiteral("文件中没有页面“%1”。").arg(bare);
         return false;
-    m_page->setSource(QUrl(page));
+    }
+    const QUrl url(page);
+    // Another file's page of the same name is not this one: load it again.
+    const bool samePage = m_page->source().matches(url, QUrl::RemoveFragment);
+    m_page->setSource(url);
+    if (opening && samePage)
+        m_page->reload();
     return true;
 }
 
-void HelpWindow::fillContents(QTreeWidgetItem *parent, const QList<ContentsEntry> &entries)
+// The tree is no deeper than the contents (kMaxContentsDepth), so neither is this.
+void HelpWindow::fillContents(QTreeWidget *tree, QTreeWidgetItem *parent, const QList<ContentsEntry> &entries)
 {
     for (const ContentsEntry &entry : entries) {
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_contents);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, entry.name);
         item->setData(0, Qt::UserRole, entry.local);
-        fillContents(item, entry.children);
+        fillContents(tree, item, entry.children);
     }
 }
 

@@ -12,14 +12,16 @@ class QTreeWidgetItem;
 
 namespace hhctrl {
 
+// Shows pages of the help file only: whatever a page points at, nothing outside
+// the file's own entries is loaded (web links still go to the desktop's browser).
 class ChmBrowser : public QTextBrowser {
     Q_OBJECT
 public:
-    ChmBrowser(const ChmArchive &archive, QWidget *parent);
+    ChmBrowser(ChmArchive &archive, QWidget *parent);
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
-    const ChmArchive &m_archive;
+    ChmArchive &m_archive;
 };
 
 class HelpWindow : public QWidget {
@@ -28,16 +30,21 @@ public:
     HelpWindow();
 
     // Opens the file and shows the topic (its default topic when empty);
-    // false when the file cannot be opened or has no such page.
+    // false when the file cannot be opened or has no such page (errorString()).
     bool showTopic(const QString &file, const QString &topic);
+    QString errorString() const { return m_error; }
+    ChmArchive &archive() { return m_archive; }
+
+    // The entries as items of the tree, nested as they are.
+    static void fillContents(QTreeWidget *tree, QTreeWidgetItem *parent, const QList<ContentsEntry> &entries);
 
 private:
-    void fillContents(QTreeWidgetItem *parent, const QList<ContentsEntry> &entries);
     void contentsClicked(QTreeWidgetItem *item);
 
     ChmArchive m_archive;
     QTreeWidget *m_contents;
     ChmBrowser *m_page;
+    QString m_error;
 };
 
 } // namespace hhctrl

@@ -1,7 +1,8 @@
 // The entry of the help control library, called by the programs' loader with an
 // ANSI-style file argument (here a native path, UTF-8): "file.chm",
 // "file.chm::/page.htm" or either with ">window" after it. Two commands:
-// HH_INITIALIZE fills the caller's cookie, HH_DISPLAY_TOPIC shows the page.
+// HH_INITIALIZE fills the caller's cookie, HH_DISPLAY_TOPIC shows the page, and
+// HH_GET_LAST_ERROR tells why the last HH_DISPLAY_TOPIC showed nothing.
 #include "help_window.h"
 
 #include <QApplication>
@@ -14,6 +15,16 @@ namespace {
 
 constexpr unsigned kDisplayTopic = 0x0000;
 constexpr unsigned kInitialize = 0x001C;
+constexpr unsigned kGetLastError = 0x0014;
+
+// Filled by HH_GET_LAST_ERROR; the description (UTF-8) lasts until the next call.
+struct LastError {
+    int cbStruct;
+    int hr;
+    const char *description;
+};
+
+QByteArray lastError;
 
 quint32 initializations = 0;
 QPointer<hhctrl::HelpWindow> window;
@@ -30,8 +41,17 @@ extern "C" __attribute__((visibility("default"))) uintptr_t HtmlHelpA(void *hwnd
             *reinterpret_cast<quint32 *>(dwData) = ++initializations;
         return 1;
     }
+    if (uCommand == kGetLastError) {
+        auto *error = reinterpret_cast<LastError *>(dwData);
+        if (!error || error->cbStruct < int(sizeof(LastError)))
+            return 0;
+        error->hr = lastError.isEmpty() ? 0 : int(0x80004005); // E_FAIL
+        error->description = lastError.isEmpty() ? nullptr : lastError.constData();
+        return 1;
+    }
     if (uCommand != kDisplayTopic || !pszFile || !qApp)
         return 0;
+    lastError.clear();
 
     QString file = QFile::decodeName(pszFile);
     const qsizetype windowName = file.indexOf(QLatin1Char('>'));
@@ -45,8 +65,10 @@ extern "C" __attribute__((visibility("default"))) uintptr_t HtmlHelpA(void *hwnd
     }
     if (!window)
         window = new hhctrl::HelpWindow;
-    if (!window->showTopic(file, topic))
+    if (!window->showTopic(file, topic)) {
+        lastError = window->errorString().toUtf8();
         return 0;
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,0 +1,219 @@
+// The help control's reading of a help file, with its reader process: contents
+// sitemaps nested, quoted and bounded as a hostile file may have them; hostile
+// files refused with their reason (a huge declared length, data past the end, a
+// looping directory, the library dividing by zero or never ending), the next file
+// read as before by a new reader.
+#include "chm_fixture.h"
+#include "tools/hhctrl/chm_archive.h"
+#include "tools/hhctrl/reader_protocol.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace hhctrl;
+
+namespace {
+
+QString kHelpFile = QStringLiteral(ORAVIK_BIN_DIR "/help/sj/Help.chm");
+
+// Depth of the first-child chain and the number of entries in all.
+int depthOf(const QList<ContentsEntry> &entries)
+{
+    int depth = 0;
+    for (const QList<ContentsEntry> *level = &entries; !level->isEmpty(); level = &level->first().children)
+        ++depth;
+    return depth;
+}
+
+int countOf(const QList<ContentsEntry> &entries)
+{
+    int count = 0;
+    QList<const QList<ContentsEntry> *> todo{&entries};
+    while (!todo.isEmpty()) {
+        const QList<ContentsEntry> *level = todo.takeLast();
+        count += int(level->size());
+        for (const ContentsEntry &e : *level)
+            todo.append(&e.children);
+    }
+    return count;
+}
+
+QString entry(const QString &name, const QString &local = QString())
+{
+    return QStringLiteral("<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"%1\">%2</object>")
+        .arg(name, local.isEmpty() ? QString() : QStringLiteral("<param name=\"Local\" value=\"%1\">").arg(local));
+}
+
+} // namespace
+
+class TestChmArchive : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sitemap_data();
+    void sitemap();
+    void systemRecords();
+    void refusedFiles_data();
+    void refusedFiles();
+    void oversizedPageIsNotRead();
+
+private:
+    QTemporaryDir m_dir;
+    QString write(const QByteArray &bytes);
+};
+
+void TestChmArchive::initTestCase()
+{
+    ReaderProcess::setProgram(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader"));
+    QVERIFY(QFile::exists(ReaderProcess::program()));
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestChmArchive::write(const QByteArray &bytes)
+{
+    static int n = 0;
+    return chm_fixture::write(m_dir, QStringLiteral("f%1.chm").arg(++n), bytes);
+}
+
+void TestChmArchive::sitemap_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("tree"); // name[local](children) ...
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("nested") << QStringLiteral("<UL>") + entry(QStringLiteral("a"), QStringLiteral("a.htm"))
+            + QStringLiteral("<ul>") + entry(QStringLiteral("b"), QStringLiteral("dir\\b.htm")) + QStringLiteral("</ul>")
+            + entry(QStringLiteral("c")) + QStringLiteral("</UL>")
+                            << QStringLiteral("a[/a.htm](b[/dir/b.htm]) c[]") << 2 << 3;
+    QTest::newRow("quotes hold '>' and the value may come first")
+        << QStringLiteral("<ul><li><OBJECT type=\"text/sitemap\"><param value=\"x > y\" name='Name'>"
+                          "<param name=Local value=p.htm></OBJECT></ul>")
+        << QStringLiteral("x > y[/p.htm]") << 1 << 1;
+    QTest::newRow("an entry outside any list is no entry")
+        << entry(QStringLiteral("out")) + QStringLiteral("<ul>") + entry(QStringLiteral("in")) + QStringLiteral("</ul>")
+        << QStringLiteral("in[]") << 1 << 1;
+    QTest::newRow("an unfinished tag ends the text")
+        << QStringLiteral("<ul>") + entry(QStringLiteral("a")) + QStringLiteral("<object <param name=\"Name\" value=\"b")
+        << QStringLiteral("a[]") << 1 << 1;
+    QTest::newRow("stray closings") << QStringLiteral("</ul></object></ul><ul>") + entry(QStringLiteral("a"))
+                                    << QStringLiteral("a[]") << 1 << 1;
+
+    // 50,000 lists deep, an entry in each: the tree stops deepening at the bound,
+    // the entries past the count are left out.
+    QString deep;
+    for (int i = 0; i < 50000; ++i)
+        deep += QStringLiteral("<ul>") + entry(QStringLiteral("e"));
+    QTest::newRow("50,000 deep") << deep << QString() << kMaxContentsDepth << kMaxContentsEntries;
+    QString wide = QStringLiteral("<ul>");
+    for (int i = 0; i < kMaxContentsEntries + 10; ++i)
+        wide += entry(QString::number(i));
+    QTest::newRow("more entries than the bound") << wide << QString() << 1 << kMaxContentsEntries;
+    QTest::newRow("an overlong name is cut")
+        << QStringLiteral("<ul>") + entry(QString(5000, QLatin1Char('n'))) << QString(kMaxNameLength, QLatin1Char('n')) + QStringLiteral("[]")
+        << 1 << 1;
+}
+
+void TestChmArchive::sitemap()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, tree);
+    QFETCH(int, depth);
+    QFETCH(int, count);
+    QElapsedTimer clock;
+    clock.start();
+    const QList<ContentsEntry> entries = ChmArchive::parseSitemap(html);
+    QVERIFY2(clock.elapsed() < 5000, "one pass over the text");
+    QCOMPARE(depthOf(entries), depth);
+    QCOMPARE(countOf(entries), count);
+    if (tree.isEmpty())
+        return;
+    std::function<QString(const QList<ContentsEntry> &)> show = [&](const QList<ContentsEntry> &level) {
+        QStringList parts;
+        for (const ContentsEntry &e : level)
+            parts << e.name + QLatin1Char('[') + e.local + QLatin1Char(']')
+                    + (e.children.isEmpty() ? QString() : QLatin1Char('(') + show(e.children) + QLatin1Char(')'));
+        return parts.join(QLatin1Char(' '));
+    };
+    QCOMPARE(show(entries), tree);
+}
+
+void TestChmArchive::systemRecords()
+{
+    SystemInfo info = ChmArchive::parseSystem(chm_fixture::system("toc.hhc", "dir\\p.htm", "标题"));
+    QCOMPARE(info.contentsFile, QStringLiteral("/toc.hhc"));
+    QCOMPARE(info.defaultTopic, QStringLiteral("/dir/p.htm"));
+    // A record running past the end is not read; those before it are.
+    QByteArray cut = chm_fixture::system("toc.hhc", "p.htm", "title");
+    cut.chop(3);
+    info = ChmArchive::parseSystem(cut);
+    QCOMPARE(info.defaultTopic, QStringLiteral("/p.htm"));
+    QVERIFY(info.title.isEmpty());
+}
+
+void TestChmArchive::refusedFiles_data()
+{
+    using namespace chm_fixture;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("not a help file") << QByteArray("ITSF and nothing more") << QStringLiteral("文件头不是帮助文件的格式。");
+    QTest::newRow("#SYSTEM declared 2^40 bytes long")
+        << build({{"/#SYSTEM", system("toc.hhc", "index.htm", "x"), quint64(1) << 40}, {"/index.htm", "<p>x"}})
+        << QStringLiteral("文件中的条目“/#SYSTEM”声明的长度为 1099511627776 字节，超过了允许的 33554432 字节。");
+    QTest::newRow("contents running past the end of the file")
+        << build({{"/#SYSTEM", system("toc.hhc", "index.htm", "x")}, {"/toc.hhc", "<ul>", 100000}})
+        << QStringLiteral("文件中的条目“/toc.hhc”声明的长度为 100000 字节，超出了文件本身的大小。");
+    QTest::newRow("directory block pointing at itself")
+        << helpFile("<p>page", QByteArray(), Options{0}) << QStringLiteral("文件目录首尾相连，同一条目重复出现。");
+    // The library divides by zero while opening: the reader ends on the signal.
+    QTest::newRow("compression window of 0")
+        << build(compressionRecords(0) + QList<Entry>{{"/index.htm", "<p>x"}})
+        << QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 8）。");
+    // An empty directory block that is its own successor: the library's listing
+    // never ends; the reader is stopped.
+    QTest::newRow("listing that never ends") << build({}, Options{0})
+                                             << QStringLiteral("读取帮助文件超过 1 秒没有完成，已被中止。");
+}
+
+void TestChmArchive::refusedFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    ReaderProcess::setRequestTimeout(1000);
+    ChmArchive archive;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!archive.open(write(file)));
+    QVERIFY(clock.elapsed() < 3000);
+    QCOMPARE(archive.errorString(), reason);
+    QVERIFY(!archive.isOpen());
+    QVERIFY(archive.contents().isEmpty());
+
+    // The same archive (a new reader where the old one ended) reads the next file.
+    ReaderProcess::setRequestTimeout(5000);
+    QVERIFY2(archive.open(kHelpFile), qPrintable(archive.errorString()));
+    QCOMPARE(archive.defaultTopic(), QStringLiteral("/index.htm"));
+    QVERIFY(archive.read(QStringLiteral("exam.htm")).contains("<html"));
+    QCOMPARE(archive.contents().size(), 1);
+}
+
+void TestChmArchive::oversizedPageIsNotRead()
+{
+    using namespace chm_fixture;
+    ChmArchive archive;
+    QVERIFY(archive.open(write(build({{"/#SYSTEM", system("", "index.htm", "x")},
+                                      {"/index.htm", "<p>page"},
+                                      {"/big.png", "PNG", quint64(1) << 40}}))));
+    QVERIFY(archive.read(QStringLiteral("big.png")).isEmpty());
+    QVERIFY(archive.errorString().contains(QStringLiteral("“/big.png”声明的长度为 1099511627776 字节")));
+    // A refused entry leaves the file open.
+    QVERIFY(archive.isOpen());
+    QCOMPARE(archive.read(QStringLiteral("/index.htm")), QByteArray("<p>page"));
+}
+
+QTEST_GUILESS_MAIN(TestChmArchive)
+#include "tst_chm_archive.moc"

@@ -1,0 +1,86 @@
+// libFuzzer entry for the help file as the help control reads it. An input that
+// starts as a help file does ("ITSF") is written to a scratch file and opened by
+// a hidden help window: the reader process lists and reads it, the control reads
+// #SYSTEM and the contents, fills and expands the tree and shows the first page.
+// Any other input goes to one of the control's own parsers, by its first byte:
+// 'S' the #SYSTEM records, 'R' a reply frame's status and payload, anything else
+// a contents sitemap, parsed and filled into a tree.
+// The reader is kept between inputs and started again only when it has died; at
+// the end the number of readers started and of those that crashed is printed.
+#include "../chm_archive.h"
+#include "../help_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+QString scratch[2];
+hhctrl::HelpWindow *window = nullptr;
+QTreeWidget *tree = nullptr;
+int inputs = 0;
+
+void report()
+{
+    if (!window)
+        return;
+    const hhctrl::ReaderProcess &reader = window->archive().reader();
+    fprintf(stderr, "fuzz_chm: %d help files, %d readers started, %d crashed, %d stopped for time\n", inputs,
+            reader.starts(), reader.crashes(), reader.timeouts());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication app(*argc, *argv);
+    hhctrl::ReaderProcess::setProgram(QStringLiteral(ORAVIK_CHM_READER));
+    hhctrl::ReaderProcess::setRequestTimeout(3000);
+    const QString dir = QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp");
+    for (int i = 0; i < 2; ++i)
+        scratch[i] = QStringLiteral("%1/fuzz_chm_%2_%3.chm").arg(dir).arg(getpid()).arg(i);
+    window = new hhctrl::HelpWindow;
+    tree = new QTreeWidget;
+    atexit([] {
+        report();
+        for (const QString &file : scratch)
+            QFile::remove(file);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (bytes.startsWith("ITSF")) {
+        // Two names in turn: each input is a file the window has not opened.
+        const QString &file = scratch[inputs++ % 2];
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            abort();
+        out.write(bytes);
+        out.close();
+        window->showTopic(file, QString());
+        (void)window->errorString();
+        return 0;
+    }
+    if (bytes.startsWith('S')) {
+        (void)hhctrl::ChmArchive::parseSystem(bytes.mid(1));
+        return 0;
+    }
+    if (bytes.startsWith('R') && bytes.size() >= 2) {
+        (void)hhctrl::decodeReply(bytes.at(1), bytes.mid(2));
+        return 0;
+    }
+    tree->clear();
+    hhctrl::HelpWindow::fillContents(tree, nullptr, hhctrl::ChmArchive::parseSitemap(hhctrl::decodeText(bytes)));
+    tree->expandAll();
+    return 0;
+}

@@ -1,0 +1,60 @@
+// The help control's side of its reader process (chm_reader, beside the control):
+// starts it when first asked, sends one request at a time and waits for the reply
+// no longer than a time limit, never takes a reply larger than a help file's entry
+// may be. A reader that crashes, hangs or answers garbage is killed; the request
+// fails with a Chinese reason and the next request starts a new reader.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace hhctrl {
+
+struct ReaderReply {
+    enum Kind { Ok, Missing, Refused, Failed };
+    Kind kind = Failed; // Refused: the reader declined the file or entry; Failed: the reader itself failed
+    QByteArray data;
+    QString reason; // Refused and Failed: one Chinese sentence
+};
+
+// A reply frame's status and payload as the reader sent them, whatever they hold.
+ReaderReply decodeReply(char status, const QByteArray &payload);
+
+class ReaderProcess {
+public:
+    ReaderProcess() = default;
+    ~ReaderProcess();
+    ReaderProcess(const ReaderProcess &) = delete;
+    ReaderProcess &operator=(const ReaderProcess &) = delete;
+
+    ReaderReply request(char operation, const QByteArray &payload);
+    void stop();
+    bool running() const { return m_pid > 0; }
+    // How many readers this one has started, how many of them ended by a signal,
+    // and how many were stopped for taking too long.
+    int starts() const { return m_starts; }
+    int crashes() const { return m_crashes; }
+    int timeouts() const { return m_timeouts; }
+
+    // The reader's file (default: chm_reader beside the library holding this code)
+    // and the time one request may take.
+    static void setProgram(const QString &path);
+    static QString program();
+    static void setRequestTimeout(int milliseconds);
+    static int requestTimeout();
+
+private:
+    bool start(QString *reason);
+    ReaderReply fail(const QString &reason);
+    ReaderReply died();
+
+    pid_t m_pid = -1;
+    int m_socket = -1;
+    int m_starts = 0;
+    int m_crashes = 0;
+    int m_timeouts = 0;
+};
+
+} // namespace hhctrl
