@@ -11,6 +11,7 @@
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
+#include "shell/form_parts.h"
 #include "shell/main.h"
 
 #include <QLabel>
@@ -45,9 +46,7 @@ TForm_begin::TForm_begin(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Fra
         l->setObjectName(name);
         l->setFont(font);
         l->setAttribute(Qt::WA_TranslucentBackground);
-        QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        l->setPalette(palette);
+        setTextColour(l, colour);
         l->move(left, top);
         if (width > 0) {
             l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -91,22 +90,16 @@ TForm_begin::TForm_begin(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Fra
     for (QLabel *warning : {Label32, Label34}) {
         warning->setAttribute(Qt::WA_TranslucentBackground, false);
         warning->setAttribute(Qt::WA_NoSystemBackground, false);
-        warning->setAutoFillBackground(true);
-        QPalette palette = warning->palette();
-        palette.setColor(QPalette::Window, kWarningGround);
-        warning->setPalette(palette);
+        setBackground(warning, kWarningGround);
         // The ground reaches a little round the text, which stays in its place.
         warning->setContentsMargins(6, 2, 6, 2);
         warning->move(warning->x() - 6, warning->y() - 2);
         warning->adjustSize();
     }
 
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("开始考试并计时"));
-    SpeedButton1->setAutoRaise(true);
+    SpeedButton1 = speedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("开始考试并计时"),
+                               QRect(119, 368, 401, 49));
     SpeedButton1->setFont(pixelFont(QStringLiteral("楷体_GB2312"), 21, true));
-    SpeedButton1->setGeometry(119, 368, 401, 49);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         if (!platform::guard([this] { SpeedButton1Click(); }))
             ReturnAfterFailedStart();

@@ -10,6 +10,7 @@
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
+#include "shell/form_parts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,18 +29,16 @@ TForm_dialog::TForm_dialog(QWidget *parent)
     platform::setFormDesign(this, {QSize(275, 138), platform::FormDesign::Size::Client,
                                    platform::FormDesign::Place::Centred, {}});
     setFont(pixelFont(QStringLiteral("新宋体"), 12, true));
-    QPalette black = palette();
-    black.setColor(QPalette::WindowText, Qt::black);
 
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(12, 14, 32, 32);
     LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("icon_question.bmp"));
 
-    auto label = [this, &black](const QString &name, const QString &text, int left, int top) {
+    auto label = [this](const QString &name, const QString &text, int left, int top) {
         auto *l = new QLabel(text, this);
         l->setObjectName(name);
-        l->setPalette(black);
+        setTextColour(l, Qt::black);
         l->setGeometry(left, top, left == 56 ? 100 : 120, 16);
         return l;
     };

@@ -23,6 +23,7 @@
 #include "platform/winshell/winshell.h"
 #include "platform/zip/zip_extract.h"
 #include "shell/form_look.h"
+#include "shell/form_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,18 +130,16 @@ TForm_exam::TForm_exam(QWidget *parent)
     Bevel4 = bevel(Panel1, QStringLiteral("Bevel4"), QFrame::Sunken, QRect(342, 7, 296, 36));
 
     const QFont labelFont = songti(14, true);
-    QPalette labelPalette;
-    labelPalette.setColor(QPalette::WindowText, clHotLight);
     Label1 = new QLabel(QStringLiteral("考生文件夹"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(labelFont);
-    Label1->setPalette(labelPalette);
+    setTextColour(Label1, clHotLight);
     Label1->adjustSize();
     Label1->move(14, 25 - Label1->height() / 2);
     lblStudentPath = new QLabel(Panel1);
     lblStudentPath->setObjectName(QStringLiteral("lblStudentPath"));
     lblStudentPath->setFont(labelFont);
-    lblStudentPath->setPalette(labelPalette);
+    setTextColour(lblStudentPath, clHotLight);
     lblStudentPath->setCursor(Qt::PointingHandCursor);
     lblStudentPath->setToolTip(QStringLiteral("双击可以打开考生文件夹！"));
     lblStudentPath->setGeometry(Label1->x() + Label1->width() + 10, Label1->y(), 190, Label1->height());

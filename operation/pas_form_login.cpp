@@ -17,6 +17,7 @@
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
+#include "shell/form_parts.h"
 #include "shell/main.h"
 
 #include <QCloseEvent>
@@ -73,9 +74,7 @@ TForm_login::TForm_login(QWidget *parent)
     RxLabel1 = new platform::ShadowLabel(QStringLiteral("第27次全国计算机等级考试 考生登录"), this);
     RxLabel1->setObjectName(QStringLiteral("RxLabel1"));
     RxLabel1->setFont(pixelFont(QStringLiteral("宋体"), 32, true));
-    QPalette titlePalette = RxLabel1->palette();
-    titlePalette.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
-    RxLabel1->setPalette(titlePalette);
+    setTextColour(RxLabel1, QColor(0, 0, 128)); // navy
     RxLabel1->setShadowColor(Qt::white);
     RxLabel1->move(48, 48);
     RxLabel1->adjustSize();

@@ -12,6 +12,7 @@
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
 #include "platform/window/form_geometry.h"
+#include "shell/form_parts.h"
 #include "shell/main.h"
 
 #include <QApplication>
@@ -35,10 +36,7 @@ QFrame *makePanel(QWidget *form, int left, int width)
 {
     auto *panel = new QFrame(form);
     // The panels keep the standard face colour of their own over the blue form.
-    QPalette face = panel->palette();
-    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    panel->setPalette(face);
-    panel->setAutoFillBackground(true);
+    setBackground(panel, QApplication::palette().color(QPalette::Window));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(1);
     // Panels stand one pixel above the client area, as the bar's design has it.
@@ -111,10 +109,7 @@ TForm_title::TForm_title(QWidget *parent)
     font.setPixelSize(12);
     setFont(font);
     // The form's own colour is blue; the texts keep the standard text colour.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::blue);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackground(this, Qt::blue);
 
     Panel1 = makePanel(this, -1, 87);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -17,6 +17,7 @@
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
+#include "shell/form_parts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -56,18 +57,12 @@ Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(38);
-    Image1 = new platform::Image(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("analy_top.bmp"));
-    m_topPicture = Image1->pixmap();
+    Image1 = new BarPicture(Panel1, QStringLiteral("Image1"), QStringLiteral("analy_top.bmp"));
     Image2 = new platform::Image(Panel1);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(8, 3, 32, 32);
     LoadCarriedPicture(Image2, gPicturePath + QStringLiteral("icon_analy.bmp"));
-    lblTitle = new QLabel(QStringLiteral("Oravik——试题评析"), Panel1);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFont(songti(16, true));
-    lblTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    lblTitle = barTitle(Panel1, QStringLiteral("Oravik——试题评析"));
     lblTitle->setGeometry(48, 7, 400, 24);
 
     ScBox_Analy = new platform::ScrollBox(this);
@@ -94,21 +89,9 @@ Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
     pnl_bar = new QWidget(this);
     pnl_bar->setObjectName(QStringLiteral("pnl_bar"));
     pnl_bar->setFixedHeight(49);
-    Image4 = new platform::Image(pnl_bar);
-    Image4->setObjectName(QStringLiteral("Image4"));
-    LoadCarriedPicture(Image4, gPicturePath + QStringLiteral("analy_bottom.bmp"));
-    m_bottomPicture = Image4->pixmap();
-    mimgLogin = new TMyImage(pnl_bar);
-    mimgLogin->setObjectName(QStringLiteral("mimgLogin"));
-    mimgLogin->ImgIndex = 24;
-    mimgLogin->setTag(1);
-    mimgLogin->setHint(QStringLiteral("返回"));
-    mimgLogin->setToolTip(QStringLiteral("返回"));
+    Image4 = new BarPicture(pnl_bar, QStringLiteral("Image4"), QStringLiteral("analy_bottom.bmp"));
+    mimgLogin = returnButton(pnl_bar, QPoint(560, 7));
     mimgLogin->setAutoSize(true);
-    mimgLogin->setGeometry(560, 7, 40, 38);
-    LoadCarriedPicture(mimgLogin, SkinFile(mimgLogin, QStringLiteral("-1.bmp")));
-    mimgLogin->OnMouseEnter = [this](QObject *sender) { mimgLoginMouseEnter(sender); };
-    mimgLogin->OnMouseLeave = [this](QObject *sender) { mimgLoginMouseLeave(sender); };
     connect(mimgLogin, &platform::Image::clicked, this, &Tform_analy::mimgLoginClick);
 
     auto *layout = new QVBoxLayout(this);
@@ -131,12 +114,8 @@ Tform_analy::~Tform_analy()
 void Tform_analy::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Image1->setGeometry(0, 0, width(), Panel1->height());
-    Image4->setGeometry(0, 0, width(), pnl_bar->height());
-    if (!m_topPicture.isNull())
-        Image1->setPixmap(m_topPicture.scaled(Image1->size()));
-    if (!m_bottomPicture.isNull())
-        Image4->setPixmap(m_bottomPicture.scaled(Image4->size()));
+    Image1->stretchTo(QSize(width(), Panel1->height()));
+    Image4->stretchTo(QSize(width(), pnl_bar->height()));
     // The back button keeps its place at the footer's right end.
     mimgLogin->move(std::max(0, width() - 80), 7);
     Image2->raise();
@@ -225,14 +204,4 @@ void Tform_analy::FormClose()
 {
     if (Form_exam)
         Form_exam->setEnabled(true);
-}
-
-void Tform_analy::mimgLoginMouseEnter(QObject *sender)
-{
-    SkinEnter(static_cast<TMyImage *>(sender));
-}
-
-void Tform_analy::mimgLoginMouseLeave(QObject *sender)
-{
-    SkinLeave(static_cast<TMyImage *>(sender));
 }

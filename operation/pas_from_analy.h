@@ -3,7 +3,8 @@
 // drawn into one scrolling picture. One instance, form_analy, created hidden.
 #pragma once
 
-#include <QPixmap>
+#include "shell/form_parts.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
@@ -34,7 +35,7 @@ public:
     void DrawAnalysis();
 
     QWidget *Panel1 = nullptr;
-    platform::Image *Image1 = nullptr;
+    BarPicture *Image1 = nullptr;
     platform::Image *Image2 = nullptr;
     QLabel *lblTitle = nullptr;
     platform::ScrollBox *ScBox_Analy = nullptr;
@@ -44,12 +45,10 @@ public:
     platform::db::DataSource *ds_Analy = nullptr;
     platform::RVStyle *RVS_Choice = nullptr;
     QWidget *pnl_bar = nullptr;
-    platform::Image *Image4 = nullptr;
+    BarPicture *Image4 = nullptr;
     TMyImage *mimgLogin = nullptr;
 
     void mimgLoginClick();
-    void mimgLoginMouseEnter(QObject *sender);
-    void mimgLoginMouseLeave(QObject *sender);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -57,8 +56,6 @@ protected:
 
 private:
     void FormClose();
-    QPixmap m_topPicture;
-    QPixmap m_bottomPicture;
 };
 
 extern Tform_analy *form_analy;

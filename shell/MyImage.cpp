@@ -100,6 +100,12 @@ void SkinShowNormal(TMyImage *button)
     SkinLoad(button, SkinFile(button, QStringLiteral("-1.bmp")));
 }
 
+void FollowSkin(TMyImage *button)
+{
+    button->OnMouseEnter = [button](QObject *) { SkinEnter(button); };
+    button->OnMouseLeave = [button](QObject *) { SkinLeave(button); };
+}
+
 namespace {
 void showHintAtPointer(TMyImage *button)
 {

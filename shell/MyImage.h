@@ -45,6 +45,9 @@ void SkinSelect(TMyImage *button);
 void SkinUnselect(TMyImage *button);
 // Reloads the normal picture of the button's current stem (Tag unchanged).
 void SkinShowNormal(TMyImage *button);
+// The button follows the standard protocol on its own: the pointer entering
+// and leaving it runs SkinEnter and SkinLeave.
+void FollowSkin(TMyImage *button);
 
 // Hint-popup variant: the standard protocol, and the hint shown at once at the
 // pointer.

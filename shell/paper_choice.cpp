@@ -69,8 +69,7 @@ TfmPaperChoice::TfmPaperChoice(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     for (TMyImage *image : {Myimage1, Myimage2}) {
         image->setAutoSize(true);
         LoadCarriedPicture(image, SkinFile(image, QStringLiteral("-1.bmp")));
-        image->OnMouseEnter = [this](QObject *sender) { Myimage1MouseEnter(sender); };
-        image->OnMouseLeave = [this](QObject *sender) { Myimage1MouseLeave(sender); };
+        FollowSkin(image);
     }
     connect(Myimage1, &platform::Image::clicked, this, &TfmPaperChoice::Myimage1Click);
     connect(Myimage2, &platform::Image::clicked, this, &TfmPaperChoice::Myimage2Click);
@@ -105,16 +104,6 @@ void TfmPaperChoice::Myimage1Click()
 void TfmPaperChoice::Myimage2Click()
 {
     done(2);
-}
-
-void TfmPaperChoice::Myimage1MouseEnter(QObject *Sender)
-{
-    SkinEnter(static_cast<TMyImage *>(Sender));
-}
-
-void TfmPaperChoice::Myimage1MouseLeave(QObject *Sender)
-{
-    SkinLeave(static_cast<TMyImage *>(Sender));
 }
 
 void TfmPaperChoice::reject()

@@ -31,8 +31,6 @@ public:
 
     void Myimage1Click();
     void Myimage2Click();
-    void Myimage1MouseEnter(QObject *Sender);
-    void Myimage1MouseLeave(QObject *Sender);
 
     // The system's close command ends the dialog with the cancel result.
     void reject() override;

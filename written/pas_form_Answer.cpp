@@ -14,6 +14,7 @@
 #include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
+#include "shell/form_parts.h"
 #include "written/pas_form_bs.h"
 #include "written/verdict_images.h"
 
@@ -45,20 +46,6 @@ QLabel *captionPanel(const QString &text, QWidget *parent, const QString &name)
     return panel;
 }
 
-platform::DBRichView *hiddenView(QWidget *parent, const QString &name, int width,
-                                 platform::db::DataSource *source, const QString &field,
-                                 platform::RVStyle *style)
-{
-    auto *view = new platform::DBRichView(parent);
-    view->setObjectName(name);
-    view->hide();
-    view->resize(width, 20);
-    view->setStyle(style);
-    view->setDataField(field);
-    view->setDataSource(source);
-    return view;
-}
-
 // Writes text with its top-left corner at (x, y).
 void textOut(QPainter &painter, int x, int y, const QString &text)
 {
@@ -80,34 +67,14 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedHeight(38);
-    Image1 = new platform::Image(Panel2);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("analy_top.bmp"));
-    m_topPicture = Image1->pixmap();
-    lblTitle = new QLabel(QStringLiteral("Oravik——练习日志"), Panel2);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFont(songti(16, true));
-    lblTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    lblTitle->adjustSize();
-    lblTitle->move(130, 7);
+    Image1 = new BarPicture(Panel2, QStringLiteral("Image1"), QStringLiteral("analy_top.bmp"));
+    lblTitle = barTitle(Panel2, QStringLiteral("Oravik——练习日志"));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(49);
-    Image3 = new platform::Image(Panel1);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    LoadCarriedPicture(Image3, gPicturePath + QStringLiteral("analy_bottom.bmp"));
-    m_bottomPicture = Image3->pixmap();
-    mimgLogin = new TMyImage(Panel1);
-    mimgLogin->setObjectName(QStringLiteral("mimgLogin"));
-    mimgLogin->ImgIndex = 24;
-    mimgLogin->setTag(1);
-    mimgLogin->setHint(QStringLiteral("返回"));
-    mimgLogin->setToolTip(QStringLiteral("返回"));
-    mimgLogin->setGeometry(526, 7, 40, 38);
-    LoadCarriedPicture(mimgLogin, SkinFile(mimgLogin, QStringLiteral("-1.bmp")));
-    mimgLogin->OnMouseEnter = [this](QObject *sender) { mimgLoginMouseEnter(sender); };
-    mimgLogin->OnMouseLeave = [this](QObject *sender) { mimgLoginMouseLeave(sender); };
+    Image3 = new BarPicture(Panel1, QStringLiteral("Image3"), QStringLiteral("analy_bottom.bmp"));
+    mimgLogin = returnButton(Panel1, QPoint(526, 7));
     connect(mimgLogin, &platform::Image::clicked, this, &TForm_Answer::mimgLoginClick);
 
     // The answer list on the right.
@@ -120,29 +87,14 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     auto *sheetLabel = new QLabel(QStringLiteral("答 题 纸"), scBox_answer->contents());
     sheetLabel->setObjectName(QStringLiteral("Label1"));
     sheetLabel->lower();
-    ListView_Answer = new QTreeWidget(scBox_answer->contents());
-    ListView_Answer->setObjectName(QStringLiteral("ListView_Answer"));
-    ListView_Answer->setColumnCount(4);
-    ListView_Answer->setHeaderLabels({QStringLiteral("题号"), QStringLiteral("标准答案"),
-                                      QStringLiteral("考生答案"), QStringLiteral("对错")});
+    ListView_Answer = resultList(scBox_answer->contents(),
+                                 {QStringLiteral("题号"), QStringLiteral("标准答案"), QStringLiteral("考生答案"),
+                                  QStringLiteral("对错")},
+                                 songti(12));
     ListView_Answer->setColumnWidth(0, 50);
     ListView_Answer->setColumnWidth(1, 67);
     ListView_Answer->setColumnWidth(2, 67);
     ListView_Answer->setColumnWidth(3, 40);
-    ListView_Answer->setRootIsDecorated(false);
-    ListView_Answer->setItemsExpandable(false);
-    ListView_Answer->setUniformRowHeights(true);
-    ListView_Answer->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView_Answer->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView_Answer->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView_Answer->setIconSize(QSize(16, 16));
-    ListView_Answer->header()->setStretchLastSection(false);
-    ListView_Answer->header()->setSectionsMovable(false);
-    ListView_Answer->setFont(songti(12));
-    ListView_Answer->setStyleSheet(resultListStyleSheet());
-    QPalette listPalette = ListView_Answer->palette();
-    listPalette.setColor(QPalette::Base, clInfoBk);
-    ListView_Answer->setPalette(listPalette);
     scBox_answer->setClientAligned(ListView_Answer);
     ImageList_small = VerdictImages();
     connect(ListView_Answer, &QTreeWidget::itemClicked, this, [this] { ListView_AnswerClick(); });
@@ -213,9 +165,10 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     RVS_Choice->setObjectName(QStringLiteral("RVS_Choice"));
     RVS_A = new platform::RVStyle(this);
     RVS_A->setObjectName(QStringLiteral("RVS_A"));
-    dbrv_Choice = hiddenView(ScrollBox2->contents(), QStringLiteral("dbrv_Choice"), 400, ds_Title,
-                             QStringLiteral("Rec_Title"), RVS_Choice);
-    DBRV_A = hiddenView(ScrollBox1->contents(), QStringLiteral("DBRV_A"), 380, ds_Answer, QString(), RVS_A);
+    dbrv_Choice = hiddenDocumentView(ScrollBox2->contents(), QStringLiteral("dbrv_Choice"), QSize(400, 20), ds_Title,
+                                     QStringLiteral("Rec_Title"), RVS_Choice);
+    DBRV_A = hiddenDocumentView(ScrollBox1->contents(), QStringLiteral("DBRV_A"), QSize(380, 20), ds_Answer,
+                                QString(), RVS_A);
 }
 
 TForm_Answer::~TForm_Answer()
@@ -233,12 +186,8 @@ void TForm_Answer::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     // The bars' pictures stretch over the bars.
-    Image1->setGeometry(0, 0, width(), Panel2->height());
-    Image3->setGeometry(0, 0, width(), Panel1->height());
-    if (!m_topPicture.isNull())
-        Image1->setPixmap(m_topPicture.scaled(Image1->size()));
-    if (!m_bottomPicture.isNull())
-        Image3->setPixmap(m_bottomPicture.scaled(Image3->size()));
+    Image1->stretchTo(QSize(width(), Panel2->height()));
+    Image3->stretchTo(QSize(width(), Panel1->height()));
     lblTitle->raise();
     mimgLogin->raise();
 }
@@ -413,14 +362,4 @@ void TForm_Answer::ShowBlank(int BlankNo, const QString &StdAnswer, const QStrin
 void TForm_Answer::mimgLoginClick()
 {
     close();
-}
-
-void TForm_Answer::mimgLoginMouseEnter(QObject *Sender)
-{
-    SkinEnter(static_cast<TMyImage *>(Sender));
-}
-
-void TForm_Answer::mimgLoginMouseLeave(QObject *Sender)
-{
-    SkinLeave(static_cast<TMyImage *>(Sender));
 }

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "shell/MyImage.h"
+#include "shell/form_parts.h"
 
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
 #include <QList>
-#include <QPixmap>
 #include <QString>
 #include <QVector>
 
@@ -36,10 +36,10 @@ public:
 
     // ---- Components -------------------------------------------------------
     QWidget *Panel2 = nullptr; // header
-    platform::Image *Image1 = nullptr;
+    BarPicture *Image1 = nullptr;
     QLabel *lblTitle = nullptr;
     QWidget *Panel1 = nullptr; // footer
-    platform::Image *Image3 = nullptr;
+    BarPicture *Image3 = nullptr;
     TMyImage *mimgLogin = nullptr; // "返回"
 
     platform::ScrollBox *scBox_answer = nullptr;
@@ -75,8 +75,6 @@ public:
     void ListView_AnswerClick();
     void ListView_AnswerSelectItem(QTreeWidgetItem *Item, bool Selected);
     void mimgLoginClick();
-    void mimgLoginMouseEnter(QObject *Sender);
-    void mimgLoginMouseLeave(QObject *Sender);
 
     // Shows the viewer modally; returns when it is closed.
     int ShowModal();
@@ -90,8 +88,6 @@ private:
     void ShowBlank(int BlankNo, const QString &StdAnswer, const QString &UserAnswer);
     int Render(platform::DBRichView *View, platform::Image *Image);
 
-    QPixmap m_topPicture;
-    QPixmap m_bottomPicture;
     // The font the option picture writes with: the default one until a blank
     // has been shown, the list's font from then on.
     QFont m_canvasFont;

@@ -12,6 +12,7 @@
 #include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
+#include "shell/form_parts.h"
 #include "shell/main.h"
 #include "written/main_launchers.h"
 #include "written/pas_form_Answer.h"
@@ -59,16 +60,6 @@ private:
     Tform_Log *m_form;
 };
 
-QToolButton *speedButton(const QString &caption, QWidget *parent, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setAutoRaise(true);
-    button->setFixedSize(100, 30);
-    return button;
-}
-
 } // namespace
 
 Tform_Log::Tform_Log(QWidget *parent) : QDialog(parent)
@@ -83,15 +74,9 @@ Tform_Log::Tform_Log(QWidget *parent) : QDialog(parent)
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedHeight(38);
-    Image1 = new platform::Image(Panel2);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("analy_top.bmp"));
-    m_topPicture = Image1->pixmap();
-    lblTitle = new QLabel(QStringLiteral("Oravik——练习日志"), Panel2);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFont(songti(16, true));
-    lblTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    lblTitle->move(130, 7);
+    Image1 = new BarPicture(Panel2, QStringLiteral("Image1"), QStringLiteral("analy_top.bmp"));
+    lblTitle = barTitle(Panel2, QStringLiteral("Oravik——练习日志"));
+    // The caption changes with the role; the label keeps its designed size.
     lblTitle->resize(400, 24);
 
     // The fixed statement of the list: the written attempts whose paper is in
@@ -132,26 +117,12 @@ Tform_Log::Tform_Log(QWidget *parent) : QDialog(parent)
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(49);
-    Image3 = new platform::Image(Panel1);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    LoadCarriedPicture(Image3, gPicturePath + QStringLiteral("analy_bottom.bmp"));
-    m_bottomPicture = Image3->pixmap();
-    sbtn_Redo = speedButton(QStringLiteral("重做试题"), Panel1, QStringLiteral("sbtn_Redo"));
-    sbtn_Redo->move(20, 10);
-    sbtn_View = speedButton(QStringLiteral("查看结果"), Panel1, QStringLiteral("sbtn_View"));
-    sbtn_View->move(130, 10);
+    Image3 = new BarPicture(Panel1, QStringLiteral("Image3"), QStringLiteral("analy_bottom.bmp"));
+    sbtn_Redo = speedButton(Panel1, QStringLiteral("sbtn_Redo"), QStringLiteral("重做试题"), QRect(20, 10, 100, 30));
+    sbtn_View = speedButton(Panel1, QStringLiteral("sbtn_View"), QStringLiteral("查看结果"), QRect(130, 10, 100, 30));
     connect(sbtn_Redo, &QToolButton::clicked, this, &Tform_Log::sbtn_RedoClick);
     connect(sbtn_View, &QToolButton::clicked, this, &Tform_Log::sbtn_ViewClick);
-    mimgLogin = new TMyImage(Panel1);
-    mimgLogin->setObjectName(QStringLiteral("mimgLogin"));
-    mimgLogin->ImgIndex = 24;
-    mimgLogin->setTag(1);
-    mimgLogin->setHint(QStringLiteral("返回"));
-    mimgLogin->setToolTip(QStringLiteral("返回"));
-    mimgLogin->setGeometry(526, 7, 40, 38);
-    LoadCarriedPicture(mimgLogin, SkinFile(mimgLogin, QStringLiteral("-1.bmp")));
-    mimgLogin->OnMouseEnter = [this](QObject *sender) { mimgLoginMouseEnter(sender); };
-    mimgLogin->OnMouseLeave = [this](QObject *sender) { mimgLoginMouseLeave(sender); };
+    mimgLogin = returnButton(Panel1, QPoint(526, 7));
     connect(mimgLogin, &platform::Image::clicked, this, &Tform_Log::mimgLoginClick);
 
     auto *layout = new QVBoxLayout(this);
@@ -179,12 +150,8 @@ void Tform_Log::SetColumnTitles()
 void Tform_Log::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    Image1->setGeometry(0, 0, width(), Panel2->height());
-    Image3->setGeometry(0, 0, width(), Panel1->height());
-    if (!m_topPicture.isNull())
-        Image1->setPixmap(m_topPicture.scaled(Image1->size()));
-    if (!m_bottomPicture.isNull())
-        Image3->setPixmap(m_bottomPicture.scaled(Image3->size()));
+    Image1->stretchTo(QSize(width(), Panel2->height()));
+    Image3->stretchTo(QSize(width(), Panel1->height()));
     lblTitle->raise();
     sbtn_Redo->raise();
     sbtn_View->raise();
@@ -301,14 +268,4 @@ void Tform_Log::sbtn_ViewClick()
 void Tform_Log::mimgLoginClick()
 {
     close();
-}
-
-void Tform_Log::mimgLoginMouseEnter(QObject *Sender)
-{
-    SkinEnter(static_cast<TMyImage *>(Sender));
-}
-
-void Tform_Log::mimgLoginMouseLeave(QObject *Sender)
-{
-    SkinLeave(static_cast<TMyImage *>(Sender));
 }

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "shell/MyImage.h"
+#include "shell/form_parts.h"
 
 #include <QDialog>
-#include <QPixmap>
 
 class QLabel;
 class QPainter;
@@ -31,13 +31,13 @@ public:
 
     // ---- Components -------------------------------------------------------
     QWidget *Panel2 = nullptr; // header
-    platform::Image *Image1 = nullptr;
+    BarPicture *Image1 = nullptr;
     QLabel *lblTitle = nullptr;
     platform::DBGrid *dg_log = nullptr;
     platform::db::DataSource *DataSource1 = nullptr;
     platform::db::Query *qry_Log = nullptr;
     QWidget *Panel1 = nullptr; // footer
-    platform::Image *Image3 = nullptr;
+    BarPicture *Image3 = nullptr;
     QToolButton *sbtn_Redo = nullptr; // "重做试题"
     QToolButton *sbtn_View = nullptr; // "查看结果" or "错题回顾"
     TMyImage *mimgLogin = nullptr;    // "返回"
@@ -60,8 +60,6 @@ public:
     void sbtn_RedoClick();
     void sbtn_ViewClick();
     void mimgLoginClick();
-    void mimgLoginMouseEnter(QObject *Sender);
-    void mimgLoginMouseLeave(QObject *Sender);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -69,9 +67,6 @@ protected:
 private:
     void SetColumnTitles();
     bool HasCurrentAttempt() const;
-
-    QPixmap m_topPicture;
-    QPixmap m_bottomPicture;
 };
 
 extern Tform_Log *form_Log;

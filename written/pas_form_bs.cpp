@@ -21,6 +21,7 @@
 #include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/form_look.h"
+#include "shell/form_parts.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
 #include "written/clock.h"
@@ -111,22 +112,6 @@ const QColor clCream(255, 251, 240);
 const QColor clSkyBlue(166, 202, 240);
 const QColor clTeal(0, 128, 128);
 
-void setBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
-}
-
 QLabel *fixedLabel(QWidget *parent, const QString &text, int left, int top,
                    bool underline = false)
 {
@@ -149,15 +134,12 @@ QLabel *fixedLabel(QWidget *parent, const QString &text, int left, int top,
     return label;
 }
 
-QToolButton *speedButton(QWidget *parent, const QString &name, const QString &text, int left,
-                         int width, const QString &glyph = QString())
+// A button of the bottom bar, in 宋体 14.
+QToolButton *barButton(QWidget *parent, const QString &name, const QString &text, int left, int width,
+                       const QString &glyph = QString())
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setAutoRaise(true);
+    QToolButton *button = speedButton(parent, name, text, QRect(left, 5, width, 25));
     button->setFont(songti(14));
-    button->setGeometry(left, 5, width, 25);
     if (!glyph.isEmpty()) {
         // The picture beside the caption; without its file the caption stands alone.
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -181,20 +163,6 @@ QString trimControls(const QString &text)
     while (end > begin && text.at(end - 1).unicode() <= 32)
         --end;
     return text.mid(begin, end - begin);
-}
-
-platform::DBRichView *documentView(QWidget *form, const QString &name, int width, int height,
-                                   platform::db::DataSource *source, const QString &field,
-                                   platform::RVStyle *style)
-{
-    auto *view = new platform::DBRichView(form);
-    view->setObjectName(name);
-    view->hide();
-    view->resize(width, height);
-    view->setStyle(style);
-    view->setDataField(field);
-    view->setDataSource(source);
-    return view;
 }
 
 // The paper's title label: its caption starts with a carriage return, which,
@@ -282,12 +250,9 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     setBackground(Panel1, clCream);
-    Image1 = new platform::Image(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
     // The bars' pictures belong to the window; without them the bars keep
     // their plain colours.
-    m_topStrip = platform::Image::carriedBitmap(gPicturePath + QStringLiteral("sheet_top.bmp"));
-    m_bottomStrip = platform::Image::carriedBitmap(gPicturePath + QStringLiteral("sheet_bottom.bmp"));
+    Image1 = new BarPicture(Panel1, QStringLiteral("Image1"), QStringLiteral("sheet_top.bmp"));
     fixedLabel(Panel1, QStringLiteral("姓名："), 16, 10);
     fixedLabel(Panel1, QStringLiteral("模拟"), 56, 10, true);
     fixedLabel(Panel1, QStringLiteral("考号："), 120, 10);
@@ -319,15 +284,14 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     Panel_info = new QWidget(this);
     Panel_info->setObjectName(QStringLiteral("Panel_info"));
     setBackground(Panel_info, clSkyBlue);
-    Image3 = new platform::Image(Panel_info);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    SpeedButton_Score = speedButton(Panel_info, QStringLiteral("SpeedButton_Score"),
-                                    QStringLiteral("交    卷"), 16, 100, QStringLiteral("sheet_score.bmp"));
-    SpeedButton_Analy = speedButton(Panel_info, QStringLiteral("SpeedButton_Analy"),
-                                    QStringLiteral("答案分析"), 136, 100, QStringLiteral("sheet_analy.bmp"));
-    SpeedButton3 = speedButton(Panel_info, QStringLiteral("SpeedButton3"),
-                               QStringLiteral("返    回"), 256, 100, QStringLiteral("sheet_return.bmp"));
-    SpeedButton_Time = speedButton(Panel_info, QStringLiteral("SpeedButton_Time"), QString(), 448, 201);
+    Image3 = new BarPicture(Panel_info, QStringLiteral("Image3"), QStringLiteral("sheet_bottom.bmp"));
+    SpeedButton_Score = barButton(Panel_info, QStringLiteral("SpeedButton_Score"),
+                                  QStringLiteral("交    卷"), 16, 100, QStringLiteral("sheet_score.bmp"));
+    SpeedButton_Analy = barButton(Panel_info, QStringLiteral("SpeedButton_Analy"),
+                                  QStringLiteral("答案分析"), 136, 100, QStringLiteral("sheet_analy.bmp"));
+    SpeedButton3 = barButton(Panel_info, QStringLiteral("SpeedButton3"),
+                             QStringLiteral("返    回"), 256, 100, QStringLiteral("sheet_return.bmp"));
+    SpeedButton_Time = barButton(Panel_info, QStringLiteral("SpeedButton_Time"), QString(), 448, 201);
     SpeedButton_Time->setFont(songti(14, true));
     setTextColour(SpeedButton_Time, Qt::blue);
     lbl_AnalyHint = new QLabel(QStringLiteral("提示：双击右边列表框中相应的题目编号，可以查看\n"
@@ -388,24 +352,8 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     Label1->setFont(sheetFont);
     Label1->adjustSize();
     Label1->move(48, 16);
-    ListView_Answer = new QTreeWidget(scBox_answer->contents());
-    ListView_Answer->setObjectName(QStringLiteral("ListView_Answer"));
-    ListView_Answer->setColumnCount(4);
-    ListView_Answer->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("标准答案"),
-                                      QStringLiteral("考生答案"), QStringLiteral("对错")});
-    ListView_Answer->setRootIsDecorated(false);
-    ListView_Answer->setItemsExpandable(false);
-    ListView_Answer->setUniformRowHeights(true);
-    ListView_Answer->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView_Answer->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView_Answer->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView_Answer->setIconSize(QSize(16, 16));
-    ListView_Answer->header()->setStretchLastSection(false);
-    ListView_Answer->header()->setSectionsMovable(false);
-    ListView_Answer->setStyleSheet(resultListStyleSheet());
-    QPalette listPalette = ListView_Answer->palette();
-    listPalette.setColor(QPalette::Base, clInfoBk);
-    ListView_Answer->setPalette(listPalette);
+    ListView_Answer = resultList(scBox_answer->contents(), {QStringLiteral("编号"), QStringLiteral("标准答案"),
+                                                              QStringLiteral("考生答案"), QStringLiteral("对错")});
     ListView_Answer->hide();
     scBox_answer->setClientAligned(ListView_Answer);
     ImageList_small = VerdictImages();
@@ -429,20 +377,20 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     RVS_B = new platform::RVStyle(this);
     RVS_C = new platform::RVStyle(this);
     RVS_D = new platform::RVStyle(this);
-    dbrv_Choice = documentView(this, QStringLiteral("dbrv_Choice"), 553, 57, ds_Choice,
-                               QStringLiteral("Rec_Title"), RVS_Choice);
-    DBRV_A = documentView(this, QStringLiteral("DBRV_A"), 553, 20, ds_Choice,
-                          QStringLiteral("Answer_A"), RVS_Choice);
-    DBRV_B = documentView(this, QStringLiteral("DBRV_B"), 553, 20, ds_Choice,
-                          QStringLiteral("Answer_B"), RVS_Choice);
-    DBRV_C = documentView(this, QStringLiteral("DBRV_C"), 553, 20, ds_Choice,
-                          QStringLiteral("Answer_C"), RVS_Choice);
-    DBRV_D = documentView(this, QStringLiteral("DBRV_D"), 553, 20, ds_Choice,
-                          QStringLiteral("Answer_D"), RVS_Choice);
-    DBRV_Blank = documentView(this, QStringLiteral("DBRV_Blank"), 553, 57, ds_Blank,
-                              QStringLiteral("Rec_Title"), RVS_Blank);
-    DBRV_Analy = documentView(this, QStringLiteral("DBRV_Analy"), 553, 25, ds_Blank,
-                              QStringLiteral("Rec_Analy"), RVS_Blank);
+    dbrv_Choice = hiddenDocumentView(this, QStringLiteral("dbrv_Choice"), QSize(553, 57), ds_Choice,
+                                     QStringLiteral("Rec_Title"), RVS_Choice);
+    DBRV_A = hiddenDocumentView(this, QStringLiteral("DBRV_A"), QSize(553, 20), ds_Choice,
+                                QStringLiteral("Answer_A"), RVS_Choice);
+    DBRV_B = hiddenDocumentView(this, QStringLiteral("DBRV_B"), QSize(553, 20), ds_Choice,
+                                QStringLiteral("Answer_B"), RVS_Choice);
+    DBRV_C = hiddenDocumentView(this, QStringLiteral("DBRV_C"), QSize(553, 20), ds_Choice,
+                                QStringLiteral("Answer_C"), RVS_Choice);
+    DBRV_D = hiddenDocumentView(this, QStringLiteral("DBRV_D"), QSize(553, 20), ds_Choice,
+                                QStringLiteral("Answer_D"), RVS_Choice);
+    DBRV_Blank = hiddenDocumentView(this, QStringLiteral("DBRV_Blank"), QSize(553, 57), ds_Blank,
+                                    QStringLiteral("Rec_Title"), RVS_Blank);
+    DBRV_Analy = hiddenDocumentView(this, QStringLiteral("DBRV_Analy"), QSize(553, 25), ds_Blank,
+                                    QStringLiteral("Rec_Analy"), RVS_Blank);
 
     connect(SpeedButton_Score, &QToolButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton_ScoreClick(); }));
@@ -1008,14 +956,10 @@ void TForm_bs::LayoutClient()
     const int w = width();
     const int h = height();
     Panel1->setGeometry(0, 0, w, 33);
-    Image1->setGeometry(0, 0, w, 33);
-    if (!m_topStrip.isNull())
-        Image1->setPixmap(m_topStrip.scaled(w, 33));
+    Image1->stretchTo(QSize(w, 33));
     Panel2->setGeometry(w - 327, 0, 327, 33);
     Panel_info->setGeometry(0, h - 35, w, 35);
-    Image3->setGeometry(0, 0, w, 35);
-    if (!m_bottomStrip.isNull())
-        Image3->setPixmap(m_bottomStrip.scaled(w, 35));
+    Image3->stretchTo(QSize(w, 35));
     // The hint keeps its distance to the right edge.
     if (m_laidOutWidth > 0 && m_laidOutWidth != w)
         lbl_AnalyHint->move(lbl_AnalyHint->x() + w - m_laidOutWidth, lbl_AnalyHint->y());

@@ -5,9 +5,10 @@
 // the moment it is given, the countdown, the hand-in and the result list.
 #pragma once
 
+#include "shell/form_parts.h"
+
 #include <QIcon>
 #include <QList>
-#include <QPixmap>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -43,7 +44,7 @@ public:
     // ---- Components -------------------------------------------------------
     // Top bar: fixed labels and the three score labels.
     QWidget *Panel1 = nullptr;
-    platform::Image *Image1 = nullptr;
+    BarPicture *Image1 = nullptr;
     QWidget *Panel2 = nullptr;
     QLabel *Label_TotalScore = nullptr;
     QLabel *Label_ChoiceScore = nullptr;
@@ -51,7 +52,7 @@ public:
 
     // Bottom bar: the buttons, the time text and the hint shown after hand-in.
     QWidget *Panel_info = nullptr;
-    platform::Image *Image3 = nullptr;
+    BarPicture *Image3 = nullptr;
     QToolButton *SpeedButton_Score = nullptr; // "交    卷"
     QToolButton *SpeedButton_Analy = nullptr; // "答案分析"
     QToolButton *SpeedButton3 = nullptr;      // "返    回"
@@ -162,8 +163,6 @@ private:
     bool routeWheel(QObject *watched, QWheelEvent *wheel); // true when the form took it
     int m_answerBoxWidth = 224;
     int m_laidOutWidth = 0; // the width the bars were last laid out at
-    QPixmap m_topStrip;     // the bars' background pictures, stretched to the bars
-    QPixmap m_bottomStrip;
 };
 
 extern TForm_bs *Form_bs;

@@ -10,7 +10,7 @@
 #include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
-#include "shell/form_look.h"
+#include "shell/form_parts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,38 +53,17 @@ TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)
     platform::setFormDesign(this, {QSize(657, 475), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::At, QPoint(190, 179)});
 
-    // Header.
+    // Header; missing bar pictures leave the bars plain.
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Image1 = new platform::Image(Panel2);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    // A bar's background: missing pictures leave the bar plain.
-    m_topStrip = platform::Image::carriedBitmap(gPicturePath + QStringLiteral("analy_top.bmp"));
-    lblTitle = new QLabel(QStringLiteral("Oravik——答案分析"), Panel2);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFont(songti(16, true));
-    QPalette titlePalette = lblTitle->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    lblTitle->setPalette(titlePalette);
-    lblTitle->adjustSize();
-    lblTitle->move(130, 7);
+    Image1 = new BarPicture(Panel2, QStringLiteral("Image1"), QStringLiteral("analy_top.bmp"));
+    lblTitle = barTitle(Panel2, QStringLiteral("Oravik——答案分析"));
 
     // Footer with the return button.
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Image3 = new platform::Image(Panel1);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    m_bottomStrip = platform::Image::carriedBitmap(gPicturePath + QStringLiteral("analy_bottom.bmp"));
-    mimgLogin = new TMyImage(Panel1);
-    mimgLogin->setObjectName(QStringLiteral("mimgLogin"));
-    mimgLogin->setGeometry(526, 7, 40, 38);
-    mimgLogin->setTag(1);
-    mimgLogin->ImgIndex = 24;
-    mimgLogin->setHint(QStringLiteral("返回"));
-    mimgLogin->setToolTip(QStringLiteral("返回"));
-    LoadCarriedPicture(mimgLogin, SkinFile(mimgLogin, QStringLiteral("-1.bmp")));
-    mimgLogin->OnMouseEnter = [this](QObject *sender) { platform::guard([&] { mimgLoginMouseEnter(sender); }); };
-    mimgLogin->OnMouseLeave = [this](QObject *sender) { platform::guard([&] { mimgLoginMouseLeave(sender); }); };
+    Image3 = new BarPicture(Panel1, QStringLiteral("Image3"), QStringLiteral("analy_bottom.bmp"));
+    mimgLogin = returnButton(Panel1, QPoint(526, 7));
     connect(mimgLogin, &platform::Image::clicked, this, platform::guarded([this] { mimgLoginClick(); }));
     BitBtn1 = new QPushButton(QStringLiteral("返回"), Panel1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -125,16 +104,6 @@ void TForm_bsAnaly::mimgLoginClick()
     close();
 }
 
-void TForm_bsAnaly::mimgLoginMouseEnter(QObject *Sender)
-{
-    SkinEnter(static_cast<TMyImage *>(Sender));
-}
-
-void TForm_bsAnaly::mimgLoginMouseLeave(QObject *Sender)
-{
-    SkinLeave(static_cast<TMyImage *>(Sender));
-}
-
 void TForm_bsAnaly::FormMouseWheel(int WheelDelta, bool &Handled)
 {
     // One notch (120) moves thirteen lines either way.
@@ -153,13 +122,9 @@ void TForm_bsAnaly::LayoutBars()
     const int w = width();
     const int h = height();
     Panel2->setGeometry(0, 0, w, 38);
-    Image1->setGeometry(0, 0, w, 38);
-    if (!m_topStrip.isNull())
-        Image1->setPixmap(m_topStrip.scaled(w, 38));
+    Image1->stretchTo(QSize(w, 38));
     Panel1->setGeometry(0, qMax(38, h - 49), w, 49);
-    Image3->setGeometry(0, 0, w, 49);
-    if (!m_bottomStrip.isNull())
-        Image3->setPixmap(m_bottomStrip.scaled(w, 49));
+    Image3->stretchTo(QSize(w, 49));
     scBox_Analy->setGeometry(0, 38, w, qMax(0, h - 38 - 49));
     scBox_Analy->syncLayout();
 }

@@ -4,7 +4,8 @@
 // without a modal run. One instance, Form_bsAnaly, created hidden at start.
 #pragma once
 
-#include <QPixmap>
+#include "shell/form_parts.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -29,10 +30,10 @@ public:
 
     // ---- Components -------------------------------------------------------
     QWidget *Panel2 = nullptr;          // header, 38 high
-    platform::Image *Image1 = nullptr;  // header background, stretched
+    BarPicture *Image1 = nullptr;       // header background, stretched
     QLabel *lblTitle = nullptr;         // "Oravik——答案分析"
     QWidget *Panel1 = nullptr;          // footer, 49 high
-    platform::Image *Image3 = nullptr;  // footer background, stretched
+    BarPicture *Image3 = nullptr;       // footer background, stretched
     TMyImage *mimgLogin = nullptr;      // the return button
     QPushButton *BitBtn1 = nullptr;     // invisible, no handler
     platform::ScrollBox *scBox_Analy = nullptr;
@@ -42,8 +43,6 @@ public:
     // ---- Handlers ---------------------------------------------------------
     void FormCreate();
     void mimgLoginClick();
-    void mimgLoginMouseEnter(QObject *Sender);
-    void mimgLoginMouseLeave(QObject *Sender);
     void FormMouseWheel(int WheelDelta, bool &Handled);
 
 protected:
@@ -52,8 +51,6 @@ protected:
 
 private:
     void LayoutBars();
-    QPixmap m_topStrip; // the bars' pictures, stretched to the bars
-    QPixmap m_bottomStrip;
 };
 
 extern TForm_bsAnaly *Form_bsAnaly;

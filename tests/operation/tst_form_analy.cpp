@@ -20,6 +20,7 @@
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QPainter>
@@ -326,8 +327,10 @@ void tst_form_analy::backButtonHover()
     SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
     TMyImage *back = form_analy->mimgLogin;
     back->setTag(1);
-    form_analy->mimgLoginMouseEnter(back);
-    form_analy->mimgLoginMouseLeave(back);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), back->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(back, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(back, &leave);
     SetSkinLoadObserver(nullptr);
     QCOMPARE(loads, (QStringList{gPicturePath + QStringLiteral("A返回-2.bmp"), gPicturePath + QStringLiteral("A返回-1.bmp")}));
 }

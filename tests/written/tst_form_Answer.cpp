@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/rvstyle.h"
+#include "shell/form_look.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_messages.h"
 #include "written/pas_form_Answer.h"
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,7 @@ private slots:
     void choiceRowDrawsQuestionAndAllOptions();
     void blankRowWritesBothAnswersAsStored();
     void optionLabelsInListFontOnceBlankShown();
+    void headersInListFont();
     void sectionRowsShowNothing();
     void blankNumberOutsideTheSheetIsListedOnly();
     void unknownPaperLeavesEmptyPictures();
@@ -341,6 +344,16 @@ void tst_form_Answer::optionLabelsInListFontOnceBlankShown()
     const QImage drawn = Form_Answer->Img_Answer->pixmap().toImage().copy(0, 0, 20, 16);
     QVERIFY(labelCell(list->font()) != labelCell(QFont()));
     QCOMPARE(drawn, labelCell(list->font()));
+}
+
+// Both result lists, their column titles included, are in 宋体 12: the
+// viewer's own font and the one the sheet gives its controls.
+void tst_form_Answer::headersInListFont()
+{
+    for (QTreeWidget *list : {Form_Answer->ListView_Answer, Form_bs->ListView_Answer}) {
+        QCOMPARE(list->font(), songti(12));
+        QCOMPARE(list->header()->font(), list->font());
+    }
 }
 
 void tst_form_Answer::sectionRowsShowNothing()
