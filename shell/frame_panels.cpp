@@ -1,16 +1,26 @@
 // Building and stacking the question frames' panels.
 #include "shell/frame_panels.h"
 
+#include "shell/form_parts.h"
+
+#include <QEvent>
 #include <QFont>
 #include <QPalette>
 
-namespace frame_panels {
-
-QWidget *makePanel(QWidget *frame, const QString &name, int height, const QColor &colour,
-                   QLabel *&label, const QString &labelName, const QString &caption,
-                   platform::Image *&image, const QString &imageName)
+TPanelFrame::TPanelFrame(QWidget *parent, const QSize &designed) : QWidget(parent)
 {
-    auto *panel = new QWidget(frame);
+    resize(designed);
+    setBackground(this, Qt::white);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(14);
+    setFont(font);
+}
+
+QWidget *TPanelFrame::addPanel(const QString &name, int height, const QColor &colour, QLabel *&label,
+                               const QString &labelName, const QString &caption, platform::Image *&image,
+                               const QString &imageName)
+{
+    auto *panel = new QWidget(this);
     panel->setObjectName(name);
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
@@ -20,7 +30,7 @@ QWidget *makePanel(QWidget *frame, const QString &name, int height, const QColor
     palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
     palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
     panel->setPalette(palette);
-    panel->resize(frame->width(), height);
+    panel->resize(width(), height);
 
     label = new QLabel(caption, panel);
     label->setObjectName(labelName);
@@ -35,17 +45,34 @@ QWidget *makePanel(QWidget *frame, const QString &name, int height, const QColor
 
     image = new platform::Image(panel);
     image->setObjectName(imageName);
-    image->setGeometry(30, 0, qMax(0, frame->width() - 30), height);
+    image->setGeometry(30, 0, qMax(0, width() - 30), height);
 
     panel->setEnabled(false);
+    m_panels.append(panel);
+    panel->installEventFilter(this);
+    Realign();
     return panel;
 }
 
-void stack(QWidget *frame, const QList<QWidget *> &panels)
+bool TPanelFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && !m_aligning)
+        Realign();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPanelFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Realign();
+}
+
+void TPanelFrame::Realign()
+{
+    m_aligning = true;
     int top = 0;
-    for (QWidget *panel : panels) {
-        panel->setGeometry(0, top, frame->width(), panel->height());
+    for (QWidget *panel : m_panels) {
+        panel->setGeometry(0, top, width(), panel->height());
         for (QObject *child : panel->children()) {
             if (auto *label = qobject_cast<QLabel *>(child))
                 label->setGeometry(0, 0, 30, panel->height());
@@ -54,6 +81,5 @@ void stack(QWidget *frame, const QList<QWidget *> &panels)
         }
         top += panel->height();
     }
+    m_aligning = false;
 }
-
-} // namespace frame_panels

@@ -1,5 +1,6 @@
-// What the two question frames share: panels aligned to the top of their frame,
-// each holding a 30-pixel label at its left and a picture filling the rest.
+// What the two question frames share: a white frame in 宋体 14 whose panels are
+// aligned to its top, each holding a 30-pixel label at its left and a picture
+// filling the rest. Changing a panel's height restacks the panels below it.
 #pragma once
 
 #include "platform/core/image.h"
@@ -9,16 +10,28 @@
 #include <QList>
 #include <QWidget>
 
-namespace frame_panels {
+class TPanelFrame : public QWidget {
+    Q_OBJECT
+public:
+    // A frame of its designed size; the panels come with addPanel.
+    TPanelFrame(QWidget *parent, const QSize &designed);
 
-// A panel of the given design height and colour, disabled (it takes no input),
-// with its label (text right-justified at the top) and its picture.
-QWidget *makePanel(QWidget *frame, const QString &name, int height, const QColor &colour,
-                   QLabel *&label, const QString &labelName, const QString &caption,
-                   platform::Image *&image, const QString &imageName);
+protected:
+    // Adds a panel of the given design height and colour below the ones before
+    // it, disabled (it takes no input), with its label (text right-justified at
+    // the top) and its picture.
+    QWidget *addPanel(const QString &name, int height, const QColor &colour, QLabel *&label,
+                      const QString &labelName, const QString &caption, platform::Image *&image,
+                      const QString &imageName);
 
-// Stacks the panels from the frame's top, each as wide as the frame, and fits
-// each panel's label and picture to the panel's height.
-void stack(QWidget *frame, const QList<QWidget *> &panels);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
-} // namespace frame_panels
+private:
+    // Stacks the panels from the frame's top, each as wide as the frame, and
+    // fits each panel's label and picture to the panel's height.
+    void Realign();
+
+    QList<QWidget *> m_panels;
+    bool m_aligning = false;
+};

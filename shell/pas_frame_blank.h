@@ -3,12 +3,9 @@
 // the question document. The panel takes no input.
 #pragma once
 
-#include "platform/core/image.h"
+#include "shell/frame_panels.h"
 
-#include <QLabel>
-#include <QWidget>
-
-class TFrame_Blank : public QWidget {
+class TFrame_Blank : public TPanelFrame {
     Q_OBJECT
 public:
     explicit TFrame_Blank(QWidget *parent = nullptr);
@@ -16,12 +13,4 @@ public:
     QWidget *Panel_Test = nullptr;
     QLabel *lbl_test = nullptr;
     platform::Image *img_Blank = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void Realign();
-    bool m_aligning = false;
 };

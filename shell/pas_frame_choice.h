@@ -4,12 +4,9 @@
 // Panels take no input. Changing a panel's height restacks the panels below it.
 #pragma once
 
-#include "platform/core/image.h"
+#include "shell/frame_panels.h"
 
-#include <QLabel>
-#include <QWidget>
-
-class TFrame_Choice : public QWidget {
+class TFrame_Choice : public TPanelFrame {
     Q_OBJECT
 public:
     explicit TFrame_Choice(QWidget *parent = nullptr);
@@ -29,12 +26,4 @@ public:
     QWidget *Panel_D = nullptr;
     QLabel *Label2 = nullptr;
     platform::Image *img_D = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void Realign();
-    bool m_aligning = false;
 };
