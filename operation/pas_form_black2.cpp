@@ -2,13 +2,8 @@
 // end the program after a question, "取消" to hide the notice.
 #include "operation/pas_form_black2.h"
 
-#include "bank/pub_head.h"
-#include "platform/core/image.h"
 #include "platform/core/messages.h"
-#include "platform/window/border_icons.h"
 #include "platform/window/form_geometry.h"
-#include "shell/MyImage.h"
-#include "shell/form_look.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -79,34 +74,17 @@ private:
 std::function<void()> gHaltProgram = [] { QCoreApplication::exit(0); };
 
 TForm_black2::TForm_black2(QWidget *parent)
-    // A dialog-type window, kept by the window manager beside the login page it
-    // is made transient for.
-    : QWidget(parent, Qt::Dialog)
+    : TNoticeForm(parent, QStringLiteral("Form_black2"), QStringLiteral("icon_question.bmp"))
 {
-    setObjectName(QStringLiteral("Form_black2"));
-    platform::setBorderIcons(this, {});
-    setWindowTitle(QStringLiteral("Form_black2"));
     platform::setFormDesign(this, {QSize(336, kDesignedHeight), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});
-    setFont(pixelFont(QStringLiteral("新宋体"), 12, true));
-
-    Image1 = new platform::Image(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(12, 12, 32, 32);
-    LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("icon_question.bmp"));
 
     Label_number = new MessageLabel(this);
     Label_number->setObjectName(QStringLiteral("Label_number"));
     Label_number->setGeometry(56, 10, 264, kMessageHeight);
-    QPalette shadow = Label_number->palette();
-    shadow.setColor(QPalette::WindowText, QColor(64, 64, 64)); // the dark 3D shadow colour
-    Label_number->setPalette(shadow);
-    label_hint = new QLabel(this);
-    label_hint->setObjectName(QStringLiteral("label_hint"));
+    setTextColour(Label_number, QColor(64, 64, 64)); // the dark 3D shadow colour
     label_hint->setGeometry(56, 42, 264, 16);
 
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
     Button_ok->setGeometry(80, 68, 75, 25);
     Button_cancel = new QPushButton(QStringLiteral("取消"), this);
     Button_cancel->setObjectName(QStringLiteral("Button_cancel"));
@@ -151,12 +129,6 @@ TForm_black2::~TForm_black2()
 {
     if (Form_black2 == this)
         Form_black2 = nullptr;
-}
-
-void TForm_black2::FormCreate()
-{
-    label_hint->setText(QStringLiteral("本模拟软件中考号为：") + cCandidateNo);
-    setWindowTitle(platform::applicationTitle());
 }
 
 void TForm_black2::Button_okClick()

@@ -3,25 +3,17 @@
 // program, its "取消" hides it. One instance, Form_black2.
 #pragma once
 
-#include <QWidget>
+#include "shell/form_parts.h"
+
 #include <functional>
 
-class QLabel;
-class QPushButton;
-namespace platform {
-class Image;
-}
-
-class TForm_black2 : public QWidget {
+class TForm_black2 : public TNoticeForm {
     Q_OBJECT
 public:
     explicit TForm_black2(QWidget *parent = nullptr);
     ~TForm_black2() override;
 
-    platform::Image *Image1 = nullptr; // icon
-    QLabel *Label_number = nullptr;    // the login writes the message here
-    QLabel *label_hint = nullptr;
-    QPushButton *Button_ok = nullptr;     // "确定"
+    QLabel *Label_number = nullptr;       // the login writes the message here
     QPushButton *Button_cancel = nullptr; // "取消"
 
     void Button_okClick();
@@ -33,7 +25,6 @@ protected:
 private:
     // Makes the notice tall enough for the whole message.
     void FitMessage();
-    void FormCreate();
 };
 
 extern TForm_black2 *Form_black2;

@@ -2,13 +2,16 @@
 #include "shell/form_parts.h"
 
 #include "bank/pub_head.h"
+#include "platform/core/messages.h"
 #include "platform/doc/dbrichview.h"
+#include "platform/window/border_icons.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -116,4 +119,30 @@ platform::DBRichView *hiddenDocumentView(QWidget *parent, const QString &name, c
     view->setDataField(field);
     view->setDataSource(source);
     return view;
+}
+
+TNoticeForm::TNoticeForm(QWidget *parent, const QString &name, const QString &iconFile)
+    : QWidget(parent, Qt::Dialog)
+{
+    setObjectName(name);
+    platform::setBorderIcons(this, {});
+    setWindowTitle(name);
+    setFont(pixelFont(QStringLiteral("新宋体"), 12, true));
+
+    Image1 = new platform::Image(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(12, 12, 32, 32);
+    LoadCarriedPicture(Image1, gPicturePath + iconFile);
+
+    label_hint = new QLabel(this);
+    label_hint->setObjectName(QStringLiteral("label_hint"));
+
+    Button_ok = new QPushButton(QStringLiteral("确定"), this);
+    Button_ok->setObjectName(QStringLiteral("Button_ok"));
+}
+
+void TNoticeForm::FormCreate()
+{
+    setWindowTitle(platform::applicationTitle());
+    label_hint->setText(QStringLiteral("本模拟软件中考号为：") + cCandidateNo);
 }

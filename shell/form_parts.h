@@ -1,7 +1,7 @@
 // Controls that several forms build alike: coloured grounds and texts, flat
 // speed buttons, the picture bars of the review windows with their title and
-// return button, the written test's result lists and the hidden document
-// views that render a record into a picture.
+// return button, the written test's result lists, the hidden document views
+// that render a record into a picture, and the small notices beside a page.
 #pragma once
 
 #include "platform/core/image.h"
@@ -17,6 +17,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class TMyImage;
@@ -73,3 +74,23 @@ platform::DBRichView *hiddenDocumentView(QWidget *parent, const QString &name, c
                                          platform::db::DataSource *source, const QString &field,
                                          platform::RVStyle *style);
 
+// A small notice shown beside a page without a modal run: a dialog-type window
+// without caption buttons, so that the window manager keeps it in front of the
+// page it is made transient for; bold 新宋体 12, its 32-pixel icon at the top
+// left, and a line telling the candidate number the simulation accepts. The
+// notice places its message, the line and its buttons itself.
+class TNoticeForm : public QWidget {
+    Q_OBJECT
+public:
+    // Named and captioned `name` until FormCreate; the icon is a bitmap of the
+    // picture folder.
+    TNoticeForm(QWidget *parent, const QString &name, const QString &iconFile);
+
+    platform::Image *Image1 = nullptr; // icon
+    QLabel *label_hint = nullptr;      // the accepted number
+    QPushButton *Button_ok = nullptr;  // "确定"
+
+protected:
+    // The application's title as caption, and the accepted number.
+    void FormCreate();
+};
