@@ -2,6 +2,8 @@
 // the chooser, by the clock, or the paper of the latest operation attempt) and
 // the exam module's login image. A practice draw announces the paper, then
 // starts the attempt in the exam window beside the title bar.
+#include "operation/main_launchers.h"
+
 #include "bank/DM.h"
 #include "bank/draw_paper.h"
 #include "bank/pub_Function.h"
@@ -28,7 +30,7 @@ void announce(const QString &text)
 
 // The practice start shared by the three draws; paperNo is the chooser's row
 // for the fixed draw (the other draws have set gPaperNo already), or 0.
-void StartPractice(TMainForm *main, const QString &Code, int paperNo = 0)
+void StartPractice(TMainForm &main, const QString &Code, int paperNo = 0)
 {
     // The attempt row, the candidate folder and the first questions, as one.
     Form_exam->BeginAttempt(Code);
@@ -39,12 +41,11 @@ void StartPractice(TMainForm *main, const QString &Code, int paperNo = 0)
     // start and has no hand-in.
     Form_exam->SetPracticeMode();
     Form_exam->show();
-    main->hide();
+    main.hide();
 }
 
-} // namespace
-
-void TMainForm::mimgFixedClick()
+// The first action image: a paper from the chooser.
+void fixedClick(TMainForm &main)
 {
     if (gCurrentModule != 1)
         return;
@@ -58,10 +59,11 @@ void TMainForm::mimgFixedClick()
     const QString name = fmPaperChoice->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).asString();
     const int paperNo = fmPaperChoice->qry_Paper->recNo();
     announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行上机练习！"));
-    StartPractice(this, code, paperNo);
+    StartPractice(main, code, paperNo);
 }
 
-void TMainForm::mimgRandomClick()
+// The second: a paper by the clock.
+void randomClick(TMainForm &main)
 {
     if (gCurrentModule != 1)
         return;
@@ -70,10 +72,11 @@ void TMainForm::mimgRandomClick()
     const QString code = DM_Exam->qryRead->field(0).asString();
     const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
     announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行上机练习！"));
-    StartPractice(this, code);
+    StartPractice(main, code);
 }
 
-void TMainForm::mimgRepeatClick()
+// The third: the paper of the latest operation attempt again.
+void repeatClick(TMainForm &main)
 {
     if (gCurrentModule != 1)
         return;
@@ -102,11 +105,19 @@ void TMainForm::mimgRepeatClick()
     gPaperNo = paperNo;
     const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
     announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行上机练习！"));
-    StartPractice(this, code);
+    StartPractice(main, code);
 }
 
-void TMainForm::mimgStartBishiClick()
+// The exam module's login image: the welcome page, then the login.
+void startClick(TMainForm &main)
 {
-    hide();
+    main.hide();
     form_Welcome->ShowModal();
+}
+
+} // namespace
+
+MainLaunchers OpexamLaunchers()
+{
+    return {fixedClick, randomClick, repeatClick, startClick};
 }

@@ -1,6 +1,7 @@
 // opexam's program block: creates the data module and the forms in their order,
 // each creation guarded so that a failure shows the standard error box and the
-// start goes on, then runs the message loop until the main window closes.
+// start goes on, then runs the message loop until the main window closes and
+// frees the forms and the data module in the reverse order.
 #include "operation/opexam_forms.h"
 #include "platform/core/guard.h"
 #include "platform/doc/rvstyle.h"

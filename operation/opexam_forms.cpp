@@ -3,6 +3,7 @@
 
 #include "bank/DM.h"
 #include "operation/Pas_Form_Video.h"
+#include "operation/main_launchers.h"
 #include "operation/pas_form_begin.h"
 #include "operation/pas_form_black.h"
 #include "operation/pas_form_black2.h"
@@ -16,54 +17,33 @@
 #include "shell/main.h"
 #include "shell/paper_choice.h"
 
-QList<CreationStep> OpexamCreationSteps()
+CreationList OpexamForms()
 {
-    return {
-        {QStringLiteral("DM_Exam"), [] { DM_Exam = new TDM_Exam(); }},
-        {QStringLiteral("MainForm"), [] { MainForm = new TMainForm(); }},
-        {QStringLiteral("fmPaperChoice"), [] { fmPaperChoice = new TfmPaperChoice(); }},
-        {QStringLiteral("Form_exam"), [] { Form_exam = new TForm_exam(); }},
-        {QStringLiteral("form_Video"), [] { form_Video = new Tform_Video(); }},
-        {QStringLiteral("form_analy"), [] { form_analy = new Tform_analy(); }},
-        {QStringLiteral("Form_title"), [] { Form_title = new TForm_title(); }},
-        {QStringLiteral("Form_init"), [] { Form_init = new TForm_init(); }},
-        {QStringLiteral("Form_login"), [] { Form_login = new TForm_login(); }},
-        {QStringLiteral("Form_black"), [] { Form_black = new TForm_black(); }},
-        {QStringLiteral("Form_black2"), [] { Form_black2 = new TForm_black2(); }},
-        {QStringLiteral("Form_begin"), [] { Form_begin = new TForm_begin(); }},
-        {QStringLiteral("Form_dialog"), [] { Form_dialog = new TForm_dialog(); }},
-        {QStringLiteral("form_Welcome"), [] { form_Welcome = new Tform_Welcome(); }},
-    };
+    return CreationList({
+        creationStep(QStringLiteral("DM_Exam"), DM_Exam),
+        creationStep<TMainForm>(QStringLiteral("MainForm"), MainForm,
+                                [] { return new TMainForm(OpexamLaunchers()); }),
+        creationStep(QStringLiteral("fmPaperChoice"), fmPaperChoice),
+        creationStep(QStringLiteral("Form_exam"), Form_exam),
+        creationStep(QStringLiteral("form_Video"), form_Video),
+        creationStep(QStringLiteral("form_analy"), form_analy),
+        creationStep(QStringLiteral("Form_title"), Form_title),
+        creationStep(QStringLiteral("Form_init"), Form_init),
+        creationStep(QStringLiteral("Form_login"), Form_login),
+        creationStep(QStringLiteral("Form_black"), Form_black),
+        creationStep(QStringLiteral("Form_black2"), Form_black2),
+        creationStep(QStringLiteral("Form_begin"), Form_begin),
+        creationStep(QStringLiteral("Form_dialog"), Form_dialog),
+        creationStep(QStringLiteral("form_Welcome"), form_Welcome),
+    });
 }
 
 void CreateOpexamForms()
 {
-    RunCreationSteps(OpexamCreationSteps(), 2);
+    OpexamForms().createAtStart(2);
 }
-
-namespace {
-template <class T> void freeForm(T *&instance)
-{
-    T *form = instance;
-    instance = nullptr;
-    delete form;
-}
-} // namespace
 
 void FreeOpexamForms()
 {
-    freeForm(form_Welcome);
-    freeForm(Form_dialog);
-    freeForm(Form_begin);
-    freeForm(Form_black2);
-    freeForm(Form_black);
-    freeForm(Form_login);
-    freeForm(Form_init);
-    freeForm(Form_title);
-    freeForm(form_analy);
-    freeForm(form_Video);
-    freeForm(Form_exam);
-    freeForm(fmPaperChoice);
-    freeForm(MainForm);
-    freeForm(DM_Exam);
+    OpexamForms().free();
 }

@@ -1,5 +1,5 @@
 // The main window: its components and places, the module switch, the drag strip
-// and the background music. The launchers live in each program's own unit.
+// and the background music. The launchers come from the program that makes it.
 #include "shell/main.h"
 
 #include "bank/pub_head.h"
@@ -76,7 +76,8 @@ const QString kExamText = QStringLiteral("用鼠标左键单击“开始笔试�
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TMainForm::TMainForm(MainLaunchers launchers, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_launchers(std::move(launchers))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(platform::applicationTitle());
@@ -287,6 +288,32 @@ void TMainForm::Mimg_ExciseClick(TMyImage *Sender)
         SkinSelect(Sender);
         SelectModule(Sender->ImgIndex);
     }
+}
+
+void TMainForm::launch(const MainLaunchers::Launcher &launcher)
+{
+    if (launcher)
+        launcher(*this);
+}
+
+void TMainForm::mimgFixedClick()
+{
+    launch(m_launchers.fixed);
+}
+
+void TMainForm::mimgRandomClick()
+{
+    launch(m_launchers.random);
+}
+
+void TMainForm::mimgRepeatClick()
+{
+    launch(m_launchers.repeat);
+}
+
+void TMainForm::mimgStartBishiClick()
+{
+    launch(m_launchers.start);
 }
 
 void TMainForm::Mimg_ExciseMouseEnter(QObject *Sender)

@@ -1,8 +1,9 @@
 // The program's main window: a borderless, skinned 800 by 600 window with the
 // module images on the left, the right-hand area they switch (paper launchers,
 // exam start, help pages), and the background music. Closing it ends the program.
-// The launchers (the action images' and the start image's clicks) are defined by
-// each program in its own launcher unit.
+// What the action images and the start image do belongs to the program that
+// makes the window: it hands the window its launchers (MainLaunchers) when it
+// creates it.
 #pragma once
 
 #include "shell/MyImage.h"
@@ -14,16 +15,29 @@
 
 class QLabel;
 class QToolButton;
+class TMainForm;
 
 namespace platform {
 class MediaPlayer;
 class WebBrowser;
 }
 
+// The program's answers to the clicks on the window's three action images (the
+// practice module's draws, or the review module's tools) and on its start image.
+// Each reads gCurrentModule for the module the click came from. An empty one
+// does nothing.
+struct MainLaunchers {
+    using Launcher = std::function<void(TMainForm &)>;
+    Launcher fixed;  // mimgFixed
+    Launcher random; // mimgRandom
+    Launcher repeat; // mimgRepeat
+    Launcher start;  // mimgStartBishi
+};
+
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    explicit TMainForm(MainLaunchers launchers = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Components, placed as the window shows them.
@@ -64,7 +78,8 @@ public:
     void mpbjNotify();
     void ssbtnBjFileClick();
 
-    // The launchers, defined by the program (penexam: written/main_launchers.cpp).
+    // The clicks on the action images and the start image: each runs the
+    // program's launcher.
     void mimgFixedClick();
     void mimgRandomClick();
     void mimgRepeatClick();
@@ -100,6 +115,9 @@ private:
     void hideBrowser();
     void showBrowser(const QString &page);
 
+    void launch(const MainLaunchers::Launcher &launcher);
+
+    MainLaunchers m_launchers;
     DragStrip m_dragStrip{this, 50};
     bool m_musicPending = false;
 };

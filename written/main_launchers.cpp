@@ -82,6 +82,100 @@ void resumeAnswering(bool practice)
         Form_bs->Timer->start();
 }
 
+// The first action image: a paper from the chooser, or the practice log.
+void fixedClick(TMainForm &main)
+{
+    if (gCurrentModule != 1) {
+        openPracticeLog(Tform_Log::Role::PracticeLog);
+        return;
+    }
+    OpenQuery(fmPaperChoice->qry_Paper, kWrittenPapers);
+    // Without a written paper there is nothing to choose: refused as the random
+    // draw refuses, and nothing is created.
+    if (fmPaperChoice->qry_Paper->isEmpty())
+        platform::raise(QStringLiteral("试题库中没有可以抽取的试卷！"));
+    if (fmPaperChoice->exec() != 1)
+        return;
+    const QString code = fmPaperChoice->qry_Paper->field(0).asString();
+    const QString name = fmPaperChoice->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    ShowSheet();
+    // Like the other draws: a second paper cannot be started under a running one.
+    main.hide();
+}
+
+// The second: a paper by the clock, or the resume of the latest attempt.
+void randomClick(TMainForm &main)
+{
+    if (gCurrentModule != 1) {
+        // Resume the latest written attempt when it was not handed in.
+        if (!Form_bs->RestorePaper())
+            return;
+        const int examID = gExamID;
+        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
+                  {gExamCode});
+        Form_bs->lbl_Title->setText(QChar(13)
+                                    + DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString());
+        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Execise from tbl_ExamMain where Exam_ID=?"),
+                  {examID});
+        const bool practice = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Execise")).asString()
+                              == QStringLiteral("01");
+        Form_bs->LoadPaper();
+        resumeAnswering(practice);
+        ShowSheetModal();
+        return;
+    }
+    DrawPaperByClock(QStringLiteral("01"));
+    const QString code = DM_Exam->qryRead->field(0).asString();
+    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    ShowSheet();
+    main.hide();
+}
+
+// The third: the latest paper again, or the wrong-answer review.
+void repeatClick(TMainForm &main)
+{
+    if (gCurrentModule != 1) {
+        openPracticeLog(Tform_Log::Role::WrongReview);
+        return;
+    }
+    OpenFirstRecord(DM_Exam->qryRead,
+                    QStringLiteral("select * from tbl_ExamMain Where Exam_Type='01' order by Exam_ID Desc"));
+    if (DM_Exam->qryRead->isEmpty()) {
+        announce(QStringLiteral("您以前没有进行过笔试练习或考试，无法抽取上次的试题！"));
+        return;
+    }
+    // The latest written attempt, practice or exam, handed in or not.
+    const QString code = DM_Exam->qryRead->field(1).asString();
+    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
+              {code});
+    // A paper taken out of the bank since has no questions to start on.
+    if (DM_Exam->qryRead->isEmpty()) {
+        announce(QStringLiteral("上次使用过的试卷已不在试题库中，无法抽取上次的试题！"));
+        return;
+    }
+    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    ShowSheet();
+    main.hide();
+}
+
+// The exam module's start image: an exam on a paper by the clock.
+void startClick(TMainForm &main)
+{
+    DrawPaperByClock(QStringLiteral("01"));
+    const QString code = DM_Exam->qryRead->field(0).asString();
+    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
+    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试模拟考试！"));
+    StartWrittenAttempt(code, name, QStringLiteral("02"));
+    ShowSheet();
+    main.hide();
+}
+
 } // namespace
 
 void StartWrittenAttempt(const QString &Code, const QString &Name, const QString &Execise)
@@ -114,92 +208,7 @@ void ShowSheetModal()
     Form_bs->setWindowModality(Qt::NonModal);
 }
 
-void TMainForm::mimgFixedClick()
+MainLaunchers PenexamLaunchers()
 {
-    if (gCurrentModule != 1) {
-        openPracticeLog(Tform_Log::Role::PracticeLog);
-        return;
-    }
-    OpenQuery(fmPaperChoice->qry_Paper, kWrittenPapers);
-    // Without a written paper there is nothing to choose: refused as the random
-    // draw refuses, and nothing is created.
-    if (fmPaperChoice->qry_Paper->isEmpty())
-        platform::raise(QStringLiteral("试题库中没有可以抽取的试卷！"));
-    if (fmPaperChoice->exec() != 1)
-        return;
-    const QString code = fmPaperChoice->qry_Paper->field(0).asString();
-    const QString name = fmPaperChoice->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试练习！"));
-    StartWrittenAttempt(code, name, QStringLiteral("01"));
-    ShowSheet();
-    // Like the other draws: a second paper cannot be started under a running one.
-    hide();
-}
-
-void TMainForm::mimgRandomClick()
-{
-    if (gCurrentModule != 1) {
-        // Resume the latest written attempt when it was not handed in.
-        if (!Form_bs->RestorePaper())
-            return;
-        const int examID = gExamID;
-        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
-                  {gExamCode});
-        Form_bs->lbl_Title->setText(QChar(13)
-                                    + DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString());
-        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Execise from tbl_ExamMain where Exam_ID=?"),
-                  {examID});
-        const bool practice = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Execise")).asString()
-                              == QStringLiteral("01");
-        Form_bs->LoadPaper();
-        resumeAnswering(practice);
-        ShowSheetModal();
-        return;
-    }
-    DrawPaperByClock(QStringLiteral("01"));
-    const QString code = DM_Exam->qryRead->field(0).asString();
-    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试练习！"));
-    StartWrittenAttempt(code, name, QStringLiteral("01"));
-    ShowSheet();
-    hide();
-}
-
-void TMainForm::mimgRepeatClick()
-{
-    if (gCurrentModule != 1) {
-        openPracticeLog(Tform_Log::Role::WrongReview);
-        return;
-    }
-    OpenFirstRecord(DM_Exam->qryRead,
-                    QStringLiteral("select * from tbl_ExamMain Where Exam_Type='01' order by Exam_ID Desc"));
-    if (DM_Exam->qryRead->isEmpty()) {
-        announce(QStringLiteral("您以前没有进行过笔试练习或考试，无法抽取上次的试题！"));
-        return;
-    }
-    // The latest written attempt, practice or exam, handed in or not.
-    const QString code = DM_Exam->qryRead->field(1).asString();
-    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
-              {code});
-    // A paper taken out of the bank since has no questions to start on.
-    if (DM_Exam->qryRead->isEmpty()) {
-        announce(QStringLiteral("上次使用过的试卷已不在试题库中，无法抽取上次的试题！"));
-        return;
-    }
-    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行笔试练习！"));
-    StartWrittenAttempt(code, name, QStringLiteral("01"));
-    ShowSheet();
-    hide();
-}
-
-void TMainForm::mimgStartBishiClick()
-{
-    DrawPaperByClock(QStringLiteral("01"));
-    const QString code = DM_Exam->qryRead->field(0).asString();
-    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试模拟考试！"));
-    StartWrittenAttempt(code, name, QStringLiteral("02"));
-    ShowSheet();
-    hide();
+    return {fixedClick, randomClick, repeatClick, startClick};
 }

@@ -4,9 +4,13 @@
 #pragma once
 
 #include "bank/draw_paper.h"
+#include "shell/main.h"
 
 #include <QString>
 
+// penexam's answers to the main window's action images and start image; the
+// program's creation of the main window hands them over.
+MainLaunchers PenexamLaunchers();
 
 // Fills Form_bs for a new attempt on a paper and starts it: the title, the
 // attempt's rows, the paper's frames, the cleared answer sheet and the countdown

@@ -1,6 +1,7 @@
 // penexam's program block: creates the data module and the forms in their order,
 // each creation guarded so that a failure shows the standard error box and the
-// start goes on, then runs the message loop until the main window closes.
+// start goes on, then runs the message loop until the main window closes and
+// frees the forms and the data module in the reverse order.
 #include "platform/core/guard.h"
 #include "platform/doc/rvstyle.h"
 #include "shell/main.h"
@@ -18,9 +19,15 @@ int main(int argc, char *argv[])
     CreatePenexamForms();
     fonts.finish();
 
-    if (!MainForm)
+    if (!MainForm) {
+        FreePenexamForms();
         return 1;
+    }
     QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     MainForm->show();
-    return app.exec();
+    const int result = app.exec();
+    // The forms go before the data module that closes the bank, while the
+    // application object still stands.
+    FreePenexamForms();
+    return result;
 }

@@ -4,38 +4,32 @@
 #include "bank/DM.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
+#include "written/main_launchers.h"
 #include "written/pas_form_Answer.h"
 #include "written/pas_form_Log.h"
 #include "written/pas_form_bs.h"
 #include "written/pas_form_bsAnaly.h"
 
-QList<CreationStep> PenexamCreationSteps()
+CreationList PenexamForms()
 {
-    return {
-        {QStringLiteral("DM_Exam"), [] { DM_Exam = new TDM_Exam(); }},
-        {QStringLiteral("MainForm"), [] { MainForm = new TMainForm(); }},
-        {QStringLiteral("Form_bsAnaly"), [] { Form_bsAnaly = new TForm_bsAnaly(); }},
-        {QStringLiteral("fmPaperChoice"), [] { fmPaperChoice = new TfmPaperChoice(); }},
-        {QStringLiteral("form_Log"), [] { form_Log = new Tform_Log(); }},
-        {QStringLiteral("Form_Answer"), [] { Form_Answer = new TForm_Answer(); }},
-        {QStringLiteral("Form_bs"), [] { Form_bs = new TForm_bs(); }},
-    };
+    return CreationList({
+        creationStep(QStringLiteral("DM_Exam"), DM_Exam),
+        creationStep<TMainForm>(QStringLiteral("MainForm"), MainForm,
+                                [] { return new TMainForm(PenexamLaunchers()); }),
+        creationStep(QStringLiteral("Form_bsAnaly"), Form_bsAnaly),
+        creationStep(QStringLiteral("fmPaperChoice"), fmPaperChoice),
+        creationStep(QStringLiteral("form_Log"), form_Log),
+        creationStep(QStringLiteral("Form_Answer"), Form_Answer),
+        creationStep(QStringLiteral("Form_bs"), Form_bs),
+    });
 }
 
 void CreatePenexamForms()
 {
-    RunCreationSteps(PenexamCreationSteps(), 2);
+    PenexamForms().createAtStart(2);
 }
 
 void FreePenexamForms()
 {
-    // Each instance but the chooser forgets itself when it goes.
-    delete Form_bs;
-    delete Form_Answer;
-    delete form_Log;
-    delete fmPaperChoice;
-    fmPaperChoice = nullptr;
-    delete Form_bsAnaly;
-    delete MainForm;
-    delete DM_Exam;
+    PenexamForms().free();
 }

@@ -1,17 +1,19 @@
 // The creation of penexam's data module and forms at start, in their order: the
 // data module first (it sets the title and the paths and opens the bank), the
-// main window next (the program's main window), then every other form, hidden.
+// main window next (the program's main window, with penexam's launchers), then
+// every other form, hidden.
 #pragma once
 
 #include "shell/creation_steps.h"
 
 // The steps, in the order in which the program runs them.
-QList<CreationStep> PenexamCreationSteps();
+CreationList PenexamForms();
 
-// RunCreationSteps() of the steps: the data module and the main window at
-// once, the hidden forms once the main window has been painted.
+// The program's start: the data module and the main window at once, the hidden
+// forms once the main window has been painted.
 void CreatePenexamForms();
 
-// Frees the data module and the forms, in the reverse order (tests; the
-// program leaves them to its end).
+// Frees the forms and then the data module (which closes the bank), in the
+// reverse order of their creation, and clears their global instances; run when
+// the message loop has ended.
 void FreePenexamForms();

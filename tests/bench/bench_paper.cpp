@@ -132,16 +132,14 @@ PenexamForms::PenexamForms(bool withMusic)
     // The timing figures leave the music out; the program-start figures have it.
     if (!withMusic)
         platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-    const QList<CreationStep> steps = PenexamCreationSteps();
     // The data module looks for the bank beside this benchmark and finds none;
     // the copy takes its place before the forms are made.
-    platform::guard(steps.first().create);
+    PenexamForms().create({QStringLiteral("DM_Exam")});
     m_folder = std::make_unique<testing_support::TempProgramFolder>();
     if (!DM_Exam || !m_folder->isValid())
         throw std::runtime_error("cannot make the program folder");
     m_folder->apply();
-    for (qsizetype i = 1; i < steps.size(); ++i)
-        platform::guard(steps[i].create);
+    PenexamForms().createFrom(QStringLiteral("MainForm"));
     if (!MainForm || !Form_bs)
         throw std::runtime_error("cannot create penexam's forms");
     // The box about the bank missing beside this benchmark, and the music's

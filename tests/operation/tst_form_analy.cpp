@@ -5,6 +5,7 @@
 #include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "operation/Pas_Form_Video.h"
+#include "operation/opexam_forms.h"
 #include "operation/pas_form_exam.h"
 #include "operation/pas_form_title.h"
 #include "operation/pas_from_analy.h"
@@ -100,7 +101,7 @@ void tst_form_analy::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    DM_Exam = new TDM_Exam;
+    QVERIFY(OpexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
@@ -120,10 +121,7 @@ void tst_form_analy::initTestCase()
     // A sizeable frame of 4 pixels with a 30-pixel caption, as on the desktop the
     // window was designed for.
     platform::setFrameOverride(QMargins(4, 30, 4, 4));
-    Form_title = new TForm_title;
-    form_Video = new Tform_Video;
-    form_analy = new Tform_analy;
-    Form_exam = new TForm_exam;
+    QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
 }
 
 void tst_form_analy::init()
@@ -139,14 +137,9 @@ void tst_form_analy::cleanup()
 
 void tst_form_analy::cleanupTestCase()
 {
-    delete Form_exam;
-    delete form_analy;
-    delete form_Video;
-    delete Form_title;
+    OpexamForms().free();
     platform::setFrameOverride(std::nullopt);
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
 }
 
 void tst_form_analy::draw(int type, const QString &paper)

@@ -6,6 +6,7 @@
 #include "bank/pub_Function.h"
 #include "bank/pub_head.h"
 #include "operation/Pas_Form_Video.h"
+#include "operation/opexam_forms.h"
 #include "operation/pas_form_exam.h"
 #include "operation/pas_form_title.h"
 #include "operation/pas_from_analy.h"
@@ -176,7 +177,7 @@ void tst_form_exam::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    DM_Exam = new TDM_Exam;
+    QVERIFY(OpexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
@@ -209,10 +210,8 @@ void tst_form_exam::initTestCase()
              qPrintable(error));
     gClock = [] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)); };
 
-    Form_title = new TForm_title;
-    form_analy = new Tform_analy;
-    form_Video = new Tform_Video;
-    Form_exam = m_form = new TForm_exam;
+    QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
+    m_form = Form_exam;
     platform::setUrlOpener([this](const QUrl &url) {
         m_opened << url;
         return true;
@@ -250,13 +249,8 @@ void tst_form_exam::cleanupTestCase()
     platform::setUrlOpener({});
     platform::setProgramLauncher({});
     platform::setWineProgram(QString());
-    delete m_form;
-    delete form_Video;
-    delete form_analy;
-    delete Form_title;
+    OpexamForms().free();
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
 }
 
 void tst_form_exam::setRegistry(const QByteArray &productDirLine, bool wow64)

@@ -6,6 +6,7 @@
 #include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "operation/Pas_Form_Video.h"
+#include "operation/opexam_forms.h"
 #include "operation/pas_form_exam.h"
 #include "operation/pas_form_title.h"
 #include "operation/pas_from_analy.h"
@@ -94,14 +95,11 @@ void tst_form_video::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    DM_Exam = new TDM_Exam;
+    QVERIFY(OpexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
-    Form_title = new TForm_title;
-    form_analy = new Tform_analy;
-    form_Video = new Tform_Video;
-    Form_exam = new TForm_exam;
+    QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
     SetSkinLoadObserver([this](const QString &path) { m_loads << path; });
 }
 
@@ -122,13 +120,8 @@ void tst_form_video::cleanup()
 void tst_form_video::cleanupTestCase()
 {
     SetSkinLoadObserver(nullptr);
-    delete Form_exam;
-    delete form_Video;
-    delete form_analy;
-    delete Form_title;
+    OpexamForms().free();
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
 }
 
 void tst_form_video::openVideo(int paper, int type)

@@ -4,6 +4,7 @@
 #include "bank/DM.h"
 #include "bank/clock.h"
 #include "bank/pub_head.h"
+#include "operation/opexam_forms.h"
 #include "operation/pas_form_begin.h"
 #include "operation/pas_form_black.h"
 #include "operation/pas_form_black2.h"
@@ -212,7 +213,7 @@ void tst_login::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
 
-    QVERIFY(platform::guard([] { DM_Exam = new TDM_Exam; }));
+    QVERIFY(OpexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
@@ -229,38 +230,18 @@ void tst_login::initTestCase()
              qPrintable(error));
 
     // The program block's order for the forms this walk meets.
-    QVERIFY(platform::guard([] { MainForm = new TMainForm; }));
+    QVERIFY(OpexamForms().create({"MainForm"}));
     // The main window sets the paths from the program's folder again.
     m_folder->apply();
-    QVERIFY(platform::guard([] {
-        Form_exam = new TForm_exam;
-        Form_title = new TForm_title;
-        Form_init = new TForm_init;
-        Form_login = new TForm_login;
-        Form_black = new TForm_black;
-        Form_black2 = new TForm_black2;
-        Form_begin = new TForm_begin;
-        Form_dialog = new TForm_dialog;
-        form_Welcome = new Tform_Welcome;
-    }));
+    QVERIFY(OpexamForms().create({"Form_exam", "Form_title", "Form_init", "Form_login", "Form_black",
+                                  "Form_black2", "Form_begin", "Form_dialog", "form_Welcome"}));
     gHaltProgram = [this] { ++m_halts; };
 }
 
 void tst_login::cleanupTestCase()
 {
-    delete form_Welcome;
-    delete Form_dialog;
-    delete Form_begin;
-    delete Form_black2;
-    delete Form_black;
-    delete Form_login;
-    delete Form_init;
-    delete Form_title;
-    delete Form_exam;
-    delete MainForm;
+    OpexamForms().free();
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 

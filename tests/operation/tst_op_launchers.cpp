@@ -165,7 +165,7 @@ void tst_op_launchers::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
 
-    const QList<CreationStep> steps = OpexamCreationSteps();
+    const QList<CreationStep> steps = OpexamForms().steps();
     const QList<std::pair<QString, std::function<bool()>>> created = {
         {"DM_Exam", [] { return DM_Exam != nullptr; }},
         {"MainForm", [] { return MainForm != nullptr; }},

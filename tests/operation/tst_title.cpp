@@ -4,6 +4,7 @@
 #include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "operation/Pas_Form_Video.h"
+#include "operation/opexam_forms.h"
 #include "operation/pas_form_exam.h"
 #include "operation/pas_form_init.h"
 #include "operation/pas_form_title.h"
@@ -85,31 +86,21 @@ void tst_title::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     // The data module finds no bank beside the test program: one error box.
-    platform::guard([] { DM_Exam = new TDM_Exam(); });
+    QVERIFY(OpexamForms().create({"DM_Exam"}));
     QVERIFY(DM_Exam);
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
-    QVERIFY(platform::guard([] { MainForm = new TMainForm(); }));
+    QVERIFY(OpexamForms().create({"MainForm"}));
+    // The main window sets the paths from the program's folder again.
     m_folder->apply();
-    QVERIFY(platform::guard([] { Form_exam = new TForm_exam(); }));
-    QVERIFY(platform::guard([] { form_Video = new Tform_Video(); }));
-    QVERIFY(platform::guard([] { form_analy = new Tform_analy(); }));
-    QVERIFY(platform::guard([] { Form_title = new TForm_title(); }));
-    QVERIFY(platform::guard([] { Form_init = new TForm_init(); }));
+    QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title", "Form_init"}));
 }
 
 void tst_title::cleanupTestCase()
 {
-    delete Form_init;
-    delete Form_title;
-    delete form_analy;
-    delete form_Video;
-    delete Form_exam;
-    delete MainForm;
+    OpexamForms().free();
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 

@@ -2,7 +2,6 @@
 // action area, exit, drag strip, current folder, and the music with and without
 // a sound device. Built for both programs' variants of the window.
 #include "bank/pub_head.h"
-#include "launcher_stubs.h"
 #include "platform/core/paths.h"
 #include "platform/doc/rvstyle.h"
 #include "platform/media/media_player.h"
@@ -77,6 +76,7 @@ private slots:
     void browserCoversActionArea();
     void missingSelectedPictureKeepsModule();
     void launchersAreCalled();
+    void windowWithoutLaunchersIgnoresClicks();
     void exitClosesWithoutQuestion();
     void dragStrip_data();
     void dragStrip();
@@ -90,12 +90,14 @@ private slots:
 
 private:
     void createWindow();
+    MainLaunchers recordingLaunchers();
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
     QWidget *byName(const QString &name) const { return MainForm->findChild<QWidget *>(name); }
 
     std::unique_ptr<shell_testing::ProgramFolder> m_folder;
     std::unique_ptr<testing_support::ScriptedMessages> m_boxes;
     QStringList m_loads;
+    QStringList m_launches;
     shell_testing::SoundServer m_server;
     bool m_sound = false;
 };
@@ -122,14 +124,29 @@ void tst_main::init()
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     gCurrentModule = 0;
     gMusicOn = false;
-    shell_testing::launcherCalls().clear();
+    m_launches.clear();
     m_loads.clear();
     SetSkinLoadObserver([this](const QString &path) { m_loads << path; });
 }
 
+// The test's launchers record each click: which one, on which window, in which
+// module.
+MainLaunchers tst_main::recordingLaunchers()
+{
+    auto record = [this](const char *name) {
+        return [this, name](TMainForm &window) {
+            m_launches << QStringLiteral("%1 %2 %3")
+                              .arg(QLatin1String(name))
+                              .arg(&window == MainForm ? QStringLiteral("MainForm") : QStringLiteral("another window"))
+                              .arg(gCurrentModule);
+        };
+    };
+    return {record("fixed"), record("random"), record("repeat"), record("start")};
+}
+
 void tst_main::createWindow()
 {
-    MainForm = new TMainForm();
+    MainForm = new TMainForm(recordingLaunchers());
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     // The music and the help-page browser follow the window's first paint.
@@ -474,7 +491,7 @@ void tst_main::browserCoversActionArea()
 
     // A click where the start image lies reaches the browser, not the launcher.
     QTest::mouseClick(MainForm, Qt::LeftButton, {}, MainForm->mimgStartBishi->geometry().center());
-    QVERIFY(shell_testing::launcherCalls().isEmpty());
+    QVERIFY(m_launches.isEmpty());
 }
 
 void tst_main::missingSelectedPictureKeepsModule()
@@ -509,8 +526,35 @@ void tst_main::launchersAreCalled()
     click(MainForm->mimgRepeat);
     click(MainForm->Mimg_Exam);
     click(MainForm->mimgStartBishi);
-    QCOMPARE(shell_testing::launcherCalls(),
-             (QStringList{"mimgFixedClick", "mimgRandomClick", "mimgRepeatClick", "mimgStartBishiClick"}));
+    QStringList expected{"fixed MainForm 1", "random MainForm 1", "repeat MainForm 1", "start MainForm 2"};
+#ifndef ORAVIK_OPEXAM
+    // The review module's tools are the same three images, the same launchers.
+    click(MainForm->mimg_History);
+    click(MainForm->mimgFixed);
+    click(MainForm->mimgRandom);
+    click(MainForm->mimgRepeat);
+    expected << "fixed MainForm 3" << "random MainForm 3" << "repeat MainForm 3";
+#endif
+    QCOMPARE(m_launches, expected);
+}
+
+// A window made without launchers (as the forms' own tests make it) takes the
+// clicks on its action images and start image without doing anything.
+void tst_main::windowWithoutLaunchersIgnoresClicks()
+{
+    MainForm = new TMainForm();
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    QTRY_VERIFY(!MainForm->musicPending());
+    click(MainForm->mimgFixed);
+    click(MainForm->mimgRandom);
+    click(MainForm->mimgRepeat);
+    click(MainForm->Mimg_Exam);
+    click(MainForm->mimgStartBishi);
+    QVERIFY(MainForm->isVisible());
+    QCOMPARE(gCurrentModule, 2);
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(m_launches.isEmpty());
 }
 
 void tst_main::exitClosesWithoutQuestion()

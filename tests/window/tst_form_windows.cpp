@@ -10,6 +10,7 @@
 #include "platform/window/form_geometry.h"
 #include "tests/support/offscreen_screen.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 
 #ifdef ORAVIK_OPEXAM
@@ -32,6 +33,7 @@
 #include <memory>
 
 using testing_support::ScriptedMessages;
+using testing_support::programForms;
 using testing_support::TempProgramFolder;
 
 namespace {
@@ -72,28 +74,17 @@ void tst_form_windows::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     platform::setFrameOverride(kFrame);
-#ifdef ORAVIK_OPEXAM
-    const auto steps = OpexamCreationSteps();
-#else
-    const auto steps = PenexamCreationSteps();
-#endif
     // The data module first, then the program folder, then the forms.
-    QCOMPARE(steps.first().name, QStringLiteral("DM_Exam"));
-    platform::guard(steps.first().create);
+    programForms().create({QStringLiteral("DM_Exam")});
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
-    for (qsizetype i = 1; i < steps.size(); ++i)
-        QVERIFY2(platform::guard(steps[i].create), qPrintable(steps[i].name));
+    QVERIFY(programForms().createFrom(QStringLiteral("MainForm")));
 }
 
 void tst_form_windows::cleanupTestCase()
 {
-#ifdef ORAVIK_OPEXAM
-    FreeOpexamForms();
-#else
-    FreePenexamForms();
-#endif
+    programForms().free();
     m_folder.reset();
     platform::setFrameOverride(std::nullopt);
 }

@@ -18,6 +18,7 @@
 #include "written/clock.h"
 #include "written/main_launchers.h"
 #include "written/pas_form_bs.h"
+#include "written/penexam_forms.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -103,11 +104,11 @@ int runChild(const QStringList &args)
 try {
     ScriptedMessages messages;
     platform::installFontSubstitutes();
-    DM_Exam = new TDM_Exam;
+    PenexamForms().create({"DM_Exam"});
     gAppPath = args.value(1);
     gPicturePath = gAppPath + QStringLiteral("\\Picture\\");
     DM_Exam->conn->setConnectionString(BankConnectionString(gAppPath));
-    Form_bs = new TForm_bs;
+    PenexamForms().create({"Form_bs"});
     messages.clear(); // the data module found no bank beside the test program
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 
@@ -180,23 +181,22 @@ void tst_attempt_whole::initTestCase()
     m_disk = std::make_unique<FaultyDisk>();
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    DM_Exam = new TDM_Exam;
+    QVERIFY(PenexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
     QString error;
     QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
     gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
-    Form_bs = m_form = new TForm_bs;
+    QVERIFY(PenexamForms().create({"Form_bs"}));
+    m_form = Form_bs;
 }
 
 void tst_attempt_whole::cleanupTestCase()
 {
-    delete m_form;
-    Form_bs = m_form = nullptr;
+    PenexamForms().free();
+    m_form = nullptr;
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
     m_disk.reset();
 }

@@ -13,6 +13,7 @@
 #include "tests/support/scripted_messages.h"
 #include "written/pas_form_Answer.h"
 #include "written/pas_form_bs.h"
+#include "written/penexam_forms.h"
 
 #include <QPainter>
 #include <QTextDocument>
@@ -136,12 +137,11 @@ void tst_form_Answer::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    DM_Exam = new TDM_Exam();
+    QVERIFY(PenexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
-    Form_bs = new TForm_bs();
-    Form_Answer = new TForm_Answer();
+    QVERIFY(PenexamForms().create({"Form_Answer", "Form_bs"}));
     m_messages->clear();
 
     m_mixed = makeAttempt(QStringLiteral("BS01"),
@@ -155,11 +155,8 @@ void tst_form_Answer::initTestCase()
 
 void tst_form_Answer::cleanupTestCase()
 {
-    delete Form_Answer;
-    delete Form_bs;
+    PenexamForms().free();
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 

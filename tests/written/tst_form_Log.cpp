@@ -111,13 +111,11 @@ void tst_form_Log::initTestCase()
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-    const QList<CreationStep> steps = PenexamCreationSteps();
-    QVERIFY(platform::guard(steps[0].create));
+    QVERIFY(PenexamForms().create({QStringLiteral("DM_Exam")}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
-    for (qsizetype i = 1; i < steps.size(); ++i)
-        QVERIFY(platform::guard(steps[i].create));
+    QVERIFY(PenexamForms().createFrom(QStringLiteral("MainForm")));
     m_messages->clear();
 
     m_practice = addAttempt("BS02", "01", "01", "2026-07-08 09:00:00");

@@ -16,6 +16,7 @@
 #include "tests/support/scripted_messages.h"
 #include "written/clock.h"
 #include "written/pas_form_bs.h"
+#include "written/penexam_forms.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -146,7 +147,7 @@ void tst_form_bs::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    DM_Exam = new TDM_Exam;
+    QVERIFY(PenexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
@@ -154,7 +155,8 @@ void tst_form_bs::initTestCase()
     QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
     gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
 
-    Form_bs = m_form = new TForm_bs;
+    QVERIFY(PenexamForms().create({"Form_bs"}));
+    m_form = Form_bs;
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     m_form->activateWindow();
@@ -164,11 +166,9 @@ void tst_form_bs::initTestCase()
 
 void tst_form_bs::cleanupTestCase()
 {
-    delete m_form;
+    PenexamForms().free();
     m_form = nullptr;
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 

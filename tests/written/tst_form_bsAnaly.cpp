@@ -17,6 +17,7 @@
 #include "written/main_launchers.h"
 #include "written/pas_form_bs.h"
 #include "written/pas_form_bsAnaly.h"
+#include "written/penexam_forms.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -159,15 +160,14 @@ void tst_form_bsAnaly::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    DM_Exam = new TDM_Exam;
+    QVERIFY(PenexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
     QString error;
     QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
 
-    Form_bsAnaly = new TForm_bsAnaly;
-    Form_bs = new TForm_bs;
+    QVERIFY(PenexamForms().create({"Form_bsAnaly", "Form_bs"}));
     SetAnalyTextObserver([this](const QString &text, const QRect &rect, const QPoint &at) {
         m_drawn.append({text, rect, at});
     });
@@ -176,11 +176,8 @@ void tst_form_bsAnaly::initTestCase()
 void tst_form_bsAnaly::cleanupTestCase()
 {
     SetAnalyTextObserver(nullptr);
-    delete Form_bs;
-    delete Form_bsAnaly;
+    PenexamForms().free();
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 

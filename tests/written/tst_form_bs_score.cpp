@@ -17,6 +17,7 @@
 #include "written/main_launchers.h"
 #include "written/pas_form_bs.h"
 #include "written/pas_form_bsAnaly.h"
+#include "written/penexam_forms.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -162,7 +163,7 @@ void tst_form_bs_score::initTestCase()
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-    DM_Exam = new TDM_Exam;
+    QVERIFY(PenexamForms().create({"DM_Exam"}));
     m_folder = std::make_unique<TempProgramFolder>();
     QVERIFY(m_folder->isValid());
     m_folder->apply();
@@ -170,21 +171,16 @@ void tst_form_bs_score::initTestCase()
     QString error;
     QVERIFY2(m_folder->exec(scoringPaper(), &error), qPrintable(error));
     gClock = [] { return kStart; };
-    MainForm = new TMainForm;
-    Form_bsAnaly = new TForm_bsAnaly;
-    Form_bs = m_form = new TForm_bs;
+    QVERIFY(PenexamForms().create({"MainForm", "Form_bsAnaly", "Form_bs"}));
+    m_form = Form_bs;
     QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
 }
 
 void tst_form_bs_score::cleanupTestCase()
 {
-    delete m_form;
-    delete Form_bsAnaly;
-    delete MainForm;
+    PenexamForms().free();
     m_form = nullptr;
     m_folder.reset();
-    delete DM_Exam;
-    DM_Exam = nullptr;
     m_messages.reset();
 }
 

@@ -185,12 +185,9 @@ void tst_launchers::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
 
-    const QList<CreationStep> steps = PenexamCreationSteps();
-    QStringList names;
-    for (const CreationStep &step : steps)
-        names << step.name;
-    QCOMPARE(names, (QStringList{"DM_Exam", "MainForm", "Form_bsAnaly", "fmPaperChoice", "form_Log",
-                                 "Form_Answer", "Form_bs"}));
+    const QList<CreationStep> steps = PenexamForms().steps();
+    QCOMPARE(PenexamForms().names(), (QStringList{"DM_Exam", "MainForm", "Form_bsAnaly", "fmPaperChoice",
+                                                  "form_Log", "Form_Answer", "Form_bs"}));
 
     QVERIFY(platform::guard(steps[0].create));
     QVERIFY(DM_Exam);

@@ -1,12 +1,14 @@
-// A program's start (each program's variant): the data module and the main
-// window are made at once; the hidden forms follow, in the program's order,
+// A program's start and end (each program's variant): the data module and the
+// main window are made at once; the hidden forms follow, in the program's order,
 // once the main window has been painted, so the window shows without waiting
-// for them.
+// for them. At the end everything goes in the reverse order, the data module
+// last.
 #include "bank/DM.h"
 #include "platform/core/guard.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 #ifdef ORAVIK_OPEXAM
 #include "operation/Pas_Form_Video.h"
@@ -34,6 +36,8 @@
 
 #include <algorithm>
 
+using testing_support::programForms;
+
 namespace {
 
 // The hidden forms, in the order of their creation.
@@ -59,6 +63,7 @@ class tst_program_start : public QObject {
     Q_OBJECT
 private slots:
     void hiddenFormsFollowTheFirstPaint();
+    void endFreesInTheReverseOrder();
 };
 
 void tst_program_start::hiddenFormsFollowTheFirstPaint()
@@ -102,6 +107,42 @@ void tst_program_start::hiddenFormsFollowTheFirstPaint()
 #else
     FreePenexamForms();
 #endif
+}
+
+void tst_program_start::endFreesInTheReverseOrder()
+{
+    testing_support::ScriptedMessages boxes;
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
+#ifdef ORAVIK_OPEXAM
+    CreateOpexamForms();
+#else
+    CreatePenexamForms();
+#endif
+    MainForm->show();
+    QTRY_VERIFY(hiddenForms().constLast());
+
+    // The instances in the order of the program's steps.
+    QList<QObject *> made{DM_Exam, MainForm};
+    for (QWidget *form : hiddenForms())
+        made << form;
+    const QStringList names = programForms().names();
+    QCOMPARE(made.size(), names.size());
+    QStringList freed;
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        QVERIFY2(made[i], qPrintable(names[i]));
+        connect(made[i], &QObject::destroyed, this, [&freed, name = names[i]] { freed << name; });
+    }
+
+    MainForm->close();
+#ifdef ORAVIK_OPEXAM
+    FreeOpexamForms();
+#else
+    FreePenexamForms();
+#endif
+    QStringList reversed = names;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(freed, reversed);
+    QVERIFY(!DM_Exam && !MainForm && !anyHiddenForm());
 }
 
 int main(int argc, char **argv)
