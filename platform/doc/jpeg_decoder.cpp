@@ -26,9 +26,21 @@ void errorExit(j_common_ptr info)
 
 void silent(j_common_ptr) {}
 
+// Each scan of a progressive image passes over the whole image again: a small
+// file that repeats a scan thousands of times takes seconds. Encoders write
+// about ten; a hundred is far past any real image.
+constexpr int MaxScans = 100;
+
+void countScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans)
+        errorExit(info);
+}
+
 struct Decoding {
     jpeg_decompress_struct info {};
     ErrorManager error {};
+    jpeg_progress_mgr progress {};
     QImage image;
     QByteArray row;
     bool created = false;
@@ -49,6 +61,8 @@ QImage decode(const QByteArray &data, int maxSide, qint64 maxPixels)
     }
     jpeg_create_decompress(&d->info);
     d->created = true;
+    d->progress.progress_monitor = countScans;
+    d->info.progress = &d->progress;
     jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char *>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d->info, TRUE);

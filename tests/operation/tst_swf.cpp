@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -90,6 +92,7 @@ private slots:
     void hostileInput();
     void limitsHoldAgainstClaims();
     void mutatedMoviesNeverCrash();
+    void progressiveJpegScans();
     void costlyMovies_data();
     void costlyMovies();
     void filesWithoutEnd_data();
@@ -356,6 +359,31 @@ void tst_swf::mutatedMoviesNeverCrash()
         const Movie movie = readMovie(bad);
         for (int f = 0; f < movie.frameCount(); ++f)
             QVERIFY(!movie.render(f).isNull());
+    }
+}
+
+void tst_swf::progressiveJpegScans()
+{
+    // A progressive JPEG as encoders write it (ten scans), and the same with
+    // its last scan repeated: every scan is a pass over the whole picture.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    QVERIFY(writer.write(gradient(QSize(64, 64))));
+    const QByteArray scanMarker("\xFF\xDA", 2), end("\xFF\xD9", 2);
+    QCOMPARE(jpeg.count(scanMarker), 10);
+    const qsizetype lastScan = jpeg.lastIndexOf(scanMarker), eoi = jpeg.lastIndexOf(end);
+    const QByteArray repeated = jpeg.left(eoi) + jpeg.mid(lastScan, eoi - lastScan).repeated(200) + end;
+
+    for (const auto &[data, decoded] : {std::pair{jpeg, true}, std::pair{repeated, false}}) {
+        SwfWriter w(QSize(64, 64), 12);
+        w.rawTag(21, u16(1) + data);
+        w.showFrame();
+        const Movie movie = readMovie(w.finish(true));
+        QVERIFY2(movie.isValid(), qPrintable(movie.error()));
+        QCOMPARE(movie.bitmaps().count(1), std::size_t(decoded));
     }
 }
 
