@@ -1,6 +1,6 @@
 // The exam window: storing an operation attempt, emptying and filling the
 // candidate folder, drawing the questions of one type, the two modes and the
-// hand-in. The service commands of its menu are in pas_form_exam_service.cpp.
+// hand-in. The service commands of its menu are in pas_form_exam_service_menu.cpp.
 #include "operation/pas_form_exam.h"
 
 #include "bank/DM.h"

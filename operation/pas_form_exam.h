@@ -2,6 +2,8 @@
 // the three question types, the questions of the chosen type drawn as one picture,
 // and the menu of service commands. One instance, Form_exam, is created hidden at
 // start and serves every attempt of the run, in practice or in exam mode.
+// The class is written in two parts: pas_form_exam.cpp and
+// pas_form_exam_service_menu.cpp (see the sections below).
 #pragma once
 
 #include <QMainWindow>
@@ -94,7 +96,7 @@ public:
     // Paints the current document of View into Image; returns its height.
     int RenderRichView(platform::DBRichView *View, platform::Image *Image);
 
-    // ---- Service commands (pas_form_exam_service.cpp) ----------------------
+    // ---- Service commands (pas_form_exam_service_menu.cpp) ----------------------
     void GetVCProductDir(QString &ProductDir);
     void outlookClick();
     void NanalyseClick();

@@ -3,6 +3,8 @@
 // One instance, Form_bs, is created hidden at start and reused for every paper:
 // starting and resuming an attempt, laying out its paper, storing each answer
 // the moment it is given, the countdown, the hand-in and the result list.
+// The class is written in three parts: pas_form_bs.cpp, pas_form_bs_score.cpp
+// and pas_form_bs_drawing.cpp (see the sections below).
 #pragma once
 
 #include "shell/form_parts.h"
@@ -147,7 +149,7 @@ public:
     void FormCloseQuery(bool &CanClose);
     void FormClose();
 
-    // ---- The commentary drawings (pas_form_bs_analy.cpp) -------------------
+    // ---- The commentary drawings (pas_form_bs_drawing.cpp) -------------------
     void SpeedButton_AnalyClick();
     void ListView_AnswerDblClick();
 

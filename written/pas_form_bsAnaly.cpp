@@ -1,6 +1,6 @@
 // The commentary window: its header and footer pictures, the scroll box with the
 // commentary picture, the return button with its skin, and the mouse wheel.
-// The sheet's two drawing operations are in pas_form_bs_analy.cpp.
+// The sheet's two drawing operations are in pas_form_bs_drawing.cpp.
 #include "written/pas_form_bsAnaly.h"
 
 #include "bank/pub_head.h"

@@ -1,6 +1,6 @@
 // The commentary window of the written-test sheet: a header, one tall picture in
 // a scroll box and a return button. It draws nothing by itself: the sheet draws
-// the commentary into img_Analy (pas_form_bs_analy.cpp) and shows the window
+// the commentary into img_Analy (pas_form_bs_drawing.cpp) and shows the window
 // without a modal run. One instance, Form_bsAnaly, created hidden at start.
 #pragma once
 

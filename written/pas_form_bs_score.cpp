@@ -1,6 +1,6 @@
-// The written-test sheet's course in time: switching between answering and
-// handed in, the 90-minute countdown with its time-up rules, the hand-in with its
-// scoring, stored result and result list, and the leaving of the sheet.
+// Part of the sheet, TForm_bs: its course in time, switching between answering
+// and handed in, the 90-minute countdown with its time-up rules, the hand-in with
+// its scoring, stored result and result list, and the leaving of the sheet.
 // The sheet itself (layout, answer sheet, start and resume) is pas_form_bs.cpp.
 #include "written/pas_form_bs.h"
 

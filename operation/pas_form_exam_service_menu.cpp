@@ -1,5 +1,6 @@
-// The exam window's service commands: Visual C++ 6.0, the commentary, the video,
-// the standard answer files, the help file, and opening the candidate folder.
+// Part of the exam window, TForm_exam: the commands of its service and help menus
+// (Visual C++ 6.0, the commentary, the video, the standard answer files, the help
+// file) and the opening of the candidate folder from its label.
 #include "operation/pas_form_exam.h"
 
 #include "bank/DM.h"

@@ -1,6 +1,7 @@
-// The sheet's two commentary drawings into the commentary window's picture: the
-// whole paper (drawn once and kept while FAnalyDrawn holds) and one question of
-// the result list, with the paper scrolled to that question.
+// Part of the sheet, TForm_bs (not of the commentary window, TForm_bsAnaly): its
+// two commentary drawings into the commentary window's picture: the whole paper
+// (drawn once and kept while FAnalyDrawn holds) and one question of the result
+// list, with the paper scrolled to that question.
 #include "written/pas_form_bs.h"
 
 #include "bank/DM.h"
