@@ -18,6 +18,7 @@
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
@@ -101,10 +102,8 @@ void tst_form_analy::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    QVERIFY(OpexamForms().create({"DM_Exam"}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     QString error;
     QVERIFY2(m_folder->exec(
                  "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('A1','analy paper','02');"

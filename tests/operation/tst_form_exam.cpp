@@ -23,6 +23,7 @@
 #include "platform/winshell/winshell.h"
 #include "tests/support/crafted_zip.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
@@ -177,10 +178,8 @@ void tst_form_exam::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    QVERIFY(OpexamForms().create({"DM_Exam"}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     const QByteArray start = makeZip({{"proj1.dsw", "workspace"},
                                       {"src/", {}},
                                       {"src/prog.cpp", "int main() { return 0; }"},

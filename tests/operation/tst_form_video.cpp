@@ -19,6 +19,7 @@
 #include "tests/operation/costly_movies.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/offscreen_screen.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
@@ -95,10 +96,8 @@ void tst_form_video::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    QVERIFY(OpexamForms().create({"DM_Exam"}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
     SetSkinLoadObserver([this](const QString &path) { m_loads << path; });
 }

@@ -25,6 +25,7 @@
 #include "shell/main.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/offscreen_screen.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
@@ -213,10 +214,8 @@ void tst_login::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
 
-    QVERIFY(OpexamForms().create({"DM_Exam"}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     // Four operation papers of the test's own, without archives, in this order;
     // the delivered ones stay in the bank under another type for the start.
     QString error;

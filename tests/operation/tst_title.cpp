@@ -15,6 +15,7 @@
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QAction>
@@ -86,11 +87,8 @@ void tst_title::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     // The data module finds no bank beside the test program: one error box.
-    QVERIFY(OpexamForms().create({"DM_Exam"}));
-    QVERIFY(DM_Exam);
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     QVERIFY(OpexamForms().create({"MainForm"}));
     // The main window sets the paths from the program's folder again.
     m_folder->apply();

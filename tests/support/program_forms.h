@@ -1,7 +1,12 @@
 // The creation list of the program a test is built for: opexam's where the test
-// is built with ORAVIK_OPEXAM, penexam's otherwise. Header only: the test links
-// the program's library itself.
+// is built with ORAVIK_OPEXAM, penexam's otherwise; and the start every test of
+// the program's forms shares. Header only: the test links the program's library
+// and its variant of oravik_test_bank_support itself.
 #pragma once
+
+#include "tests/support/program_folder.h"
+
+#include <memory>
 
 #ifdef ORAVIK_OPEXAM
 #include "operation/opexam_forms.h"
@@ -18,6 +23,21 @@ inline CreationList programForms()
 #else
     return PenexamForms();
 #endif
+}
+
+// The program's data module (its creation sets the paths from the test
+// program's folder and finds no bank there: one error box), then a throw-away
+// program folder applied over it, ready for the test's rows and the forms.
+// Null when either fails.
+inline std::unique_ptr<TempProgramFolder> dataModuleInTempFolder()
+{
+    if (!programForms().create({QStringLiteral("DM_Exam")}))
+        return nullptr;
+    auto folder = std::make_unique<TempProgramFolder>();
+    if (!folder->isValid())
+        return nullptr;
+    folder->apply();
+    return folder;
 }
 
 } // namespace testing_support

@@ -75,10 +75,8 @@ void tst_form_windows::initTestCase()
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     platform::setFrameOverride(kFrame);
     // The data module first, then the program folder, then the forms.
-    programForms().create({QStringLiteral("DM_Exam")});
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     QVERIFY(programForms().createFrom(QStringLiteral("MainForm")));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/doc/rvstyle.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 #include "written/clock.h"
 #include "written/main_launchers.h"
@@ -181,10 +182,8 @@ void tst_attempt_whole::initTestCase()
     m_disk = std::make_unique<FaultyDisk>();
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    QVERIFY(PenexamForms().create({"DM_Exam"}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     QString error;
     QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
     gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };

@@ -10,6 +10,7 @@
 #include "platform/doc/rvstyle.h"
 #include "shell/form_look.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 #include "written/pas_form_Answer.h"
 #include "written/pas_form_bs.h"
@@ -137,10 +138,8 @@ void tst_form_Answer::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    QVERIFY(PenexamForms().create({"DM_Exam"}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     QVERIFY(PenexamForms().create({"Form_Answer", "Form_bs"}));
     m_messages->clear();
 

@@ -11,6 +11,7 @@
 #include "shell/main.h"
 #include "shell/paper_choice.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 #include "written/pas_form_Answer.h"
 #include "written/pas_form_Log.h"
@@ -111,10 +112,8 @@ void tst_form_Log::initTestCase()
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-    QVERIFY(PenexamForms().create({QStringLiteral("DM_Exam")}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     QVERIFY(PenexamForms().createFrom(QStringLiteral("MainForm")));
     m_messages->clear();
 

@@ -13,6 +13,7 @@
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 #include "written/main_launchers.h"
 #include "written/pas_form_bs.h"
@@ -160,10 +161,8 @@ void tst_form_bsAnaly::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    QVERIFY(PenexamForms().create({"DM_Exam"}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     QString error;
     QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
 

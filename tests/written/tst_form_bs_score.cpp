@@ -12,6 +12,7 @@
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 #include "written/clock.h"
 #include "written/main_launchers.h"
@@ -163,10 +164,8 @@ void tst_form_bs_score::initTestCase()
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-    QVERIFY(PenexamForms().create({"DM_Exam"}));
-    m_folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(m_folder->isValid());
-    m_folder->apply();
+    m_folder = testing_support::dataModuleInTempFolder();
+    QVERIFY(m_folder);
     m_messages->clear(); // the data module found no bank beside the test program
     QString error;
     QVERIFY2(m_folder->exec(scoringPaper(), &error), qPrintable(error));
