@@ -331,7 +331,8 @@ Movie readMovie(const QByteArray &data)
         if (!inflateBounded(data.constData() + 8, data.size() - 8, qsizetype(declared) - 8, &body, true))
             return failWith(QStringLiteral("影片的压缩数据已损坏。"));
     } else {
-        body = data.mid(8, qsizetype(declared) - 8);
+        // The body is read in place: the file's bytes outlive the reading.
+        body = QByteArray::fromRawData(data.constData() + 8, std::min(data.size(), qsizetype(declared)) - 8);
     }
 
     Reader r(body.constData(), body.size());

@@ -22,7 +22,7 @@ namespace platform::swf {
 // movie there; the budgets of the second group refuse it with a reason, since
 // what they bound is the memory the movie holds and the work each of its
 // frames asks of the program while it plays.
-constexpr qint64 MaxFileSize = 64 * 1024 * 1024;   // bytes read, and after decompression
+constexpr qint64 MaxFileSize = 16 * 1024 * 1024;   // bytes read, and after decompression
 constexpr int MaxBitmapSide = 4096;
 constexpr qint64 MaxBitmapPixels = 8 * 1024 * 1024;
 constexpr int MaxFrames = 16000;
