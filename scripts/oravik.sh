@@ -117,11 +117,19 @@ case "$cmd" in
     # The fuzzer adds the inputs it finds to its corpus: a copy, not the checked-in one.
     corpus=$fuzz_build/fuzz/$name-corpus
     mkdir -p "$corpus"
-    cp -n "$dir"/corpus/* "$corpus"/ 2>/dev/null || true
+    # A folder holding several targets keeps each one's seeds in corpus/NAME and
+    # its dictionary in NAME.dict.
+    seeds=$dir/corpus
+    [ -d "$seeds/$name" ] && seeds=$seeds/$name
+    cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
     flags=(-rss_limit_mb=2048)
-    for dict in "$dir"/*.dict; do
-      [ -f "$dict" ] && flags+=(-dict="$dict")
-    done
+    if [ -f "$dir/$name.dict" ]; then
+      flags+=(-dict="$dir/$name.dict")
+    else
+      for dict in "$dir"/*.dict; do
+        [ -f "$dict" ] && flags+=(-dict="$dict")
+      done
+    fi
     [ -f "$dir/lsan.supp" ] && export LSAN_OPTIONS=suppressions=$dir/lsan.supp
     cd "$fuzz_build/fuzz"
     exec "./fuzz_$name" "${flags[@]}" "$@" "$corpus"

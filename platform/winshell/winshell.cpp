@@ -10,7 +10,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -23,9 +22,18 @@
 #include <QWaitCondition>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -78,6 +86,21 @@ BatchRegistry &batches()
     return registry;
 }
 
+// At most limit + 1 bytes of a file, read a piece at a time: more than limit
+// tells the file is too large, whatever size it claims (a link to a device
+// claims none), and nothing is set aside for bytes that never come.
+QByteArray readAtMost(QFile &file, qint64 limit)
+{
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray piece = file.read(std::min<qint64>(64 * 1024, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}
+
 QString decodeSystemCodePage(const QByteArray &bytes)
 {
     return codePageToUnicode(936, bytes);
@@ -107,12 +130,258 @@ QStringList splitArguments(const QString &text)
     return out;
 }
 
+// What one batch run may cost at most: a damaged or hostile batch file ends
+// within these, whatever it asks for.
+constexpr qint64 kMaxBatchBytes = 1 << 20; // a larger file runs nothing
+constexpr int kMaxLineLength = 8191;       // cmd's own limit for one command line
+constexpr int kMaxCommands = 1000;         // commands carried out per run
+constexpr int kMaxEntries = 100000;        // folder entries looked at per run, all commands together
+constexpr int kMaxDepth = 128;             // folder levels below the folder a command names
+
+// The folder entries a run may still look at.
+struct Budget {
+    int entries = kMaxEntries;
+    bool take() { return --entries >= 0; }
+    bool spent() const { return entries <= 0; }
+};
+
+// An open folder, closed when it goes.
+class FolderHandle {
+public:
+    explicit FolderHandle(int fd = -1) : m_fd(fd) {}
+    FolderHandle(FolderHandle &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FolderHandle &operator=(FolderHandle &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+    ~FolderHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+QByteArray diskName(const QString &name) { return QFile::encodeName(name); }
+
+// Opens the folder name of the folder at, never through a link.
+FolderHandle openFolderAt(int at, const QString &name)
+{
+    return FolderHandle(::openat(at, diskName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Drive C as the runner sees it: every path a command names is taken apart below
+// the drive's own folder with each link on the way followed, and what it acts on
+// is then opened from the drive's folder one part at a time without following a
+// link, so that neither a link nor a change under way can lead a command out.
+class BatchDrive {
+public:
+    BatchDrive()
+        : m_root(QDir::cleanPath(driveC())), m_canonical(QFileInfo(m_root).canonicalFilePath())
+    {
+        if (!m_canonical.isEmpty())
+            m_handle = FolderHandle(::open(diskName(m_canonical).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+
+    bool isOpen() const { return m_handle.isOpen(); }
+    const QString &root() const { return m_root; }
+
+    // A path below the drive taken apart: the folders of its longest existing
+    // start, links followed (parts below the drive's real folder; empty for the
+    // drive itself), and the parts after it that are not there. Nothing when the
+    // path or a link on the way leads out of the drive, a link leads nowhere, or
+    // a part cannot be looked at.
+    struct Place {
+        QStringList folder;
+        QStringList missing;
+    };
+    std::optional<Place> resolve(const QString &path) const
+    {
+        if (path != m_root && !path.startsWith(m_root + QLatin1Char('/')))
+            return std::nullopt;
+        const QStringList parts = path.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QString current = m_canonical;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QString next = current + QLatin1Char('/') + parts[i];
+            struct stat st;
+            if (::lstat(diskName(next).constData(), &st) != 0) {
+                if (errno != ENOENT)
+                    return std::nullopt;
+                return Place{below(current), parts.mid(i)};
+            }
+            if (S_ISLNK(st.st_mode)) {
+                next = QFileInfo(next).canonicalFilePath();
+                if (next.isEmpty() || !within(next))
+                    return std::nullopt;
+            }
+            current = next;
+        }
+        return Place{below(current), {}};
+    }
+
+    // Opens a folder that resolve() gave, from the drive's folder down.
+    FolderHandle open(const QStringList &folder) const
+    {
+        FolderHandle handle(::dup(m_handle.fd()));
+        for (const QString &part : folder) {
+            if (!handle.isOpen())
+                break;
+            handle = openFolderAt(handle.fd(), part);
+        }
+        return handle;
+    }
+
+private:
+    bool within(const QString &canonical) const
+    {
+        return canonical == m_canonical || canonical.startsWith(m_canonical + QLatin1Char('/'));
+    }
+    QStringList below(const QString &canonical) const
+    {
+        return canonical.mid(m_canonical.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    }
+
+    QString m_root;
+    QString m_canonical;
+    FolderHandle m_handle;
+};
+
+// The entries of an open folder (without "." and ".."), each taken from the
+// budget; reading stops when it is spent.
+QStringList folderEntries(int fd, Budget &budget)
+{
+    QStringList names;
+    DIR *dir = ::fdopendir(::dup(fd));
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (!budget.take())
+            break;
+        names << QFile::decodeName(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool isFolderAt(int at, const QString &name, bool followLink)
+{
+    struct stat st;
+    return ::fstatat(at, diskName(name).constData(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(st.st_mode);
+}
+
+bool isLinkAt(int at, const QString &name)
+{
+    struct stat st;
+    return ::fstatat(at, diskName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Removes the folder name of the folder at with everything in it; links inside
+// go themselves, what they point to stays.
+void removeTree(int at, const QString &name, Budget &budget, int depth)
+{
+    if (depth > kMaxDepth || budget.spent())
+        return;
+    {
+        const FolderHandle folder = openFolderAt(at, name);
+        if (!folder.isOpen())
+            return;
+        // The names are read first: a folder changed while it is read may skip entries.
+        for (const QString &entry : folderEntries(folder.fd(), budget)) {
+            if (isFolderAt(folder.fd(), entry, false))
+                removeTree(folder.fd(), entry, budget, depth + 1);
+            else
+                ::unlinkat(folder.fd(), diskName(entry).constData(), 0);
+        }
+    }
+    ::unlinkat(at, diskName(name).constData(), AT_REMOVEDIR);
+}
+
+// Windows' wildcards in a file name, without regard to case: "*" any run of
+// characters, "?" one character; "*.*" matches every name.
+bool matchesPattern(const QString &name, const QString &pattern)
+{
+    if (pattern == QLatin1String("*.*"))
+        return true;
+    const QString n = name.toCaseFolded(), p = pattern.toCaseFolded();
+    qsizetype i = 0, j = 0, star = -1, mark = 0;
+    while (i < n.size()) {
+        if (j < p.size() && (p[j] == QLatin1Char('?') || p[j] == n[i])) {
+            ++i;
+            ++j;
+        } else if (j < p.size() && p[j] == QLatin1Char('*')) {
+            star = j++;
+            mark = i;
+        } else if (star >= 0) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == QLatin1Char('*'))
+        ++j;
+    return j == p.size();
+}
+
+// Deletes the files of an open folder whose names match pattern, and with
+// recursive those of its sub-folders; folders, and links to folders, stay, and a
+// link to a file goes itself.
+void deleteFiles(int fd, const QString &pattern, bool recursive, Budget &budget, int depth)
+{
+    QStringList subFolders;
+    for (const QString &entry : folderEntries(fd, budget)) {
+        if (isFolderAt(fd, entry, false)) {
+            subFolders << entry;
+        } else if (matchesPattern(entry, pattern) && !(isLinkAt(fd, entry) && isFolderAt(fd, entry, true))) {
+            ::unlinkat(fd, diskName(entry).constData(), 0);
+        }
+    }
+    if (!recursive || depth >= kMaxDepth)
+        return;
+    for (const QString &sub : std::as_const(subFolders)) {
+        if (budget.spent())
+            return;
+        const FolderHandle folder = openFolderAt(fd, sub);
+        if (folder.isOpen())
+            deleteFiles(folder.fd(), pattern, true, budget, depth + 1);
+    }
+}
+
+// Makes the folders a path names that are missing, below the folder it exists to.
+void makeFolders(const BatchDrive &drive, const BatchDrive::Place &place)
+{
+    FolderHandle folder = drive.open(place.folder);
+    for (const QString &part : place.missing) {
+        if (!folder.isOpen())
+            return;
+        ::mkdirat(folder.fd(), diskName(part).constData(), 0777);
+        folder = openFolderAt(folder.fd(), part);
+    }
+}
+
 // The native, cleaned path of a batch argument; relative ones count from the
-// batch file's own folder.
+// batch file's own folder. Empty for what names nothing here: another drive
+// letter, or a name with control characters (a NUL would cut the name short on
+// its way to the system).
 QString batchPath(const QString &argument, const QString &baseFolder)
 {
-    // Only drive C exists here; another drive letter names nothing (and must not
-    // land in the batch file's folder as a relative path).
+    for (const QChar c : argument) {
+        if (c.unicode() < 0x20)
+            return QString();
+    }
+    // Only drive C exists here; another drive letter must not land in the
+    // batch file's folder as a relative path.
     if (argument.size() >= 2 && argument[1] == QLatin1Char(':') && argument[0].toLower() != QLatin1Char('c'))
         return QString();
     QString native = windowsPathOnDisk(argument);
@@ -121,61 +390,76 @@ QString batchPath(const QString &argument, const QString &baseFolder)
     return QDir::cleanPath(native);
 }
 
-// Whether path lies strictly inside drive C, also after following the links of
-// the folders above it, and of path itself when the command works inside it.
-bool insideDriveC(const QString &path, bool followPath)
+// "rd": the folder, with /s everything in it; a link goes itself. Drive C itself
+// is never removed.
+bool removeFolder(const BatchDrive &drive, const QString &path, bool recursive, Budget &budget)
 {
-    if (path.isEmpty())
+    if (path == drive.root())
         return false;
-    const QString root = QDir::cleanPath(driveC());
-    if (!path.startsWith(root + QLatin1Char('/')))
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    const auto parent = drive.resolve(path.left(slash));
+    if (!parent)
         return false;
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    if (canonicalRoot.isEmpty())
+    if (!parent->missing.isEmpty())
+        return true; // nothing there to remove
+    const FolderHandle folder = drive.open(parent->folder);
+    if (!folder.isOpen())
         return false;
-    // The nearest existing folder above the target decides where it really is.
-    QString parent = followPath ? path : QFileInfo(path).absolutePath();
-    while (!QFileInfo::exists(parent) && parent.size() > root.size())
-        parent = QFileInfo(parent).absolutePath();
-    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
-    if (canonicalParent.startsWith(canonicalRoot + QLatin1Char('/')))
-        return true;
-    // Drive C itself may only be the folder above a named target, never the
-    // folder a command works in.
-    return canonicalParent == canonicalRoot && parent != path;
-}
-
-void removeFolder(const QString &path, bool recursive)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink()) { // a link goes, what it points to stays
-        QFile::remove(path);
-        return;
-    }
-    if (!info.isDir())
-        return;
-    if (recursive)
-        QDir(path).removeRecursively();
+    if (isLinkAt(folder.fd(), name))
+        ::unlinkat(folder.fd(), diskName(name).constData(), 0);
+    else if (recursive)
+        removeTree(folder.fd(), name, budget, 0);
     else
-        QDir().rmdir(path);
+        ::unlinkat(folder.fd(), diskName(name).constData(), AT_REMOVEDIR);
+    return true;
 }
 
-void deleteFiles(const QString &path, bool recursive)
+// "del": the files of a folder named, or those a name or pattern matches in its
+// folder. The folder it works in must lie inside drive C, never be the drive
+// itself (so "del /s c:\*" is refused).
+bool deleteFilesAt(const BatchDrive &drive, const QString &path, bool recursive, Budget &budget)
 {
-    QString folder = path, pattern = QStringLiteral("*");
-    const QFileInfo info(path);
-    if (!info.isDir() || info.isSymLink()) {
-        folder = info.absolutePath();
-        pattern = info.fileName();
+    const auto deleteIn = [&](const BatchDrive::Place &place, const QString &files) {
+        if (place.folder.isEmpty())
+            return false;
+        if (!place.missing.isEmpty())
+            return true; // nothing there
+        const FolderHandle folder = drive.open(place.folder);
+        if (folder.isOpen())
+            deleteFiles(folder.fd(), files, recursive, budget, 0);
+        return folder.isOpen();
+    };
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) {
+        // A folder named works in that folder; anything else is a name in its folder.
+        const auto place = drive.resolve(path);
+        if (place && (!place->missing.isEmpty() || drive.open(place->folder).isOpen()))
+            return deleteIn(*place, QStringLiteral("*"));
     }
-    const auto flags = recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
-    QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden | QDir::System, flags);
-    while (it.hasNext())
-        QFile::remove(it.next());
+    const auto parent = drive.resolve(path.left(slash));
+    return parent && deleteIn(*parent, name);
 }
 
-void runBatchLine(const QString &line, const QString &baseFolder)
+// "md": the folder and its missing parents. It must lie below drive C.
+bool makeFolder(const BatchDrive &drive, const QString &path)
 {
+    const auto place = drive.resolve(path);
+    if (!place || (place->folder.isEmpty() && place->missing.isEmpty()))
+        return false;
+    makeFolders(drive, *place);
+    return true;
+}
+
+// Carries out one line of a batch file; commands counts those carried out.
+void runBatchLine(const QString &line, const QString &baseFolder, const BatchDrive &drive, Budget &budget,
+                  int &commands)
+{
+    if (line.size() > kMaxLineLength) {
+        qWarning("batch: line of %lld characters skipped", qint64(line.size()));
+        return;
+    }
     QString text = line.trimmed();
     if (text.startsWith(QLatin1Char('@')))
         text = text.mid(1).trimmed();
@@ -188,6 +472,7 @@ void runBatchLine(const QString &line, const QString &baseFolder)
     const QString command = words.takeFirst().toLower();
     if (command == QLatin1String("rem") || command.startsWith(QLatin1String("::")) || command == QLatin1String("echo"))
         return;
+    ++commands;
 
     QStringList switches, paths;
     for (const QString &w : std::as_const(words)) {
@@ -201,26 +486,38 @@ void runBatchLine(const QString &line, const QString &baseFolder)
     const bool isMd = command == QLatin1String("md") || command == QLatin1String("mkdir");
     const bool isDel = command == QLatin1String("del") || command == QLatin1String("erase");
     if (!isRd && !isMd && !isDel) {
-        qWarning("batch: command not supported, skipped: %s", qPrintable(text));
+        qWarning("batch: command not supported, skipped: %s", qPrintable(text.left(200)));
         return;
     }
+    const bool recursive = switches.contains(QLatin1String("/s"));
     for (const QString &argument : std::as_const(paths)) {
+        if (budget.spent())
+            return;
         const QString path = batchPath(argument, baseFolder);
-        // A pattern or a whole folder of del works in a folder: that folder, not
-        // just the names in it, must lie inside (so "del /s c:\*" is refused).
-        const bool wholeFolder = isDel && (argument.contains(QLatin1Char('*')) || argument.contains(QLatin1Char('?'))
-                                           || QFileInfo(path).isDir());
-        const QString checked = wholeFolder && !QFileInfo(path).isDir() ? QFileInfo(path).absolutePath() : path;
-        if (!insideDriveC(checked, isDel || isMd)) {
-            qWarning("batch: %s refused outside drive C: %s", qPrintable(command), qPrintable(argument));
-            continue;
+        const bool done = path.isEmpty() ? false
+                          : isMd        ? makeFolder(drive, path)
+                          : isRd        ? removeFolder(drive, path, recursive, budget)
+                                        : deleteFilesAt(drive, path, recursive, budget);
+        if (!done)
+            qWarning("batch: %s refused outside drive C: %s", qPrintable(command), qPrintable(argument.left(200)));
+    }
+}
+
+// Runs the lines of a batch file, within the bounds above.
+void runBatch(const QString &text, const QString &baseFolder)
+{
+    const BatchDrive drive;
+    if (!drive.isOpen())
+        return;
+    Budget budget;
+    int commands = 0;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString &line : lines) {
+        if (commands >= kMaxCommands || budget.spent()) {
+            qWarning("batch: run ended after %d commands and %d folder entries", commands, kMaxEntries - budget.entries);
+            return;
         }
-        if (isMd)
-            QDir().mkpath(path);
-        else if (isRd)
-            removeFolder(path, switches.contains(QLatin1String("/s")));
-        else
-            deleteFiles(path, switches.contains(QLatin1String("/s")));
+        runBatchLine(line, baseFolder, drive, budget, commands);
     }
 }
 
@@ -229,7 +526,12 @@ int startBatch(const QString &nativeFile)
     QFile file(nativeFile);
     if (!file.open(QIODevice::ReadOnly))
         return kFileNotFound;
-    const QString text = decodeSystemCodePage(file.readAll());
+    QByteArray bytes = readAtMost(file, kMaxBatchBytes);
+    if (bytes.size() > kMaxBatchBytes) {
+        qWarning("batch: %s is larger than %lld bytes, nothing run", qPrintable(nativeFile), kMaxBatchBytes);
+        bytes.clear();
+    }
+    const QString text = decodeSystemCodePage(bytes);
     const QString baseFolder = QFileInfo(nativeFile).absolutePath();
 
     auto run = std::make_shared<BatchRun>();
@@ -241,9 +543,7 @@ int startBatch(const QString &nativeFile)
         registry.runs.insert(id, run);
     }
     registry.pool.start([run, text, baseFolder] {
-        const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        for (const QString &line : lines)
-            runBatchLine(line, baseFolder);
+        runBatch(text, baseFolder);
         QMutexLocker lock(&run->mutex);
         run->done = true;
         run->ended.wakeAll();
@@ -364,6 +664,37 @@ int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile
     return opened ? kStarted : kNoAssociation;
 }
 
+QString replaceFile(const QString &windowsFile, const QByteArray &bytes)
+{
+    const QFileInfo target(nativePath(windowsFile));
+    // mkstemp makes a file that was not there (O_EXCL): it never opens a link.
+    QByteArray temporary = diskName(target.absolutePath() + QStringLiteral("/.") + target.fileName()) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::fchmod(fd, 0644);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const int writeError = written == bytes.size() ? 0 : errno ? errno : ENOSPC;
+    const int closeError = ::close(fd) == 0 ? 0 : errno;
+    // rename() puts the new file in the place of the name, a link there included.
+    const int error = writeError ? writeError
+                    : closeError ? closeError
+                    : ::rename(temporary.constData(), diskName(target.absoluteFilePath()).constData()) == 0 ? 0
+                                                                                                           : errno;
+    if (!error)
+        return QString();
+    ::unlink(temporary.constData());
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 bool waitForShellCommand(int id, int timeoutMs)
 {
     std::shared_ptr<BatchRun> run;
@@ -479,21 +810,33 @@ QString normalKey(QString key)
 
 namespace {
 
+// The most of system.reg that is read; wine's own files stay far below it.
+constexpr qint64 kMaxRegistryBytes = 64 << 20;
+
 // The lines of system.reg, with hex data that runs over several lines (each but
-// the last ending in "\") joined into one.
+// the last ending in "\") joined into one. A file larger than the bound reads
+// as empty.
 QStringList registryLines(QFile &file)
 {
     QStringList lines;
-    const QStringList raw = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QByteArray bytes = readAtMost(file, kMaxRegistryBytes);
+    if (bytes.size() > kMaxRegistryBytes)
+        return lines;
     QString pending;
-    for (QString line : raw) {
+    bool continued = false;
+    for (QString line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (!pending.isEmpty())
-            line = pending + line.trimmed();
-        pending.clear();
-        if (line.endsWith(QLatin1Char('\\')) && line.contains(QLatin1String("=hex"))) {
-            pending = line.chopped(1);
+        // Appended in place and looked at once: a value of many lines costs no
+        // more than its length.
+        const bool hexData = continued || line.contains(QLatin1String("=hex"));
+        if (continued)
+            line = std::move(pending.append(line.trimmed()));
+        continued = false;
+        if (hexData && line.endsWith(QLatin1Char('\\'))) {
+            line.chop(1);
+            pending = std::move(line);
+            continued = true;
             continue;
         }
         lines << line;

@@ -18,7 +18,9 @@ enum { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 // (xdg-open); an ".exe" goes to WinExec. Returns a value above 32 on success like
 // the original call, 2 for a missing file and 31 when nothing can open it (no
 // opener, or the opener reports failure); only WinExec raises.
-// Batch commands touch nothing outside drive C: such a command is skipped.
+// Batch commands touch nothing outside drive C, also through links: such a
+// command is skipped. A run ends within fixed bounds of lines, commands and
+// folder entries, whatever the file holds.
 int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile, const QString &params,
                  const QString &dir, int showCmd);
 
@@ -27,6 +29,13 @@ int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile
 // as wine does ("c:\program files\..." finds "Program Files"); parts that match
 // nothing stay as written.
 QString windowsPathOnDisk(const QString &windowsPath);
+
+// Writes bytes as the whole content of the file at a Windows path without ever
+// writing through a link: they go into a new file beside it, which then takes its
+// place, so a link there is replaced and what it points to stays as it was.
+// Returns the system's words when that fails (the file is then unchanged), the
+// empty text on success.
+QString replaceFile(const QString &windowsFile, const QByteArray &bytes);
 
 // Waits for the batch run started under `id`; true once it has ended (also for an
 // unknown or already finished id), false on timeout.

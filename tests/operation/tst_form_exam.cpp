@@ -312,14 +312,26 @@ void tst_form_exam::startPaperWritesTheAttempt()
 void tst_form_exam::prepareFolder_data()
 {
     QTest::addColumn<bool>("previousAttempt");
-    QTest::newRow("no candidate folder yet") << false;
-    QTest::newRow("previous attempt's folder") << true;
+    QTest::addColumn<QString>("batchLink"); // a link at c:\cmd_exe.bat to this file outside drive C
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("no candidate folder yet") << false << QString() << false;
+    QTest::newRow("previous attempt's folder") << true << QString() << false;
+    QTest::newRow("batch file a link to a file outside drive C") << true << QStringLiteral("user.reg") << true;
+    QTest::newRow("batch file a link leading nowhere outside") << true << QStringLiteral("made.txt") << false;
 }
 
 void tst_form_exam::prepareFolder()
 {
     QFETCH(bool, previousAttempt);
+    QFETCH(QString, batchLink);
+    QFETCH(bool, targetExists);
     const QString folder = candidateFolder();
+    const QString target = QFileInfo(platform::driveC()).absolutePath() + QLatin1Char('/') + batchLink;
+    if (!batchLink.isEmpty()) {
+        if (targetExists)
+            writeFile(target, "the user's own");
+        QVERIFY(QFile::link(target, platform::driveC() + QStringLiteral("/cmd_exe.bat")));
+    }
     if (previousAttempt) {
         writeFile(folder + QStringLiteral("/old.cpp"), "old work");
         writeFile(folder + QStringLiteral("/src/prog.cpp"), "the candidate's version, longer than the new one");
@@ -340,6 +352,12 @@ void tst_form_exam::prepareFolder()
     QCOMPARE(QFileInfo::exists(batch), previousAttempt);
     if (previousAttempt) // one line, system code page, CRLF; left on the disk
         QCOMPARE(readFile(batch), QByteArray("rd /s /q c:\\wExam\\84233633\r\n"));
+    if (!batchLink.isEmpty()) { // the link was replaced, not written through
+        QVERIFY(!QFileInfo(batch).isSymLink());
+        QCOMPARE(QFileInfo::exists(target), targetExists);
+        if (targetExists)
+            QCOMPARE(readFile(target), QByteArray("the user's own"));
+    }
     QVERIFY(m_messages->shown().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/winshell/winshell.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +42,41 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Every entry below folder with its kind, size and content, to see that nothing
+// outside drive C changed (links as links, never followed).
+QStringList snapshot(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = info.filePath().mid(folder.size());
+        if (info.isSymLink())
+            out << name + QStringLiteral(" -> ") + info.symLinkTarget();
+        else if (info.isDir())
+            out << name + QLatin1Char('/');
+        else
+            out << name + QLatin1Char(' ') + QString::fromLatin1(readAll(info.filePath()).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+// The peak of the process's resident memory so far, in kilobytes, and how many
+// files it holds open.
+qint64 peakMemoryKb()
+{
+    const QByteArray status = readAll(QStringLiteral("/proc/self/status"));
+    const qsizetype at = status.indexOf("VmHWM:");
+    return at < 0 ? 0 : status.mid(at + 6, status.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLongLong();
+}
+
+qsizetype openFiles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
 QString raisedBy(const std::function<void()> &fn)
 {
     try {
@@ -64,6 +100,10 @@ private slots:
     void batchCommands_data();
     void batchCommands();
     void batchRunsInOrderAndWaits();
+    void batchEndsWithinBounds_data();
+    void batchEndsWithinBounds();
+    void batchFileReplacesALink_data();
+    void batchFileReplacesALink();
     void documentsAndFolders_data();
     void documentsAndFolders();
     void programs();
@@ -105,10 +145,10 @@ void TestWinShell::cleanup()
     setWineProgram(QString());
 }
 
-// Each row: files made under drive C first ("@" marks a link to the outside
-// folder, "@@" one to drive C itself), the batch's lines (OUT stands for the outside folder), then paths
-// below drive C that must exist and that must be gone afterwards. The outside
-// folder must always stay whole.
+// Each row: entries made under drive C first (a file, or "name -> target" a link,
+// the target being OUT/... for the folder outside drive C or C/... for drive C), the batch's lines
+// (OUT stands for the outside folder), then paths below drive C that must exist
+// and that must be gone afterwards. Nothing outside drive C may change.
 void TestWinShell::batchCommands_data()
 {
     QTest::addColumn<QStringList>("files");
@@ -131,32 +171,72 @@ void TestWinShell::batchCommands_data()
         << QStringList{} << QStringList{"md c:\\wExam\\a\\b", "mkdir \"c:\\x y\""} << QStringList{"wExam/a/b", "x y"}
         << QStringList{};
     QTest::newRow("del by pattern, /s into sub-folders")
-        << QStringList{"w/a.tmp", "w/b.cpp", "w/s/c.tmp", "v/d.tmp", "v/s/e.tmp"}
+        << QStringList{"w/a.tmp", "w/b.cpp", "w/s/c.tmp", "v/d.tmp", "v/s/e.tmp", "w/s/D.TMP"}
         << QStringList{"del /q c:\\v\\*.tmp", "del /s /q c:\\w\\*.tmp"} << QStringList{"w/b.cpp", "w/s", "v/s/e.tmp"}
-        << QStringList{"w/a.tmp", "w/s/c.tmp", "v/d.tmp"};
+        << QStringList{"w/a.tmp", "w/s/c.tmp", "v/d.tmp", "w/s/D.TMP"};
     QTest::newRow("del of a folder empties it of files only")
         << QStringList{"w/a.txt", "w/s/b.txt"} << QStringList{"del /q c:\\w"} << QStringList{"w/s/b.txt"}
         << QStringList{"w/a.txt"};
+    QTest::newRow("del of one file, ? and *.* patterns")
+        << QStringList{"w/a.txt", "w/b.txt", "w/ab.txt", "v/x", "v/y.z"}
+        << QStringList{"del c:\\w\\a.txt", "del c:\\w\\?.txt", "del c:\\v\\*.*"}
+        << QStringList{"w/ab.txt", "v"} << QStringList{"w/a.txt", "w/b.txt", "v/x", "v/y.z"};
     QTest::newRow("unknown commands and redirections are harmless")
         << QStringList{"w/a.txt"} << QStringList{"format c:", "rd /s /q c:\\w >nul 2>nul"} << QStringList{}
         << QStringList{"w"};
     QTest::newRow("refused: a native path outside")
-        << QStringList{"w/a.txt"} << QStringList{"rd /s /q OUT", "del /s /q OUT\\*.txt", "rd /s /q c:\\w"}
+        << QStringList{"w/a.txt"} << QStringList{"rd /s /q OUT", "del /s /q OUT\\*.txt", "md OUT\\new", "rd /s /q c:\\w"}
         << QStringList{} << QStringList{"w"};
     QTest::newRow("refused: climbing out with ..")
-        << QStringList{} << QStringList{"rd /s /q c:\\..\\..\\outside", "del /s /q c:\\..\\..\\outside\\*"}
+        << QStringList{} << QStringList{"rd /s /q c:\\..\\..\\outside", "del /s /q c:\\..\\..\\outside\\*",
+                                        "md c:\\..\\..\\outside\\new", "del /s /q ..\\..\\outside"}
         << QStringList{} << QStringList{};
     QTest::newRow("refused: drive C itself and other drives")
-        << QStringList{"w/a.txt"} << QStringList{"rd /s /q c:\\", "rd /s /q c:", "del /s /q c:\\*", "rd /s /q d:\\w"}
-        << QStringList{"w/a.txt"} << QStringList{};
+        << QStringList{"w/a.txt", "b.txt"}
+        << QStringList{"rd /s /q c:\\", "rd /s /q c:", "del /s /q c:\\*", "del /s /q c:\\", "del /s .", "rd /s /q .",
+                       "rd /s /q d:\\w", "del /s /q \\\\server\\share\\w"}
+        << QStringList{"w/a.txt", "b.txt"} << QStringList{};
     QTest::newRow("refused: through a link to the outside")
-        << QStringList{"@link"} << QStringList{"rd /s /q c:\\link\\sub", "del /s /q c:\\link\\*.txt"}
+        << QStringList{"link -> OUT"}
+        << QStringList{"rd /s /q c:\\link\\sub", "del /s /q c:\\link\\*.txt", "del /s /q c:\\link",
+                       "md c:\\link\\new", "md c:\\link\\sub\\..\\x"}
         << QStringList{"link"} << QStringList{};
+    QTest::newRow("refused: a link deeper down pointing out, on the way or named")
+        << QStringList{"w/a.txt", "w/in/out -> OUT", "w/in/b.txt"}
+        << QStringList{"del /s /q c:\\w\\in\\out", "del /s /q c:\\w\\in\\out\\sub\\keep.txt", "del /s /q c:\\w\\*.txt",
+                       "rd /s /q c:\\w\\in\\out\\sub", "md c:\\w\\in\\out\\sub\\new"}
+        << QStringList{"w/in/out"} << QStringList{"w/a.txt", "w/in/b.txt"};
     QTest::newRow("refused: through a link to drive C itself")
-        << QStringList{"@@root", "w/a.txt"} << QStringList{"del /s /q c:\\root\\*", "del /s /q c:\\root"}
+        << QStringList{"root -> C", "w/a.txt"} << QStringList{"del /s /q c:\\root\\*", "del /s /q c:\\root"}
         << QStringList{"w/a.txt"} << QStringList{};
+    QTest::newRow("refused: a link leading nowhere outside")
+        << QStringList{"gone -> OUT/none", "w/gone -> OUT/none/deeper"}
+        << QStringList{"md c:\\gone\\x", "md c:\\gone", "md c:\\w\\gone\\x\\y", "del /q c:\\gone\\*"}
+        << QStringList{} << QStringList{"gone/x"};
+    QTest::newRow("a link to a file outside: del removes the link, the file stays")
+        << QStringList{"w/k.txt -> OUT/keep.txt", "w/l.txt -> OUT/sub/keep.txt"}
+        << QStringList{"del /q c:\\w\\k.txt", "del /s /q c:\\w\\*.txt"} << QStringList{"w"}
+        << QStringList{"w/k.txt", "w/l.txt"};
+    QTest::newRow("a link within drive C is followed")
+        << QStringList{"w/a.tmp", "w/b.cpp", "to-w -> C/w", "x/y/to-w -> C/w"}
+        << QStringList{"del /q c:\\to-w\\*.tmp", "md c:\\x\\y\\to-w\\made", "rd /s /q c:\\x\\y\\to-w"}
+        << QStringList{"w/b.cpp", "w/made"} << QStringList{"w/a.tmp", "x/y/to-w"};
     QTest::newRow("a linked folder itself goes, its target stays")
-        << QStringList{"@link"} << QStringList{"rd /s /q c:\\link"} << QStringList{} << QStringList{"link"};
+        << QStringList{"link -> OUT"} << QStringList{"rd /s /q c:\\link"} << QStringList{} << QStringList{"link"};
+    QTest::newRow("rd /s does not follow links inside the tree")
+        << QStringList{"w/a.txt", "w/out -> OUT", "w/s/file -> OUT/keep.txt", "w/s/t/up -> C"}
+        << QStringList{"rd /s /q c:\\w"} << QStringList{} << QStringList{"w"};
+    QTest::newRow("commands not carried out touch nothing")
+        << QStringList{"w/a.txt"}
+        << QStringList{"copy c:\\w\\a.txt OUT\\copied.txt", "xcopy c:\\w OUT", "move c:\\w\\a.txt OUT", "cd OUT",
+                       "del keep.txt", "start OUT\\run.exe", "OUT\\run.bat", "echo x > OUT\\new.txt", "type c:\\w\\a.txt >> OUT\\keep.txt",
+                       "ren OUT\\keep.txt k2.txt", "set A=OUT & rd /s /q %A%"}
+        << QStringList{"w/a.txt"} << QStringList{};
+    QTest::newRow("a name cut short by a NUL names nothing")
+        << QStringList{"w/a.txt", "b.txt"}
+        << QStringList{QStringLiteral("del /s .") + QChar(0), QStringLiteral("rd /s /q c:\\w") + QChar(0) + QStringLiteral("x"),
+                       QStringLiteral("del c:\\b.txt") + QChar(0) + QStringLiteral("\\..\\*")}
+        << QStringList{"w/a.txt", "b.txt"} << QStringList{};
 }
 
 void TestWinShell::batchCommands()
@@ -168,13 +248,17 @@ void TestWinShell::batchCommands()
 
     const QString c = driveC() + QLatin1Char('/');
     for (const QString &f : files) {
-        if (f.startsWith(QLatin1String("@@")))
-            QVERIFY(QFile::link(driveC(), c + f.mid(2)));
-        else if (f.startsWith(QLatin1Char('@')))
-            QVERIFY(QFile::link(m_outside, c + f.mid(1)));
-        else
+        const qsizetype arrow = f.indexOf(QLatin1String(" -> "));
+        if (arrow < 0) {
             writeFile(c + f);
+            continue;
+        }
+        QString target = f.mid(arrow + 4);
+        target = target.startsWith(QLatin1String("OUT")) ? m_outside + target.mid(3) : driveC() + target.mid(1);
+        QDir().mkpath(QFileInfo(c + f.left(arrow)).absolutePath());
+        QVERIFY(QFile::link(target, c + f.left(arrow)));
     }
+    const QStringList outside = snapshot(m_outside);
     for (QString &line : lines)
         line.replace(QLatin1String("OUT"), m_outside);
     writeBatch(QStringLiteral("c:\\cmd_exe.bat"), lines);
@@ -188,8 +272,9 @@ void TestWinShell::batchCommands()
         QVERIFY2(QFileInfo::exists(c + p), qPrintable(p));
     for (const QString &p : gone)
         QVERIFY2(!QFileInfo(c + p).exists() && !QFileInfo(c + p).isSymLink(), qPrintable(p));
+    QCOMPARE(snapshot(m_outside), outside);
     QVERIFY(QFile::exists(m_outside + QStringLiteral("/keep.txt")));
-    QVERIFY(QFile::exists(m_outside + QStringLiteral("/sub/keep.txt")));
+    QVERIFY(QFileInfo(m_home.path() + QStringLiteral("/prefix")).isDir());
     QVERIFY(QFile::exists(nativePath(QStringLiteral("c:\\cmd_exe.bat")))); // the batch file stays
 }
 
@@ -212,6 +297,119 @@ void TestWinShell::batchRunsInOrderAndWaits()
     QVERIFY(!QFileInfo::exists(c + QStringLiteral("big"))); // the deletion came last
     QVERIFY(waitForShellCommand(first, 0));
     QVERIFY(waitForShellCommand(123456, 0));
+}
+
+// Batch files that once made the run loop or grow: each ends within a few
+// seconds, holding little memory and no files open afterwards. Each row: a tree
+// made under drive C first ("deep" folders nested that many levels), the batch
+// file's bytes, and what must be there afterwards.
+void TestWinShell::batchEndsWithinBounds_data()
+{
+    QTest::addColumn<int>("deep");
+    QTest::addColumn<QByteArray>("batch");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("gone");
+
+    QTest::newRow("del /s . followed by a NUL") << 0 << QByteArray("del /s .\0\r\n", 11) << QStringList{"w/a.txt"}
+                                                << QStringList{};
+    QTest::newRow("NUL without a line end, twice")
+        << 0 << QByteArray("del /s .\0del /s .\0", 18) << QStringList{"w/a.txt"} << QStringList{};
+    QByteArray many;
+    for (int i = 0; i < 20000; ++i)
+        many += "del /s /q c:\\w\\*.none\r\n";
+    many += "rd /s /q c:\\w\r\n"; // past the commands a run may carry out
+    QTest::newRow("twenty thousand commands") << 0 << many << QStringList{"w/a.txt"} << QStringList{};
+    QTest::newRow("one line longer than a command line may be")
+        << 0 << "rd /s /q c:\\w " + QByteArray(100000, 'x') + "\r\n"
+                                            << QStringList{"w/a.txt"} << QStringList{};
+    QTest::newRow("a file over the size a batch may have")
+        << 0 << "rd /s /q c:\\w\r\n" + QByteArray(2 << 20, '\n') << QStringList{"w/a.txt"} << QStringList{};
+    QTest::newRow("a tree deeper than a run follows")
+        << 400 << QByteArray("rd /s /q c:\\deep\r\ndel /s /q c:\\w\\*.txt\r\n") << QStringList{"deep"}
+        << QStringList{"w/a.txt"};
+    QTest::newRow("a tree within the depth goes") << 100 << QByteArray("rd /s /q c:\\deep\r\n") << QStringList{"w"}
+                                                  << QStringList{"deep"};
+}
+
+void TestWinShell::batchEndsWithinBounds()
+{
+    QFETCH(int, deep);
+    QFETCH(QByteArray, batch);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, gone);
+
+    const QString c = driveC() + QLatin1Char('/');
+    writeFile(c + QStringLiteral("w/a.txt"));
+    writeFile(c + QStringLiteral("w/s/b.txt"));
+    QString folder = c + QStringLiteral("deep");
+    for (int i = 0; i < deep; ++i)
+        folder += QStringLiteral("/d");
+    if (deep)
+        writeFile(folder + QStringLiteral("/f.txt"));
+    writeFile(c + QStringLiteral("cmd_exe.bat"), batch);
+    const QStringList outside = snapshot(m_outside);
+    const qint64 memoryBefore = peakMemoryKb();
+    const qsizetype filesBefore = openFiles();
+
+    QElapsedTimer timer;
+    timer.start();
+    const int id = ShellExecute(nullptr, QStringLiteral("open"), QStringLiteral("c:\\cmd_exe.bat"), QString(),
+                                QString(), SW_HIDE);
+    QVERIFY(id > 32);
+    QVERIFY2(waitForShellCommand(id, 10000), "the run did not end");
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(peakMemoryKb() - memoryBefore < 100 * 1024, qPrintable(QString::number(peakMemoryKb() - memoryBefore)));
+    QCOMPARE(openFiles(), filesBefore);
+
+    for (const QString &p : present)
+        QVERIFY2(QFileInfo::exists(c + p), qPrintable(p));
+    for (const QString &p : gone)
+        QVERIFY2(!QFileInfo::exists(c + p), qPrintable(p));
+    QCOMPARE(snapshot(m_outside), outside);
+}
+
+// The program's batch file is written in its place, never through a link there:
+// a link to a file outside drive C (existing or not) is replaced, the outside
+// file neither changed nor made. A folder in its place is a clear error.
+void TestWinShell::batchFileReplacesALink_data()
+{
+    QTest::addColumn<QString>("target"); // of a link at c:\cmd_exe.bat; empty for none
+    QTest::addColumn<bool>("folder");    // a folder in its place
+
+    QTest::newRow("no file yet") << QString() << false;
+    QTest::newRow("an earlier batch file") << QStringLiteral("-") << false;
+    QTest::newRow("a link to a file outside") << QStringLiteral("keep.txt") << false;
+    QTest::newRow("a link leading nowhere outside") << QStringLiteral("made.txt") << false;
+    QTest::newRow("a link to a folder outside") << QStringLiteral("sub") << false;
+    QTest::newRow("a folder in its place") << QString() << true;
+}
+
+void TestWinShell::batchFileReplacesALink()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, folder);
+
+    const QString batch = driveC() + QStringLiteral("/cmd_exe.bat");
+    if (target == QLatin1String("-"))
+        writeFile(batch, "old\r\nlines\r\n");
+    else if (!target.isEmpty())
+        QVERIFY(QFile::link(m_outside + QLatin1Char('/') + target, batch));
+    if (folder)
+        QVERIFY(QDir().mkpath(batch));
+    const QStringList outside = snapshot(m_outside);
+
+    const QString failure = replaceFile(QStringLiteral("c:\\cmd_exe.bat"), "rd /s /q c:\\wExam\\84233633\r\n");
+    QCOMPARE(snapshot(m_outside), outside);
+    QCOMPARE(QDir(driveC()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             folder ? QStringList() : QStringList{"cmd_exe.bat"}); // no temporary file left
+    if (folder) {
+        QVERIFY(!failure.isEmpty());
+        QVERIFY(QFileInfo(batch).isDir());
+        return;
+    }
+    QCOMPARE(failure, QString());
+    QVERIFY(!QFileInfo(batch).isSymLink());
+    QCOMPARE(readAll(batch), QByteArray("rd /s /q c:\\wExam\\84233633\r\n"));
 }
 
 void TestWinShell::documentsAndFolders_data()
