@@ -111,6 +111,7 @@ private slots:
     void registryStrings();
     void registry32BitView_data();
     void registry32BitView();
+    void registryReadWithinBounds();
     void pathsOnDriveCWithoutRegardToCase_data();
     void pathsOnDriveCWithoutRegardToCase();
     void desktopOpener_data();
@@ -595,6 +596,36 @@ void TestWinShell::registry32BitView()
     QCOMPARE(readRegistryString(QStringLiteral("HKLM"), QStringLiteral("\\SOFTWARE\\Vendor"), QStringLiteral("Dir"), &found),
              expected);
     QCOMPARE(found, !expected.isEmpty());
+}
+
+// A system.reg that never ends (a link to a device) reads as having no values;
+// hex data over a hundred thousand lines is joined in time that grows with its
+// length, not with its square.
+void TestWinShell::registryReadWithinBounds()
+{
+    const QString reg = m_home.path() + QStringLiteral("/prefix/system.reg");
+    QFile::remove(reg);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), reg));
+    QElapsedTimer timer;
+    timer.start();
+    bool found = true;
+    QCOMPARE(readRegistryString(QStringLiteral("HKLM"), QStringLiteral("Software\\Oravik"), QStringLiteral("Name"), &found),
+             QString());
+    QVERIFY(!found);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+
+    QFile::remove(reg);
+    QByteArray file = "WINE REGISTRY Version 2\n\n[Software\\\\Oravik] 1700000000\n\"Name\"=hex(1):6f,00,\\\n";
+    for (int i = 0; i < 100000; ++i)
+        file += "  20,00,\\\n";
+    file += "  6b,00,00,00\n";
+    writeFile(reg, file);
+    timer.restart();
+    const QString value =
+        readRegistryString(QStringLiteral("HKLM"), QStringLiteral("Software\\Oravik"), QStringLiteral("Name"), &found);
+    QVERIFY(found);
+    QCOMPARE(value, QLatin1Char('o') + QString(100000, QLatin1Char(' ')) + QLatin1Char('k'));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestWinShell::pathsOnDriveCWithoutRegardToCase_data()
