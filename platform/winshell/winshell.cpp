@@ -464,8 +464,9 @@ void runBatchLine(const QString &line, const QString &baseFolder, const BatchDri
     if (text.startsWith(QLatin1Char('@')))
         text = text.mid(1).trimmed();
     // Output redirections do not matter here: the run has no console.
-    text.remove(QRegularExpression(QStringLiteral("\\s*[12]?>\\s*nul\\b"),
-                                   QRegularExpression::CaseInsensitiveOption));
+    static const QRegularExpression toNul(QStringLiteral("\\s*[12]?>\\s*nul\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    text.remove(toNul);
     QStringList words = splitArguments(text);
     if (words.isEmpty())
         return;
@@ -511,7 +512,8 @@ void runBatch(const QString &text, const QString &baseFolder)
         return;
     Budget budget;
     int commands = 0;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    const QStringList lines = text.split(lineEnd);
     for (const QString &line : lines) {
         if (commands >= kMaxCommands || budget.spent()) {
             qWarning("batch: run ended after %d commands and %d folder entries", commands, kMaxEntries - budget.entries);
