@@ -59,6 +59,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void oversizedPageIsNotRead();
+    void failingReader_data();
+    void failingReader();
 
 private:
     QTemporaryDir m_dir;
@@ -169,10 +171,32 @@ void TestChmArchive::refusedFiles_data()
         << QStringLiteral("文件中的条目“/toc.hhc”声明的长度为 100000 字节，超出了文件本身的大小。");
     QTest::newRow("directory block pointing at itself")
         << helpFile("<p>page", QByteArray(), Options{0}) << QStringLiteral("文件目录首尾相连，同一条目重复出现。");
-    // The library divides by zero while opening: the reader ends on the signal.
+    // Given to the library, these divide by zero while opening (and the reader
+    // would end on the signal): refused before it sees them.
     QTest::newRow("compression window of 0")
         << build(compressionRecords(0) + QList<Entry>{{"/index.htm", "<p>x"}})
-        << QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 8）。");
+        << QStringLiteral("压缩数据的控制记录无效（窗口大小 0）。");
+    QByteArray noBlockLength = build(compressionRecords(2));
+    const qsizetype resetTable = noBlockLength.size() - 28 - 16 - 0x30; // before the content's and the control's
+    QVERIFY(noBlockLength.mid(resetTable, 4) == QByteArray("\x02\0\0\0", 4));
+    noBlockLength.replace(resetTable + 0x20, 8, QByteArray(8, '\0'));
+    QTest::newRow("reset table block length of 0") << noBlockLength << QStringLiteral("压缩数据的重置表无效。");
+    // The directory's block length is what the library allocates its blocks by.
+    const auto withField = [](QByteArray bytes, int offset, quint32 value) {
+        qToLittleEndian(value, bytes.data() + offset);
+        return bytes;
+    };
+    const QByteArray plain = helpFile("<p>page");
+    QTest::newRow("block length of 4 GB") << withField(plain, 0x78 + 0x10, 0xF0000000u)
+                                          << QStringLiteral("文件目录的块长度（4026531840 字节）无效。");
+    QTest::newRow("block length of 0") << withField(plain, 0x78 + 0x10, 0)
+                                       << QStringLiteral("文件目录的块长度（0 字节）无效。");
+    QTest::newRow("directory past the end") << withField(plain, 0x50, 0x7FFFFFFF)
+                                            << QStringLiteral("文件头声明的目录（到第 2147483767 字节）超出了文件本身的大小。");
+    QTest::newRow("data past the end") << withField(plain, 0x58, 0x7FFFFFFF)
+                                       << QStringLiteral("文件头声明的数据起点（第 2147483647 字节）超出了文件本身的大小。");
+    QTest::newRow("first listing block past the directory") << withField(plain, 0x78 + 0x20, 5)
+                                                             << QStringLiteral("文件目录的结构无效。");
     // An empty directory block that is its own successor: the library's listing
     // never ends; the reader is stopped.
     QTest::newRow("listing that never ends") << build({}, Options{0})
@@ -213,6 +237,49 @@ void TestChmArchive::oversizedPageIsNotRead()
     // A refused entry leaves the file open.
     QVERIFY(archive.isOpen());
     QCOMPARE(archive.read(QStringLiteral("/index.htm")), QByteArray("<p>page"));
+}
+
+// Whatever the reader does, a request ends within its time with a reason, and
+// the next file is read by a sound reader again.
+void TestChmArchive::failingReader_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("crashes") << QByteArray("kill -SEGV $$")
+                             << QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 11）。");
+    QTest::newRow("exits") << QByteArray("exit 0") << QStringLiteral("读取帮助文件时出错，读取程序意外退出。");
+    QTest::newRow("never answers") << QByteArray("exec sleep 30")
+                                   << QStringLiteral("读取帮助文件超过 1 秒没有完成，已被中止。");
+    QTest::newRow("answers half a frame") << QByteArray("printf K; exec sleep 30")
+                                          << QStringLiteral("读取帮助文件超过 1 秒没有完成，已被中止。");
+    QTest::newRow("announces 4 GB") << QByteArray("printf 'K\\377\\377\\377\\377'; exec sleep 30")
+                                    << QStringLiteral("读取帮助文件的程序返回了无法识别的数据。");
+    QTest::newRow("unknown status") << QByteArray("printf 'Z\\0\\0\\0\\0'; exec sleep 30")
+                                    << QStringLiteral("读取帮助文件的程序返回了无法识别的数据。");
+    QTest::newRow("unknown refusal") << QByteArray("printf 'E\\11\\0\\0\\0\\377\\0\\0\\0\\0\\0\\0\\0\\0'; exec sleep 30")
+                                     << QStringLiteral("读取帮助文件的程序返回了无法识别的数据。");
+}
+
+void TestChmArchive::failingReader()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    const QString program = chm_fixture::write(m_dir, QStringLiteral("reader.sh"), "#!/bin/sh\n" + script + "\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    ReaderProcess::shared().stop();
+    ReaderProcess::setProgram(program);
+    ReaderProcess::setRequestTimeout(1000);
+    ChmArchive archive;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!archive.open(kHelpFile));
+    QVERIFY(clock.elapsed() < 3000);
+    QCOMPARE(archive.errorString(), reason);
+    QVERIFY(!ReaderProcess::shared().running());
+
+    ReaderProcess::setProgram(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader"));
+    ReaderProcess::setRequestTimeout(5000);
+    QVERIFY2(archive.open(kHelpFile), qPrintable(archive.errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestChmArchive)

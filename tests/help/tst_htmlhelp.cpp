@@ -183,10 +183,10 @@ void TestHtmlHelp::hostileFileRaisesWithReasonAndHelpGoesOn()
              QStringLiteral("无法打开帮助文件“") + windowsPath(hostile)
                  + QStringLiteral("”：文件已损坏，或者不是帮助文件。\n"
                                   "文件中的条目“/#SYSTEM”声明的长度为 1099511627776 字节，超过了允许的 33554432 字节。"));
-    // A file the library cannot even take apart: the reader crashes, the program does not.
-    const QString crashing = write(QStringLiteral("window0.chm"), build(compressionRecords(0)));
-    QVERIFY(raisedBy([&] { HtmlHelp(nullptr, crashing, HH_DISPLAY_TOPIC, 0); })
-                .endsWith(QStringLiteral("：文件已损坏，或者不是帮助文件。\n读取帮助文件时出错，读取程序异常退出（信号 8）。")));
+    // A file that makes the help library divide by zero is refused before it gets there.
+    const QString dividing = write(QStringLiteral("window0.chm"), build(compressionRecords(0)));
+    QVERIFY(raisedBy([&] { HtmlHelp(nullptr, dividing, HH_DISPLAY_TOPIC, 0); })
+                .endsWith(QStringLiteral("：文件已损坏，或者不是帮助文件。\n压缩数据的控制记录无效（窗口大小 0）。")));
 
     // The delivered help file shows as before.
     QVERIFY(HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0) != 0);

@@ -60,7 +60,6 @@ public:
     QString defaultTopic() const { return m_system.defaultTopic; } // "/..."
     QList<ContentsEntry> contents() const { return m_contents; }
 
-    ReaderProcess &reader() { return m_reader; }
 
     // The entries of a sitemap (.hhc) text, nested as its lists are, within the
     // bounds above.
@@ -72,7 +71,7 @@ private:
     bool refuse(const QString &reason);
     bool readWhole(const QString &path, QByteArray *data);
 
-    ReaderProcess m_reader;
+    ReaderProcess &m_reader = ReaderProcess::shared();
     bool m_open = false;
     QString m_fileName;
     QString m_error;

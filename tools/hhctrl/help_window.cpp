@@ -96,6 +96,7 @@ bool HelpWindow::showTopic(const QString &file, const QString &topic)
             m_page->clear();
             return false;
         }
+        m_page->clearHistory(); // the pages gone back to would be read from this file
         m_contents->clear();
         fillContents(m_contents, nullptr, m_archive.contents());
         m_contents->expandAll();

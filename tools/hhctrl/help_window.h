@@ -33,7 +33,6 @@ public:
     // false when the file cannot be opened or has no such page (errorString()).
     bool showTopic(const QString &file, const QString &topic);
     QString errorString() const { return m_error; }
-    ChmArchive &archive() { return m_archive; }
 
     // The entries as items of the tree, nested as they are.
     static void fillContents(QTreeWidget *tree, QTreeWidgetItem *parent, const QList<ContentsEntry> &entries);

@@ -84,6 +84,24 @@ ReaderReply decodeReply(char status, const QByteArray &payload)
     case Refusal::ListTooLong:
         reply.reason = QStringLiteral("文件目录过长。");
         break;
+    case Refusal::DirectoryOutside:
+        reply.reason = QStringLiteral("文件头声明的目录（到第 %1 字节）超出了文件本身的大小。").arg(number);
+        break;
+    case Refusal::DataOutside:
+        reply.reason = QStringLiteral("文件头声明的数据起点（第 %1 字节）超出了文件本身的大小。").arg(number);
+        break;
+    case Refusal::BadDirectory:
+        reply.reason = QStringLiteral("文件目录的结构无效。");
+        break;
+    case Refusal::BadBlockLength:
+        reply.reason = QStringLiteral("文件目录的块长度（%1 字节）无效。").arg(number);
+        break;
+    case Refusal::BadCompression:
+        reply.reason = QStringLiteral("压缩数据的控制记录无效（窗口大小 %1）。").arg(number);
+        break;
+    case Refusal::BadResetTable:
+        reply.reason = QStringLiteral("压缩数据的重置表无效。");
+        break;
     default:
         reply.kind = ReaderReply::Failed;
         break;
@@ -92,6 +110,12 @@ ReaderReply decodeReply(char status, const QByteArray &payload)
 }
 
 ReaderProcess::~ReaderProcess() { stop(); }
+
+ReaderProcess &ReaderProcess::shared()
+{
+    static ReaderProcess reader;
+    return reader;
+}
 
 void ReaderProcess::setProgram(const QString &path) { programOverride() = path; }
 

@@ -29,6 +29,9 @@ public:
     ReaderProcess(const ReaderProcess &) = delete;
     ReaderProcess &operator=(const ReaderProcess &) = delete;
 
+    // The one reader of this process: help files are read one at a time.
+    static ReaderProcess &shared();
+
     ReaderReply request(char operation, const QByteArray &payload);
     void stop();
     bool running() const { return m_pid > 0; }

@@ -29,6 +29,13 @@ enum class Refusal : std::uint8_t {
     DirectoryLoop = 6, // the listing comes round to an entry it has already given
     BadRequest = 7,
     ListTooLong = 8,
+    // Found by the reader's own look at the file before chmlib sees it:
+    DirectoryOutside = 9, // number: where the directory declared in the header ends
+    DataOutside = 10,     // number: where the data declared in the header starts
+    BadDirectory = 11,
+    BadBlockLength = 12,  // number: the directory's block length
+    BadCompression = 13,  // number: the compression window's size
+    BadResetTable = 14,
 };
 
 // What a help file reasonably holds; the reader refuses more, the control never

@@ -21,16 +21,12 @@
 
 namespace {
 
-QString scratch[2];
-hhctrl::HelpWindow *window = nullptr;
-QTreeWidget *tree = nullptr;
+QString scratch;
 int inputs = 0;
 
 void report()
 {
-    if (!window)
-        return;
-    const hhctrl::ReaderProcess &reader = window->archive().reader();
+    const hhctrl::ReaderProcess &reader = hhctrl::ReaderProcess::shared();
     fprintf(stderr, "fuzz_chm: %d help files, %d readers started, %d crashed, %d stopped for time\n", inputs,
             reader.starts(), reader.crashes(), reader.timeouts());
 }
@@ -42,33 +38,34 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(*argc, *argv);
     hhctrl::ReaderProcess::setProgram(QStringLiteral(ORAVIK_CHM_READER));
-    hhctrl::ReaderProcess::setRequestTimeout(3000);
+    hhctrl::ReaderProcess::setRequestTimeout(200);
     const QString dir = QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp");
-    for (int i = 0; i < 2; ++i)
-        scratch[i] = QStringLiteral("%1/fuzz_chm_%2_%3.chm").arg(dir).arg(getpid()).arg(i);
-    window = new hhctrl::HelpWindow;
-    tree = new QTreeWidget;
+    scratch = QStringLiteral("%1/fuzz_chm_%2.chm").arg(dir).arg(getpid());
     atexit([] {
         report();
-        for (const QString &file : scratch)
-            QFile::remove(file);
+        QFile::remove(scratch);
     });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // What a running program's event loop does between requests: deferred deletes,
+    // the font cache's trimming timer.
+    QCoreApplication::processEvents();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     if (bytes.startsWith("ITSF")) {
-        // Two names in turn: each input is a file the window has not opened.
-        const QString &file = scratch[inputs++ % 2];
-        QFile out(file);
+        ++inputs;
+        QFile out(scratch);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             abort();
         out.write(bytes);
         out.close();
-        window->showTopic(file, QString());
-        (void)window->errorString();
+        // A window of its own each time (what an input leaves behind is a leak);
+        // the reader stays.
+        hhctrl::HelpWindow window;
+        window.showTopic(scratch, QString());
+        (void)window.errorString();
         return 0;
     }
     if (bytes.startsWith('S')) {
@@ -79,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)hhctrl::decodeReply(bytes.at(1), bytes.mid(2));
         return 0;
     }
-    tree->clear();
-    hhctrl::HelpWindow::fillContents(tree, nullptr, hhctrl::ChmArchive::parseSitemap(hhctrl::decodeText(bytes)));
-    tree->expandAll();
+    QTreeWidget tree;
+    hhctrl::HelpWindow::fillContents(&tree, nullptr, hhctrl::ChmArchive::parseSitemap(hhctrl::decodeText(bytes)));
+    tree.expandAll();
     return 0;
 }
