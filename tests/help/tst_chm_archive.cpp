@@ -195,6 +195,10 @@ void TestChmArchive::refusedFiles_data()
                                             << QStringLiteral("文件头声明的目录（到第 2147483767 字节）超出了文件本身的大小。");
     QTest::newRow("data past the end") << withField(plain, 0x58, 0x7FFFFFFF)
                                        << QStringLiteral("文件头声明的数据起点（第 2147483647 字节）超出了文件本身的大小。");
+    QTest::newRow("reset table in a third section")
+        << build(QList<Entry>{{compressionRecords(2)[0].path, compressionRecords(2)[0].data, ~quint64(0), 64}}
+                 + compressionRecords(2).mid(1))
+        << QStringLiteral("文件目录的结构无效。");
     QTest::newRow("first listing block past the directory") << withField(plain, 0x78 + 0x20, 5)
                                                              << QStringLiteral("文件目录的结构无效。");
     // An empty directory block that is its own successor: the library's listing

@@ -192,8 +192,10 @@ std::optional<Fault> examine(int fd, std::uint64_t size, std::uint64_t &dataOffs
             pos += std::size_t(nameLength);
             Unit unit;
             unit.found = true;
+            // A help file has two sections, 0 stored and 1 compressed; chmlib would
+            // take any other number for compressed data in one place and not in another.
             if (!encint(block, pos, end, unit.section) || !encint(block, pos, end, unit.start)
-                || !encint(block, pos, end, unit.length))
+                || !encint(block, pos, end, unit.length) || unit.section > 1)
                 return Fault{Refusal::BadDirectory};
             if (strcasecmp(name.c_str(), "::DataSpace/Storage/MSCompressed/Transform/"
                                          "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable")
@@ -210,11 +212,28 @@ std::optional<Fault> examine(int fd, std::uint64_t size, std::uint64_t &dataOffs
     if (!resetTable.found || !content.found || !control.found || resetTable.section != 0 || content.section != 0
         || control.section != 0)
         return std::nullopt;
+    // The reset table: LZX frames of 0x8000 bytes (the library's block buffers are
+    // that long whatever the table says), as many as the uncompressed length needs,
+    // each starting within the compressed data, in order.
     std::string table;
     if (resetTable.length < 0x28 || resetTable.start > UINT64_MAX - dataOffset
-        || !readAt(fd, size, dataOffset + resetTable.start, 0x28, table) || field(table, 0, 4) != 2
-        || field(table, 0x20, 8) == 0 || field(table, 0x0C, 4) + field(table, 4, 4) * 8 > resetTable.length)
+        || !readAt(fd, size, dataOffset + resetTable.start, std::size_t(resetTable.length), table))
         return Fault{Refusal::BadResetTable};
+    const std::uint64_t frames = field(table, 4, 4);
+    const std::uint64_t tableOffset = field(table, 0x0C, 4);
+    const std::uint64_t uncompressed = field(table, 0x10, 8);
+    const std::uint64_t compressed = field(table, 0x18, 8);
+    constexpr std::uint64_t kFrame = 0x8000;
+    if (field(table, 0, 4) != 2 || field(table, 0x20, 8) != kFrame || tableOffset > resetTable.length
+        || frames > (resetTable.length - tableOffset) / 8 || uncompressed > frames * kFrame
+        || compressed > content.length)
+        return Fault{Refusal::BadResetTable};
+    for (std::uint64_t i = 0, previous = 0; i < frames; ++i) {
+        const std::uint64_t start = field(table, std::size_t(tableOffset + 8 * i), 8);
+        if (start < previous || start > compressed)
+            return Fault{Refusal::BadResetTable};
+        previous = start;
+    }
     // The library's own arithmetic, in its 32-bit fields.
     std::string lzxc;
     if (control.length < 0x18 || control.start > UINT64_MAX - dataOffset

@@ -209,6 +209,7 @@ ReaderReply ReaderProcess::died()
     m_pid = -1;
     if (ended > 0 && WIFSIGNALED(status)) {
         ++m_crashes;
+        m_lastSignal = WTERMSIG(status);
         if (WTERMSIG(status) == SIGXCPU)
             return fail(QStringLiteral("读取帮助文件用时过长，已被中止。"));
         return fail(QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 %1）。").arg(WTERMSIG(status)));

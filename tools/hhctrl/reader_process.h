@@ -40,6 +40,7 @@ public:
     int starts() const { return m_starts; }
     int crashes() const { return m_crashes; }
     int timeouts() const { return m_timeouts; }
+    int lastSignal() const { return m_lastSignal; } // of the last reader that ended by one
 
     // The reader's file (default: chm_reader beside the library holding this code)
     // and the time one request may take.
@@ -58,6 +59,7 @@ private:
     int m_starts = 0;
     int m_crashes = 0;
     int m_timeouts = 0;
+    int m_lastSignal = 0;
 };
 
 } // namespace hhctrl

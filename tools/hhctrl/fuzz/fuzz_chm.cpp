@@ -31,6 +31,20 @@ void report()
             reader.starts(), reader.crashes(), reader.timeouts());
 }
 
+// With ORAVIK_CHM_FUZZ_KEEP set to a folder, the first inputs that crashed the
+// reader are kept there (named by the signal), to see where the library fails.
+void keepIfReaderCrashed(const QByteArray &bytes, int crashesBefore)
+{
+    static const QString folder = qEnvironmentVariable("ORAVIK_CHM_FUZZ_KEEP");
+    static int kept = 0;
+    const hhctrl::ReaderProcess &reader = hhctrl::ReaderProcess::shared();
+    if (folder.isEmpty() || reader.crashes() == crashesBefore || kept >= 200)
+        return;
+    QFile out(QStringLiteral("%1/signal%2-%3.chm").arg(folder).arg(reader.lastSignal()).arg(++kept));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -63,9 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         out.close();
         // A window of its own each time (what an input leaves behind is a leak);
         // the reader stays.
-        hhctrl::HelpWindow window;
-        window.showTopic(scratch, QString());
-        (void)window.errorString();
+        const int crashes = hhctrl::ReaderProcess::shared().crashes();
+        {
+            hhctrl::HelpWindow window;
+            window.showTopic(scratch, QString());
+            (void)window.errorString();
+        }
+        keepIfReaderCrashed(bytes, crashes);
         return 0;
     }
     if (bytes.startsWith('S')) {
