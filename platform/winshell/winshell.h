@@ -1,6 +1,8 @@
 // Stand-ins for the Windows shell calls the programs make: opening documents and
 // folders, running the hidden batch files they write, starting Windows programs
 // through wine, and reading a string value from the machine part of the registry.
+// Three parts: the batch interpreter (batch_runner.cpp), program start
+// (program_start.cpp) and the registry reader (registry_reader.cpp).
 #pragma once
 
 #include <QObject>
@@ -15,9 +17,10 @@ enum { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 // verb "open" (or empty). A ".bat"/".cmd" file runs in the background through
 // our own interpreter of "rd /s /q", "md" and "del"; the id returned can be
 // waited for. Folders and other documents open with the desktop's opener
-// (xdg-open); an ".exe" goes to WinExec. Returns a value above 32 on success like
-// the original call, 2 for a missing file and 31 when nothing can open it (no
-// opener, or the opener reports failure); only WinExec raises.
+// (xdg-open); an ".exe" goes to WinExec. Returns a value above 32 on success
+// (callers test the result against 32, as for any shell open), 2 for a missing
+// file and 31 when nothing can open it (no opener, or the opener reports
+// failure); only WinExec raises.
 // Batch commands touch nothing outside drive C, also through links: such a
 // command is skipped. A run ends within fixed bounds of lines, commands and
 // folder entries, whatever the file holds.

@@ -1,29 +1,24 @@
-// The shell calls of the programs on this system: hidden batch files run by a
-// small interpreter on a background thread, documents and folders handed to the
-// desktop, Windows programs started through wine, and registry values read from
-// the wine prefix's system.reg.
+// The batch interpreter: the hidden batch files the programs write ("rd /s /q",
+// "md", "del") run on a background thread, one after the other, acting only
+// inside drive C and within fixed bounds; and the writing of such a file
+// without ever writing through a link.
+#include "platform/winshell/shell_parts.h"
 #include "platform/winshell/winshell.h"
 
 #include "platform/core/code_pages.h"
-#include "platform/core/error.h"
 #include "platform/core/paths.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QStringDecoder>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <QtDebug>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -37,32 +32,48 @@
 
 namespace platform {
 
+namespace shell_parts {
+
+QStringList splitArguments(const QString &text)
+{
+    QStringList out;
+    QString current;
+    bool quoted = false, any = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+            if (any || !current.isEmpty())
+                out << current;
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+        }
+    }
+    if (any || !current.isEmpty())
+        out << current;
+    return out;
+}
+
+QByteArray readAtMost(QFile &file, qint64 limit)
+{
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray piece = file.read(std::min<qint64>(64 * 1024, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}
+
+} // namespace shell_parts
+
+using namespace shell_parts;
+
 namespace {
-
-// Results the original call gives.
-constexpr int kFileNotFound = 2;
-constexpr int kNoAssociation = 31;
-constexpr int kStarted = 42;
-
-UrlOpener &urlOpener()
-{
-    static UrlOpener opener;
-    return opener;
-}
-
-ProgramLauncher &programLauncher()
-{
-    static ProgramLauncher launcher;
-    return launcher;
-}
-
-QString &wineProgram()
-{
-    static QString path;
-    return path;
-}
-
-// ---- batch runs ---------------------------------------------------------------
 
 struct BatchRun {
     QMutex mutex;
@@ -86,48 +97,9 @@ BatchRegistry &batches()
     return registry;
 }
 
-// At most limit + 1 bytes of a file, read a piece at a time: more than limit
-// tells the file is too large, whatever size it claims (a link to a device
-// claims none), and nothing is set aside for bytes that never come.
-QByteArray readAtMost(QFile &file, qint64 limit)
-{
-    QByteArray bytes;
-    while (bytes.size() <= limit) {
-        const QByteArray piece = file.read(std::min<qint64>(64 * 1024, limit + 1 - bytes.size()));
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    return bytes;
-}
-
 QString decodeSystemCodePage(const QByteArray &bytes)
 {
     return codePageToUnicode(936, bytes);
-}
-
-// Splits a command's arguments at blanks; double quotes group, and are dropped.
-QStringList splitArguments(const QString &text)
-{
-    QStringList out;
-    QString current;
-    bool quoted = false, any = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            any = true;
-        } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
-            if (any || !current.isEmpty())
-                out << current;
-            current.clear();
-            any = false;
-        } else {
-            current += c;
-        }
-    }
-    if (any || !current.isEmpty())
-        out << current;
-    return out;
 }
 
 // What one batch run may cost at most: a damaged or hostile batch file ends
@@ -523,6 +495,10 @@ void runBatch(const QString &text, const QString &baseFolder)
     }
 }
 
+} // namespace
+
+namespace shell_parts {
+
 int startBatch(const QString &nativeFile)
 {
     QFile file(nativeFile);
@@ -553,118 +529,7 @@ int startBatch(const QString &nativeFile)
     return id;
 }
 
-// ---- programs -----------------------------------------------------------------
-
-// Splits a Windows command line into the program file and its arguments. An
-// unquoted program path with blanks is found as the shortest prefix that names an
-// existing file, as Windows does.
-QString programOf(const QString &commandLine, QStringList *arguments)
-{
-    const QString line = commandLine.trimmed();
-    if (line.startsWith(QLatin1Char('"'))) {
-        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
-        const QString program = close < 0 ? line.mid(1) : line.mid(1, close - 1);
-        *arguments = close < 0 ? QStringList() : splitArguments(line.mid(close + 1));
-        return program;
-    }
-    qsizetype blank = line.indexOf(QLatin1Char(' '));
-    while (blank > 0) {
-        if (QFileInfo(windowsPathOnDisk(line.left(blank))).isFile()) {
-            *arguments = splitArguments(line.mid(blank + 1));
-            return line.left(blank);
-        }
-        blank = line.indexOf(QLatin1Char(' '), blank + 1);
-    }
-    *arguments = QStringList();
-    return line;
-}
-
-// How long the desktop's opener may take to say that it cannot open a file
-// before it counts as opening it (it may run the folder window in the
-// foreground until that window closes).
-constexpr int kOpenerVerdictMs = 2000;
-
-// Hands a file or folder to the freedesktop opener and tells whether it took it.
-// Without xdg-open, the toolkit's own choice of launcher is tried.
-bool openOnDesktop(const QUrl &url)
-{
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
-        return QDesktopServices::openUrl(url);
-    auto *process = new QProcess;
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(opener, {url.toLocalFile()});
-    if (!process->waitForStarted()) {
-        delete process;
-        return false;
-    }
-    if (process->waitForFinished(kOpenerVerdictMs)) {
-        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        delete process;
-        return opened;
-    }
-    // Still running: it shows the folder itself. It is left to end on its own.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
-}
-
-} // namespace
-
-QString windowsPathOnDisk(const QString &windowsPath)
-{
-    const QString native = nativePath(windowsPath);
-    if (QFileInfo::exists(native))
-        return native;
-    const QString root = QDir::cleanPath(driveC());
-    const QString clean = QDir::cleanPath(native);
-    if (!clean.startsWith(root + QLatin1Char('/')))
-        return native;
-    QString path = root;
-    for (const QString &part : clean.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        QString next = path + QLatin1Char('/') + part;
-        if (!QFileInfo::exists(next)) {
-            const QString folded = part.toCaseFolded();
-            const QStringList names =
-                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString &name : names) {
-                if (name.toCaseFolded() == folded) {
-                    next = path + QLatin1Char('/') + name;
-                    break;
-                }
-            }
-        }
-        path = next;
-    }
-    return path;
-}
-
-int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile, const QString &params,
-                 const QString &dir, int showCmd)
-{
-    Q_UNUSED(owner);
-    Q_UNUSED(dir);
-    const QString lowerVerb = verb.toLower();
-    if (!lowerVerb.isEmpty() && lowerVerb != QLatin1String("open") && lowerVerb != QLatin1String("explore"))
-        return kNoAssociation;
-
-    const QFileInfo info(windowsPathOnDisk(windowsFile));
-    if (!info.exists())
-        return kFileNotFound;
-
-    const QString suffix = info.suffix().toLower();
-    if (info.isFile() && (suffix == QLatin1String("bat") || suffix == QLatin1String("cmd")))
-        return startBatch(info.absoluteFilePath());
-    if (info.isFile() && suffix == QLatin1String("exe")) {
-        QString commandLine = QLatin1Char('"') + windowsFile + QLatin1Char('"');
-        if (!params.isEmpty())
-            commandLine += QLatin1Char(' ') + params;
-        WinExec(commandLine, showCmd);
-        return kStarted;
-    }
-    const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
-    const bool opened = urlOpener() ? urlOpener()(url) : openOnDesktop(url);
-    return opened ? kStarted : kNoAssociation;
-}
+} // namespace shell_parts
 
 QString replaceFile(const QString &windowsFile, const QByteArray &bytes)
 {
@@ -717,230 +582,5 @@ bool waitForShellCommand(int id, int timeoutMs)
     batches().runs.remove(id);
     return true;
 }
-
-void WinExec(const QString &windowsCommandLine, int showCmd)
-{
-    Q_UNUSED(showCmd);
-    QStringList arguments;
-    const QString program = programOf(windowsCommandLine, &arguments);
-    const QFileInfo info(windowsPathOnDisk(program));
-    if (program.isEmpty() || !info.isFile())
-        raiseFileError(QStringLiteral("找不到程序%1。"), program);
-
-    QString wine = wineProgram();
-    if (wine.isEmpty())
-        wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    if (wine.isEmpty() || !QFileInfo(wine).isExecutable())
-        raiseFileError(QStringLiteral("无法启动程序%1：本机没有安装 wine，不能运行 Windows 程序。"), program);
-
-    const QStringList wineArguments = QStringList{info.absoluteFilePath()} + arguments;
-    const bool started = programLauncher() ? programLauncher()(wine, wineArguments)
-                                           : QProcess::startDetached(wine, wineArguments, info.absolutePath());
-    if (!started)
-        raiseFileError(QStringLiteral("无法启动程序%1。"), program);
-}
-
-// ---- registry -----------------------------------------------------------------
-
-namespace {
-
-// "\x" stands for the character of the up to four hex digits that follow.
-QChar readHexEscape(const QString &line, qsizetype &pos)
-{
-    int digits = 0;
-    ushort code = 0;
-    while (digits < 4 && pos < line.size() && isxdigit(line[pos].toLatin1())) {
-        code = ushort(code * 16 + QStringView(line).mid(pos, 1).toUShort(nullptr, 16));
-        ++pos;
-        ++digits;
-    }
-    return digits ? QChar(code) : QLatin1Char('x');
-}
-
-// Reads one quoted string of the registry file starting after its opening quote;
-// pos ends after the closing quote.
-QString readQuoted(const QString &line, qsizetype &pos)
-{
-    QString out;
-    while (pos < line.size()) {
-        const QChar c = line[pos++];
-        if (c == QLatin1Char('"'))
-            return out;
-        if (c != QLatin1Char('\\') || pos >= line.size()) {
-            out += c;
-            continue;
-        }
-        const QChar e = line[pos++];
-        switch (e.unicode()) {
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'a': out += QChar(7); break;
-        case 'b': out += QChar(8); break;
-        case 'v': out += QChar(11); break;
-        case 'f': out += QChar(12); break;
-        case '0': out += QChar(0); break;
-        case 'x': out += readHexEscape(line, pos); break;
-        default: out += e; // \\ and \" and anything else stand for themselves
-        }
-    }
-    return out;
-}
-
-QString decodeHexString(const QString &hex)
-{
-    QByteArray bytes;
-    for (const QString &part : hex.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        bytes.append(char(part.trimmed().toUInt(nullptr, 16)));
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
-    while (text.endsWith(QChar(0)))
-        text.chop(1);
-    return text;
-}
-
-QString normalKey(QString key)
-{
-    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    while (key.startsWith(QLatin1Char('\\')))
-        key.remove(0, 1);
-    while (key.endsWith(QLatin1Char('\\')))
-        key.chop(1);
-    return key.toCaseFolded();
-}
-
-} // namespace
-
-namespace {
-
-// The most of system.reg that is read; wine's own files stay far below it.
-constexpr qint64 kMaxRegistryBytes = 64 << 20;
-
-// The lines of system.reg, with hex data that runs over several lines (each but
-// the last ending in "\") joined into one. A file larger than the bound reads
-// as empty.
-QStringList registryLines(QFile &file)
-{
-    QStringList lines;
-    const QByteArray bytes = readAtMost(file, kMaxRegistryBytes);
-    if (bytes.size() > kMaxRegistryBytes)
-        return lines;
-    QString pending;
-    bool continued = false;
-    for (QString line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        // Appended in place and looked at once: a value of many lines costs no
-        // more than its length.
-        const bool hexData = continued || line.contains(QLatin1String("=hex"));
-        if (continued)
-            line = std::move(pending.append(line.trimmed()));
-        continued = false;
-        if (hexData && line.endsWith(QLatin1Char('\\'))) {
-            line.chop(1);
-            pending = std::move(line);
-            continued = true;
-            continue;
-        }
-        lines << line;
-    }
-    return lines;
-}
-
-// The string value valueName (case-folded; empty for the default value) of the
-// key wantedKey (as normalKey gives it), or nothing.
-std::optional<QString> registryValue(const QStringList &lines, const QString &wantedKey, const QString &wantedValue)
-{
-    bool inKey = false;
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1Char('['))) {
-            qsizetype pos = 1;
-            QString name;
-            while (pos < line.size() && line[pos] != QLatin1Char(']')) {
-                if (line[pos] == QLatin1Char('\\') && pos + 1 < line.size() && line[pos + 1] == QLatin1Char('\\')) {
-                    name += QLatin1Char('\\');
-                    pos += 2;
-                } else if (line[pos] == QLatin1Char('\\') && pos + 1 < line.size() && line[pos + 1] == QLatin1Char('x')) {
-                    pos += 2;
-                    name += readHexEscape(line, pos);
-                } else {
-                    name += line[pos++];
-                }
-            }
-            inKey = normalKey(name) == wantedKey;
-            continue;
-        }
-        if (!inKey)
-            continue;
-        QString name;
-        qsizetype pos;
-        if (line.startsWith(QLatin1String("@="))) {
-            pos = 2;
-        } else if (line.startsWith(QLatin1Char('"'))) {
-            pos = 1;
-            name = readQuoted(line, pos);
-            if (pos >= line.size() || line[pos] != QLatin1Char('='))
-                continue;
-            ++pos;
-        } else {
-            continue;
-        }
-        if (name.toCaseFolded() != wantedValue)
-            continue;
-
-        const QString data = line.mid(pos);
-        if (data.startsWith(QLatin1Char('"'))) {
-            qsizetype p = 1;
-            return readQuoted(data, p);
-        }
-        if (data.startsWith(QLatin1String("str(2):\"")) || data.startsWith(QLatin1String("str(1):\""))) {
-            qsizetype p = 8;
-            return readQuoted(data, p);
-        }
-        if (data.startsWith(QLatin1String("hex(2):")) || data.startsWith(QLatin1String("hex(1):")))
-            return decodeHexString(data.mid(7));
-        return std::nullopt; // a number or binary data is not a string
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-QString readRegistryString(const QString &rootKey, const QString &keyPath, const QString &valueName, bool *found)
-{
-    if (found)
-        *found = false;
-    const QString root = rootKey.toUpper();
-    if (root != QLatin1String("HKEY_LOCAL_MACHINE") && root != QLatin1String("HKLM"))
-        return QString();
-
-    QFile file(QFileInfo(driveC()).absolutePath() + QStringLiteral("/system.reg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QStringList lines = registryLines(file);
-    const QString key = normalKey(keyPath);
-    const QString value = valueName.isEmpty() ? QString() : valueName.toCaseFolded();
-
-    // Our programs are 32-bit Windows programs: on a 64-bit prefix (wine's
-    // default on amd64) their reads below SOFTWARE land in Wow6432Node, where
-    // 32-bit installers such as Visual C++ 6.0's write. A value that only a
-    // 64-bit tool wrote, at the literal key, is taken when that view has none.
-    const QString software = QStringLiteral("software\\");
-    const QString redirected = QStringLiteral("software\\wow6432node\\");
-    const bool win64 = lines.contains(QStringLiteral("#arch=win64"));
-    std::optional<QString> result;
-    if (win64 && key.startsWith(software) && !key.startsWith(redirected))
-        result = registryValue(lines, redirected + key.mid(software.size()), value);
-    if (!result)
-        result = registryValue(lines, key, value);
-    if (!result)
-        return QString();
-    if (found)
-        *found = true;
-    return *result;
-}
-
-void setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
-void setProgramLauncher(ProgramLauncher launcher) { programLauncher() = std::move(launcher); }
-void setWineProgram(const QString &path) { wineProgram() = path; }
 
 } // namespace platform
