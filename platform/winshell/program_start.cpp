@@ -101,10 +101,13 @@ QString windowsPathOnDisk(const QString &windowsPath)
     const QString clean = QDir::cleanPath(native);
     if (!clean.startsWith(root + QLatin1Char('/')))
         return native;
+    const QString realRoot = resolvedPath(root);
     QString path = root;
     for (const QString &part : clean.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         QString next = path + QLatin1Char('/') + part;
-        if (!QFileInfo::exists(next)) {
+        // Names are looked up only in folders that lie on drive C once links are
+        // resolved: a folder a link leads to elsewhere is not read.
+        if (!QFileInfo::exists(next) && isInside(realRoot, resolvedPath(path))) {
             const QString folded = part.toCaseFolded();
             const QStringList names =
                 QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

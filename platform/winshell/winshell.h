@@ -30,7 +30,7 @@ int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile
 // The native path of a Windows path. Below drive C each part that is not on the
 // disk as written is matched to an entry of its folder without regard to case,
 // as wine does ("c:\program files\..." finds "Program Files"); parts that match
-// nothing stay as written.
+// nothing, and parts below a link leading off drive C, stay as written.
 QString windowsPathOnDisk(const QString &windowsPath);
 
 // Writes bytes as the whole content of the file at a Windows path without ever

@@ -639,6 +639,8 @@ void TestWinShell::pathsOnDriveCWithoutRegardToCase_data()
     QTest::newRow("closing backslash") << "c:\\wexam\\考生\\" << "/wExam/考生";
     QTest::newRow("missing part stays as written") << "c:\\program files\\None\\x.exe"
                                                    << "/Program Files/None/x.exe";
+    QTest::newRow("below a link off drive C, as written") << "c:\\out\\SUB\\KEEP.TXT" << "/out/SUB/KEEP.TXT";
+    QTest::newRow("below a link within drive C, matched") << "c:\\in\\考生\\A.TXT" << "/in/考生/a.txt";
 }
 
 void TestWinShell::pathsOnDriveCWithoutRegardToCase()
@@ -647,6 +649,8 @@ void TestWinShell::pathsOnDriveCWithoutRegardToCase()
     QFETCH(QString, native);
     writeFile(driveC() + QStringLiteral("/Program Files/VS/MSDEV.EXE"));
     writeFile(driveC() + QStringLiteral("/wExam/考生/a.txt"));
+    QVERIFY(QFile::link(m_outside, driveC() + QStringLiteral("/out")));
+    QVERIFY(QFile::link(driveC() + QStringLiteral("/wExam"), driveC() + QStringLiteral("/in")));
     QCOMPARE(windowsPathOnDisk(windowsPath), driveC() + native);
 }
 
