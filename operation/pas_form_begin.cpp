@@ -34,11 +34,7 @@ TForm_begin::TForm_begin(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Fra
     platform::setFormDesign(this, {QSize(639, 454), platform::FormDesign::Size::Client,
                                    platform::FormDesign::Place::Centred, {}});
 
-    Image1 = new platform::Image(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 639, 454);
-    LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("login_back.bmp"));
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image1 = pagePicture(this, QStringLiteral("login_back.bmp"));
 
     auto label = [this](const QString &name, const QString &text, const QFont &font, const QColor &colour,
                         int left, int top, int width = 0) {

@@ -20,7 +20,6 @@
 #include "shell/form_parts.h"
 #include "shell/main.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,19 +56,12 @@ void setRole(TMyImage *button, const QString &hint)
 
 } // namespace
 
-TForm_login::TForm_login(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TForm_login::TForm_login(QWidget *parent) : TModalPage(parent, QStringLiteral("Form_login"))
 {
-    setObjectName(QStringLiteral("Form_login"));
-    setWindowTitle(QStringLiteral("Form_login"));
     platform::setFormDesign(this, {QSize(639, 454), platform::FormDesign::Size::Client,
                                    platform::FormDesign::Place::Centred, {}});
 
-    Image1 = new platform::Image(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 639, 454);
-    LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("login_back.bmp"));
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image1 = pagePicture(this, QStringLiteral("login_back.bmp"));
 
     RxLabel1 = new platform::ShadowLabel(QStringLiteral("第27次全国计算机等级考试 考生登录"), this);
     RxLabel1->setObjectName(QStringLiteral("RxLabel1"));
@@ -99,21 +91,8 @@ TForm_login::TForm_login(QWidget *parent)
     Label_card_number->resize(350, 26);
     Label_card_number->hide();
 
-    mimg_Test = new TMyImage(this);
-    mimg_Exit = new TMyImage(this);
-    mimg_Test->setObjectName(QStringLiteral("mimg_Test"));
-    mimg_Exit->setObjectName(QStringLiteral("mimg_Exit"));
-    mimg_Test->setGeometry(307, 373, 112, 40);
-    mimg_Exit->setGeometry(459, 373, 112, 40);
-    mimg_Test->setHint(kCheck);
-    mimg_Exit->setHint(kLeave);
-    for (TMyImage *button : {mimg_Test, mimg_Exit}) {
-        button->setTransparent(true);
-        button->setAutoSize(true);
-        LoadCarriedPicture(button, gPicturePath + button->hint() + QStringLiteral("-1.bmp"));
-        button->OnMouseEnter = [this](QObject *sender) { mimg_TestMouseEnter(sender); };
-        button->OnMouseLeave = [this](QObject *sender) { mimg_TestMouseLeave(sender); };
-    }
+    mimg_Test = hintButton(this, QStringLiteral("mimg_Test"), kCheck, QPoint(307, 373));
+    mimg_Exit = hintButton(this, QStringLiteral("mimg_Exit"), kLeave, QPoint(459, 373));
     // A handler that closes the page lets it go only once the handler has ended,
     // also when a step of it failed.
     connect(mimg_Test, &platform::Image::clicked, this, [this] {
@@ -147,25 +126,6 @@ void TForm_login::FormCreate()
 {
     // The tooltip of the number field tells the number the simulation expects.
     Edit_number->setToolTip(cCandidateNo);
-}
-
-int TForm_login::ShowModal()
-{
-    m_closeRequested = false;
-    return exec();
-}
-
-void TForm_login::Close()
-{
-    m_closeRequested = true;
-}
-
-void TForm_login::finishClose()
-{
-    if (!m_closeRequested)
-        return;
-    m_closeRequested = false;
-    done(2);
 }
 
 void TForm_login::ResetLogin()
@@ -245,16 +205,6 @@ void TForm_login::Button_exitClick()
     Edit_number->setFocus();
 }
 
-void TForm_login::mimg_TestMouseEnter(QObject *Sender)
-{
-    SkinHintEnter(static_cast<TMyImage *>(Sender));
-}
-
-void TForm_login::mimg_TestMouseLeave(QObject *Sender)
-{
-    SkinHintLeave(static_cast<TMyImage *>(Sender));
-}
-
 void TForm_login::Edit_numberKeyPress(QKeyEvent *event)
 {
     // A disabled field (the confirmed state) takes no keys.
@@ -271,28 +221,19 @@ bool TForm_login::eventFilter(QObject *watched, QEvent *event)
     // The key itself goes on to the field unchanged.
     if (watched == Edit_number && event->type() == QEvent::KeyPress)
         Edit_numberKeyPress(static_cast<QKeyEvent *>(event));
-    return QDialog::eventFilter(watched, event);
-}
-
-void TForm_login::closeEvent(QCloseEvent *event)
-{
-    // Only the page's own buttons lead away from it: a close asked by the window
-    // system would end the modal run with the main window still hidden.
-    event->ignore();
+    return TModalPage::eventFilter(watched, event);
 }
 
 void TForm_login::keyPressEvent(QKeyEvent *event)
 {
-    // Enter already ran the check through the number field; Escape does not
-    // close the page, which has no cancel button.
+    // Enter already ran the check through the number field.
     switch (event->key()) {
-    case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        TModalPage::keyPressEvent(event);
     }
 }
 

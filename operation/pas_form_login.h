@@ -4,18 +4,15 @@
 // instance, Form_login, created hidden at start and run modally by the welcome page.
 #pragma once
 
-#include <QDialog>
+#include "shell/form_parts.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace platform {
-class Image;
 class ShadowLabel;
 }
-class TMyImage;
 
-class TForm_login : public QDialog {
+class TForm_login : public TModalPage {
     Q_OBJECT
 public:
     explicit TForm_login(QWidget *parent = nullptr);
@@ -33,21 +30,13 @@ public:
     TMyImage *mimg_Exit = nullptr;   // "dl退出登录" / "dl重输考号"
     QPushButton *Button_test = nullptr; // never visible
 
-    // Shows the page modally; returns when it has closed.
-    int ShowModal();
-    // Asks the page to close: it disappears when the running handler has ended.
-    void Close();
-
     void ResetLogin();
     void Button_testClick();
     void Button_exitClick();
-    void mimg_TestMouseEnter(QObject *Sender);
-    void mimg_TestMouseLeave(QObject *Sender);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
@@ -55,8 +44,6 @@ private:
     void CheckNumber();
     void DrawPaper();
     void showNotice(QWidget *notice);
-    void finishClose();
-    bool m_closeRequested = false;
 };
 
 extern TForm_login *Form_login;

@@ -9,48 +9,17 @@
 #include "shell/MyImage.h"
 #include "shell/main.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-
 Tform_Welcome *form_Welcome = nullptr;
 
-namespace {
-
-TMyImage *makeButton(QWidget *parent, const QString &name, const QString &hint, int left, int top)
+Tform_Welcome::Tform_Welcome(QWidget *parent) : TModalPage(parent, QStringLiteral("form_Welcome"))
 {
-    auto *button = new TMyImage(parent);
-    button->setObjectName(name);
-    button->setGeometry(left, top, 112, 40);
-    button->setTransparent(true);
-    button->setAutoSize(true);
-    button->setHint(hint);
-    LoadCarriedPicture(button, gPicturePath + hint + QStringLiteral("-1.bmp"));
-    return button;
-}
-
-} // namespace
-
-Tform_Welcome::Tform_Welcome(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-{
-    setObjectName(QStringLiteral("form_Welcome"));
-    setWindowTitle(QStringLiteral("form_Welcome"));
     // Placed where it was designed, not centred.
     platform::setFormDesign(this, {QSize(631, 427), platform::FormDesign::Size::Client,
                                    platform::FormDesign::Place::At, QPoint(324, 176)});
 
-    Image1 = new platform::Image(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 639, 454);
-    LoadCarriedPicture(Image1, gPicturePath + QStringLiteral("welcome_back.bmp"));
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    MyImage1 = makeButton(this, QStringLiteral("MyImage1"), QStringLiteral("dl开始登录"), 395, 365);
-    mimg_Exit = makeButton(this, QStringLiteral("mimg_Exit"), QStringLiteral("dl退出系统"), 163, 365);
-    for (TMyImage *button : {MyImage1, mimg_Exit}) {
-        button->OnMouseEnter = [this](QObject *sender) { mimg_ExitMouseEnter(sender); };
-        button->OnMouseLeave = [this](QObject *sender) { mimg_ExitMouseLeave(sender); };
-    }
+    Image1 = pagePicture(this, QStringLiteral("welcome_back.bmp"));
+    MyImage1 = hintButton(this, QStringLiteral("MyImage1"), QStringLiteral("dl开始登录"), QPoint(395, 365));
+    mimg_Exit = hintButton(this, QStringLiteral("mimg_Exit"), QStringLiteral("dl退出系统"), QPoint(163, 365));
     // A click handler that closes the page lets the page go only once the handler
     // has ended, also when a step of it failed.
     connect(MyImage1, &platform::Image::clicked, this, [this] {
@@ -58,7 +27,7 @@ Tform_Welcome::Tform_Welcome(QWidget *parent)
         // The page closes even when the login could not be opened (a skin picture
         // missing): the candidate then gets the main window back instead of no
         // window at all.
-        if (!done && m_closeRequested)
+        if (!done && closeRequested())
             MainForm->show();
         finishClose();
     });
@@ -74,25 +43,6 @@ Tform_Welcome::~Tform_Welcome()
         form_Welcome = nullptr;
 }
 
-int Tform_Welcome::ShowModal()
-{
-    m_closeRequested = false;
-    return exec();
-}
-
-void Tform_Welcome::Close()
-{
-    m_closeRequested = true;
-}
-
-void Tform_Welcome::finishClose()
-{
-    if (!m_closeRequested)
-        return;
-    m_closeRequested = false;
-    done(2);
-}
-
 void Tform_Welcome::MyImage1Click()
 {
     Close();
@@ -104,31 +54,4 @@ void Tform_Welcome::mimg_ExitClick()
 {
     Close();
     MainForm->show();
-}
-
-void Tform_Welcome::mimg_ExitMouseEnter(QObject *Sender)
-{
-    SkinHintEnter(static_cast<TMyImage *>(Sender));
-}
-
-void Tform_Welcome::mimg_ExitMouseLeave(QObject *Sender)
-{
-    SkinHintLeave(static_cast<TMyImage *>(Sender));
-}
-
-void Tform_Welcome::closeEvent(QCloseEvent *event)
-{
-    // Only the page's own buttons lead away from it: a close asked by the window
-    // system would end the modal run with the main window still hidden.
-    event->ignore();
-}
-
-void Tform_Welcome::keyPressEvent(QKeyEvent *event)
-{
-    // The page has no cancel button: Escape does not close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -4,14 +4,9 @@
 // window. One instance, form_Welcome, created hidden at start.
 #pragma once
 
-#include <QDialog>
+#include "shell/form_parts.h"
 
-namespace platform {
-class Image;
-}
-class TMyImage;
-
-class Tform_Welcome : public QDialog {
+class Tform_Welcome : public TModalPage {
     Q_OBJECT
 public:
     explicit Tform_Welcome(QWidget *parent = nullptr);
@@ -21,23 +16,8 @@ public:
     TMyImage *MyImage1 = nullptr;     // "dl开始登录"
     TMyImage *mimg_Exit = nullptr;    // "dl退出系统"
 
-    // Shows the page modally; returns when it has closed.
-    int ShowModal();
-    // Asks the page to close: it disappears when the running handler has ended.
-    void Close();
-
     void MyImage1Click();
     void mimg_ExitClick();
-    void mimg_ExitMouseEnter(QObject *Sender);
-    void mimg_ExitMouseLeave(QObject *Sender);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void finishClose();
-    bool m_closeRequested = false;
 };
 
 extern Tform_Welcome *form_Welcome;

@@ -135,3 +135,9 @@ void SkinHintLeave(TMyImage *button)
 {
     SkinLoad(button, gPicturePath + button->hint() + QStringLiteral("-1.bmp"));
 }
+
+void FollowHintSkin(TMyImage *button)
+{
+    button->OnMouseEnter = [button](QObject *) { SkinHintEnter(button); };
+    button->OnMouseLeave = [button](QObject *) { SkinHintLeave(button); };
+}

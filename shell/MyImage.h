@@ -57,6 +57,8 @@ void SkinHintPopupLeave(TMyImage *button);
 // Hint variant: no state; the stem is the button's Hint.
 void SkinHintEnter(TMyImage *button);
 void SkinHintLeave(TMyImage *button);
+// The button follows the hint variant on its own.
+void FollowHintSkin(TMyImage *button);
 
 // Test hook: told of every skin file a button loads (also of failed loads,
 // before the error is raised). Null removes it.

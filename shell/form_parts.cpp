@@ -8,7 +8,9 @@
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -145,4 +147,67 @@ void TNoticeForm::FormCreate()
 {
     setWindowTitle(platform::applicationTitle());
     label_hint->setText(QStringLiteral("本模拟软件中考号为：") + cCandidateNo);
+}
+
+TModalPage::TModalPage(QWidget *parent, const QString &name)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(name);
+    setWindowTitle(name);
+}
+
+int TModalPage::ShowModal()
+{
+    m_closeRequested = false;
+    return exec();
+}
+
+void TModalPage::Close()
+{
+    m_closeRequested = true;
+}
+
+void TModalPage::finishClose()
+{
+    if (!m_closeRequested)
+        return;
+    m_closeRequested = false;
+    done(2);
+}
+
+void TModalPage::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void TModalPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+platform::Image *pagePicture(QWidget *page, const QString &fileName)
+{
+    auto *picture = new platform::Image(page);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setGeometry(0, 0, 639, 454);
+    LoadCarriedPicture(picture, gPicturePath + fileName);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return picture;
+}
+
+TMyImage *hintButton(QWidget *page, const QString &name, const QString &hint, const QPoint &topLeft)
+{
+    auto *button = new TMyImage(page);
+    button->setObjectName(name);
+    button->setGeometry(QRect(topLeft, QSize(112, 40)));
+    button->setTransparent(true);
+    button->setAutoSize(true);
+    button->setHint(hint);
+    LoadCarriedPicture(button, gPicturePath + hint + QStringLiteral("-1.bmp"));
+    FollowHintSkin(button);
+    return button;
 }

@@ -866,9 +866,9 @@ void tst_login::welcomeExitReturnsToMainWindow()
 }
 
 // The login's pictures cannot be loaded: the error is shown, the welcome page
-// The pages have no close control: a close asked from outside leaves each in its
-// modal run, so the candidate is not left without any window; the buttons still
-// lead on.
+// The pages have no close control: a close asked from outside or Escape leaves
+// each in its modal run, so the candidate is not left without any window; the
+// buttons still lead on.
 void tst_login::closeRequestsKeepThePagesOpen()
 {
     ModalWatchdog watchdog;
@@ -878,9 +878,11 @@ void tst_login::closeRequestsKeepThePagesOpen()
     bool loginOpen = false;
     whenModal(form_Welcome, [&] {
         form_Welcome->close();
+        QTest::keyClick(form_Welcome, Qt::Key_Escape);
         welcomeOpen = form_Welcome->isVisible();
         whenModal(Form_login, [&] {
             Form_login->close();
+            QTest::keyClick(Form_login, Qt::Key_Escape);
             loginOpen = Form_login->isVisible();
             m_messages->answer(MsgResult::Yes);
             QTest::mouseClick(Form_login->mimg_Exit, Qt::LeftButton);
