@@ -13,6 +13,7 @@
 #include "platform/media/media_player.h"
 #include "platform/web/web_browser.h"
 #include "platform/window/form_geometry.h"
+#include "shell/form_parts.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPalette>
 #include <QStyle>
 #include <QToolButton>
 
@@ -106,9 +106,7 @@ TMainForm::TMainForm(MainLaunchers launchers, QWidget *parent)
     moduleFont.setBold(true);
     // The labels show our own texts, all of which the faces have.
     lblModule->setFont(platform::installedFace(platform::songFace(moduleFont)));
-    QPalette modulePalette = lblModule->palette();
-    modulePalette.setColor(QPalette::WindowText, Qt::black);
-    lblModule->setPalette(modulePalette);
+    setTextColour(lblModule, Qt::black);
     lblModule->move(33, 111);
     lblModule->resize(200, 16);
 
@@ -164,19 +162,13 @@ TMainForm::TMainForm(MainLaunchers launchers, QWidget *parent)
     // after it has settled in its new state.
     connect(mpbj, &platform::MediaPlayer::notified, this, &TMainForm::mpbjNotify);
 
-    sbtnMusic = new QToolButton(this);
-    sbtnMusic->setObjectName(QStringLiteral("sbtnMusic"));
-    sbtnMusic->setAutoRaise(true);
-    sbtnMusic->setGeometry(745, 520, 30, 30);
+    sbtnMusic = speedButton(this, QStringLiteral("sbtnMusic"), QString(), QRect(745, 520, 30, 30));
     sbtnMusic->setIconSize(QSize(24, 24));
     sbtnMusic->setToolTip(QStringLiteral("暂停背景音乐"));
     sbtnMusic->setIcon(QIcon(platform::Image::carriedBitmap(gPicturePath + QStringLiteral("音乐关闭.bmp"))));
     connect(sbtnMusic, &QToolButton::clicked, this, &TMainForm::sbtnMusicClick);
 
-    ssbtnBjFile = new QToolButton(this);
-    ssbtnBjFile->setObjectName(QStringLiteral("ssbtnBjFile"));
-    ssbtnBjFile->setAutoRaise(true);
-    ssbtnBjFile->setGeometry(706, 520, 30, 30);
+    ssbtnBjFile = speedButton(this, QStringLiteral("ssbtnBjFile"), QString(), QRect(706, 520, 30, 30));
     ssbtnBjFile->setToolTip(QStringLiteral("更换背景音乐文件"));
     ssbtnBjFile->setIcon(folderGlyph());
     connect(ssbtnBjFile, &QToolButton::clicked, this, &TMainForm::ssbtnBjFileClick);
@@ -204,8 +196,7 @@ TMyImage *TMainForm::makeImage(int imgIndex, int left, int top, int width, int h
     image->setGeometry(left, top, width, height);
     image->setAutoSize(true);
     LoadCarriedPicture(image, SkinFile(image, QStringLiteral("-1.bmp")));
-    image->OnMouseEnter = [this](QObject *sender) { Mimg_ExciseMouseEnter(sender); };
-    image->OnMouseLeave = [this](QObject *sender) { Mimg_ExciseMouseLeave(sender); };
+    FollowSkin(image);
     return image;
 }
 
@@ -215,9 +206,7 @@ QLabel *TMainForm::makeActionLabel(int left, int top)
     QFont labelFont = font();
     labelFont.setPixelSize(14);
     label->setFont(platform::installedFace(labelFont));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    label->setPalette(palette);
+    setTextColour(label, QColor(0, 0, 128));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(left, top, 400, 17);
@@ -314,16 +303,6 @@ void TMainForm::mimgRepeatClick()
 void TMainForm::mimgStartBishiClick()
 {
     launch(m_launchers.start);
-}
-
-void TMainForm::Mimg_ExciseMouseEnter(QObject *Sender)
-{
-    SkinEnter(static_cast<TMyImage *>(Sender));
-}
-
-void TMainForm::Mimg_ExciseMouseLeave(QObject *Sender)
-{
-    SkinLeave(static_cast<TMyImage *>(Sender));
 }
 
 void TMainForm::showActionImage(TMyImage *image, int imgIndex)

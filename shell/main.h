@@ -71,8 +71,6 @@ public:
 
     void SelectModule(int Module);
     void Mimg_ExciseClick(TMyImage *Sender);
-    void Mimg_ExciseMouseEnter(QObject *Sender);
-    void Mimg_ExciseMouseLeave(QObject *Sender);
 
     void sbtnMusicClick();
     void mpbjNotify();
