@@ -2,6 +2,7 @@
 #include "shell/form_parts.h"
 
 #include "bank/pub_head.h"
+#include "platform/controls/scroll_box.h"
 #include "platform/core/messages.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/window/border_icons.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <cstdlib>
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -147,6 +150,17 @@ void TNoticeForm::FormCreate()
 {
     setWindowTitle(platform::applicationTitle());
     label_hint->setText(QStringLiteral("本模拟软件中考号为：") + cCandidateNo);
+}
+
+void scrollByWheel(platform::ScrollBox *box, int wheelDelta)
+{
+    const int lines = std::abs(wheelDelta) / 10 + 1;
+    for (int i = 0; i < lines; ++i) {
+        if (wheelDelta >= 0)
+            box->lineUp();
+        else
+            box->lineDown();
+    }
 }
 
 TModalPage::TModalPage(QWidget *parent, const QString &name)

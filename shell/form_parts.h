@@ -27,6 +27,7 @@ class TMyImage;
 namespace platform {
 class DBRichView;
 class RVStyle;
+class ScrollBox;
 namespace db {
 class DataSource;
 }
@@ -96,6 +97,10 @@ protected:
     // The application's title as caption, and the accepted number.
     void FormCreate();
 };
+
+// Scrolls the box for a turn of the mouse wheel: each notch (120) moves it
+// thirteen lines, towards the top for a turn away from the user.
+void scrollByWheel(platform::ScrollBox *box, int wheelDelta);
 
 // A borderless picture page run modally (the welcome and login pages). Only the
 // page's own buttons lead away from it: a close asked by the window system

@@ -43,7 +43,6 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -919,13 +918,7 @@ void TForm_bs::FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Hand
     const int x = MousePos.x();
     const int paperLeft = ScrollBox_back->mapTo(this, QPoint(0, 0)).x();
     if (x < paperLeft + ScrollBox_back->width()) {
-        const int lines = std::abs(WheelDelta / 10) + 1;
-        for (int i = 0; i < lines; ++i) {
-            if (WheelDelta >= 0)
-                ScrollBox_back->lineUp();
-            else
-                ScrollBox_back->lineDown();
-        }
+        scrollByWheel(ScrollBox_back, WheelDelta);
         Handled = true;
     } else if (x > scBox_answer->x() && ListView_Answer->isHidden()) {
         if (WheelDelta < 0)

@@ -18,8 +18,6 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
-#include <cstdlib>
-
 TForm_bsAnaly *Form_bsAnaly = nullptr;
 
 namespace {
@@ -106,14 +104,7 @@ void TForm_bsAnaly::mimgLoginClick()
 
 void TForm_bsAnaly::FormMouseWheel(int WheelDelta, bool &Handled)
 {
-    // One notch (120) moves thirteen lines either way.
-    const int lines = std::abs(WheelDelta) / 10 + 1;
-    for (int i = 0; i < lines; ++i) {
-        if (WheelDelta >= 0)
-            scBox_Analy->lineUp();
-        else
-            scBox_Analy->lineDown();
-    }
+    scrollByWheel(scBox_Analy, WheelDelta);
     Handled = true;
 }
 
