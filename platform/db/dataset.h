@@ -100,8 +100,9 @@ public:
     QStringList declaredFields() const { return m_declaredFields; }
     void setDeclaredFields(const QStringList &names);
 
-    // The most records the next open() reads (ADO's MaxRecords); 0, the
-    // default, reads them all. The statement runs as it is; reading stops.
+    // The most records the next open() reads, for look-ups that want only the
+    // first rows; 0, the default, reads them all. The statement runs as it is;
+    // reading stops.
     int maxRecords() const { return m_maxRecords; }
     void setMaxRecords(int count) { m_maxRecords = qMax(0, count); }
 

@@ -33,9 +33,10 @@ HelpControl &control()
     return state;
 }
 
-// The system folder's copy first, as the programs always had it; on this system
-// that is usually absent (or a wine stub that does not load here), so the copy
-// delivered in the program's folder follows.
+// The system folder's copy first: a help control installed on the machine is
+// the one kept up to date there. On this system that is usually absent (or a
+// wine stub that does not load here), so the copy delivered in the program's
+// folder follows.
 QStringList libraryPaths()
 {
     if (!control().paths.isEmpty())
