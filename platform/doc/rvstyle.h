@@ -95,12 +95,12 @@ private:
     Next m_next = Next::Undecided;
 };
 
-// The font with the Song face of its weight. The Song stand-in has no bold of
-// its own, and a face's substitutes are the same for every weight, so bold
-// Song text would come out in a thickened light face. A bold font asking for
-// "宋体", "新宋体" or "SimSun" gets the bold Song face (Noto Serif CJK SC Bold)
-// in front of its family; a font that is not bold loses it again. Every other
-// font comes back as it is.
+// The font with the Song face of its weight. The face installed for Song has
+// no bold of its own, and a face's substitutes are the same for every weight,
+// so bold Song text would come out in a thickened light face. A bold font
+// asking for "宋体", "新宋体" or "SimSun" gets the bold Song face (Noto Serif
+// CJK SC Bold) in front of its family; a font that is not bold loses it again.
+// Every other font comes back as it is.
 QFont songFace(const QFont &font);
 
 // songFace() for every run of a document: a bold run in a Song face gets the

@@ -1,6 +1,6 @@
-// Stand-ins for the Windows shell calls the programs make: opening documents and
-// folders, running the hidden batch files they write, starting Windows programs
-// through wine, and reading a string value from the machine part of the registry.
+// The shell calls the programs make: opening documents and folders, running the
+// hidden batch files they write, starting Windows programs through wine, and
+// reading a string value from the machine part of the registry.
 // Three parts: the batch interpreter (batch_runner.cpp), program start
 // (program_start.cpp) and the registry reader (registry_reader.cpp).
 #pragma once

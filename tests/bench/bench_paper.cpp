@@ -134,12 +134,12 @@ PenexamForms::PenexamForms(bool withMusic)
         platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     // The data module looks for the bank beside this benchmark and finds none;
     // the copy takes its place before the forms are made.
-    PenexamForms().create({QStringLiteral("DM_Exam")});
+    ::PenexamForms().create({QStringLiteral("DM_Exam")});
     m_folder = std::make_unique<testing_support::TempProgramFolder>();
     if (!DM_Exam || !m_folder->isValid())
         throw std::runtime_error("cannot make the program folder");
     m_folder->apply();
-    PenexamForms().createFrom(QStringLiteral("MainForm"));
+    ::PenexamForms().createFrom(QStringLiteral("MainForm"));
     if (!MainForm || !Form_bs)
         throw std::runtime_error("cannot create penexam's forms");
     // The box about the bank missing beside this benchmark, and the music's
