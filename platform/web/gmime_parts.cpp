@@ -33,19 +33,42 @@ QByteArray decodedBody(GMimePart *part)
     return out;
 }
 
-void collect(GMimeObject *object, QList<platform::MimePart> &parts)
+// Whether the message stays within what the parser is given (mime_parts.h).
+bool withinLimits(const QByteArray &data)
 {
+    int types = 0;
+    int delimiters = 0;
+    const char *p = data.constData();
+    const char *end = p + data.size();
+    bool lineStart = true;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (lineStart && c == '-' && end - p >= 2 && p[1] == '-' && ++delimiters > platform::MaxMimeDelimiters)
+            return false;
+        // Any "content-type", in any case: a header name cannot be folded or encoded.
+        if ((c == 'c' || c == 'C') && end - p >= 12 && qstrnicmp(p, "content-type", 12) == 0
+            && ++types > platform::MaxMimeTypes)
+            return false;
+        lineStart = c == '\n' || c == '\r';
+    }
+    return true;
+}
+
+void collect(GMimeObject *object, QList<platform::MimePart> &parts, int depth)
+{
+    if (parts.size() >= platform::MaxMimeParts || depth > platform::MaxMimeDepth)
+        return;
     if (GMIME_IS_MULTIPART(object)) {
         GMimeMultipart *multi = GMIME_MULTIPART(object);
         const int count = g_mime_multipart_get_count(multi);
         for (int i = 0; i < count; ++i)
-            collect(g_mime_multipart_get_part(multi, i), parts);
+            collect(g_mime_multipart_get_part(multi, i), parts, depth + 1);
         return;
     }
     if (GMIME_IS_MESSAGE_PART(object)) {
         GMimeMessage *inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
         if (inner && g_mime_message_get_mime_part(inner))
-            collect(g_mime_message_get_mime_part(inner), parts);
+            collect(g_mime_message_get_mime_part(inner), parts, depth + 1);
         return;
     }
     if (!GMIME_IS_PART(object))
@@ -67,18 +90,20 @@ void collect(GMimeObject *object, QList<platform::MimePart> &parts)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool oravik_mime_parts(const QByteArray &data, QList<platform::MimePart> &parts)
+extern "C" Q_DECL_EXPORT int oravik_mime_parts(const QByteArray &data, QList<platform::MimePart> &parts)
 {
+    if (!withinLimits(data))
+        return platform::MimeTooManyParts;
     initGMime();
     GMimeStream *stream = g_mime_stream_mem_new_with_buffer(data.constData(), size_t(data.size()));
     GMimeParser *parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
     if (message) {
         if (GMimeObject *root = g_mime_message_get_mime_part(message))
-            collect(root, parts);
+            collect(root, parts, 0);
         g_object_unref(message);
     }
     g_object_unref(parser);
     g_object_unref(stream);
-    return message != nullptr;
+    return message ? platform::MimeRead : platform::MimeNone;
 }

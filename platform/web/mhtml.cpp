@@ -54,6 +54,10 @@ bool looksLikeMime(const QByteArray &data)
 MhtmlDocument MhtmlDocument::read(const QByteArray &data)
 {
     MhtmlDocument doc;
+    if (data.size() > MaxBytes) {
+        doc.refusal = QStringLiteral("网页文件超过 %1 MB。").arg(MaxBytes >> 20);
+        return doc;
+    }
     if (!looksLikeMime(data)) {
         doc.html = decodeText(data, nullptr);
         return doc;
@@ -61,8 +65,14 @@ MhtmlDocument MhtmlDocument::read(const QByteArray &data)
 
     const auto parts = reinterpret_cast<MimePartsFunction>(moduleFunction(QStringLiteral("oravik_mime"), "oravik_mime_parts"));
     QList<MimePart> leaves;
+    doc.isArchive = true;
     // Without the module a web archive shows as an empty page.
-    if (!parts || !parts(data, leaves))
+    const int outcome = parts ? parts(data, leaves) : MimeNone;
+    if (outcome == MimeTooManyParts) {
+        doc.refusal = QStringLiteral("网页文件包含的部分太多。");
+        return doc;
+    }
+    if (outcome != MimeRead)
         return doc;
     bool haveHtml = false;
     for (const MimePart &part : std::as_const(leaves)) {

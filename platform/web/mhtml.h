@@ -11,9 +11,18 @@ namespace platform {
 
 class MhtmlDocument {
 public:
-    // Never fails: input that is not a MIME message is taken as a plain HTML
-    // page; a message without an HTML part gives an empty page.
+    // Input that is not a MIME message is taken as a plain HTML page; a
+    // message without an HTML part gives an empty page. Data over MaxBytes and
+    // a message of more parts than a page has (mime_parts.h) are refused: an
+    // empty page with `refusal` saying why.
     static MhtmlDocument read(const QByteArray &data);
+
+    static constexpr qint64 MaxBytes = qint64(16) << 20;
+
+    // Whether the data was a MIME message (a web archive).
+    bool isArchive = false;
+    // Why the data was refused, one Chinese sentence; empty when it was read.
+    QString refusal;
 
     // The page, decoded from its transfer encoding and its character set.
     QString html;

@@ -1,13 +1,10 @@
-// The browser control on QTextBrowser: web archives are parsed by MhtmlDocument
-// and their pictures served from it; links only move within the page.
+// The browser control on QTextBrowser: the page and what its references load
+// come from HelpPage; links only move within the page.
 #include "platform/web/web_browser.h"
 
 #include "platform/core/paths.h"
 #include "platform/doc/rvstyle.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QUrl>
@@ -24,21 +21,15 @@ WebBrowser::WebBrowser(QWidget *parent) : QTextBrowser(parent)
 void WebBrowser::navigate(const QString &windowsPath)
 {
     m_path = windowsPath;
-    m_archive = MhtmlDocument();
     m_error = false;
-
-    const QString path = nativePath(windowsPath);
-    const QFileInfo info(path);
-    QFile file(path);
-    if (windowsPath.isEmpty() || !info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    m_page = windowsPath.isEmpty() ? HelpPage() : HelpPage::load(nativePath(windowsPath));
+    if (windowsPath.isEmpty() || m_page.failed()) {
         showErrorPage();
         return;
     }
-    const QByteArray data = file.readAll();
-    m_archive = MhtmlDocument::read(data);
     // Relative references of a plain page are files beside it.
-    document()->setBaseUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
-    setHtml(m_archive.html);
+    document()->setBaseUrl(m_page.baseUrl());
+    setHtml(m_page.html());
     songFaces(document());
     verticalScrollBar()->setValue(0);
 }
@@ -50,27 +41,25 @@ void WebBrowser::showErrorPage()
     setHtml(QStringLiteral(
                 "<html><head><title>无法显示网页</title></head><body>"
                 "<h2>无法显示网页</h2>"
-                "<p>您要查看的网页不可用。找不到文件：</p><p><b>%1</b></p>"
+                "%1"
                 "<hr><p>请尝试以下操作：</p><ul>"
                 "<li>检查文件名和路径是否正确。</li>"
                 "<li>确认该文件未被删除或移动。</li></ul>"
                 "</body></html>")
-                .arg(m_path.toHtmlEscaped()));
+                .arg(m_page.reason().isEmpty()
+                         ? QStringLiteral("<p>您要查看的网页不可用。找不到文件：</p><p><b>%1</b></p>").arg(m_path.toHtmlEscaped())
+                         : QStringLiteral("<p>您要查看的网页无法显示：</p><p><b>%1</b></p><p>%2</p>")
+                               .arg(m_path.toHtmlEscaped(), m_page.reason().toHtmlEscaped())));
     songFaces(document());
 }
 
 QVariant WebBrowser::loadResource(int type, const QUrl &name)
 {
+    // Never the text browser's own loading: it reads whatever file a reference
+    // names. The error page has no pictures; asked for one, it gives none.
     if (m_error)
-        return {};
-    if (type == QTextDocument::ImageResource && !m_archive.resources.isEmpty()) {
-        // Pictures of a web archive come from the archive only.
-        QImage image;
-        if (image.loadFromData(m_archive.resource(name.toString())))
-            return image;
-        return {};
-    }
-    return QTextBrowser::loadResource(type, name);
+        return type == QTextDocument::ImageResource ? QVariant(HelpPage::missingPicture()) : QVariant();
+    return m_page.resource(type, name);
 }
 
 void WebBrowser::onAnchorClicked(const QUrl &link)

@@ -1,9 +1,11 @@
 // The browser control of the main windows: shows the help pages, web archives
 // (.mht) with their pictures or plain pages (.htm). A page that cannot be read
-// shows the browser's own "cannot display" page; navigate() never raises.
+// or is refused (help_page.h) shows the browser's own "cannot display" page;
+// navigate() never raises. The page's references load only what HelpPage
+// allows: its own parts, never another file.
 #pragma once
 
-#include "platform/web/mhtml.h"
+#include "platform/web/help_page.h"
 
 #include <QTextBrowser>
 
@@ -26,7 +28,7 @@ private:
     void onAnchorClicked(const QUrl &link);
 
     QString m_path;
-    MhtmlDocument m_archive;
+    HelpPage m_page;
     bool m_error = false;
 };
 

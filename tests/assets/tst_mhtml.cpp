@@ -3,7 +3,9 @@
 // that is not a proper archive.
 #include "platform/core/guard.h"
 #include "platform/web/mhtml.h"
+#include "platform/web/mime_parts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -18,6 +20,24 @@ QByteArray fixture(const char *name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return file.readAll();
+}
+
+// A web archive: the page, then `parts` parts, each with a Content-Type header
+// when typed, and a picture nested `depth` multiparts deep.
+QByteArray archive(int parts, bool typed, int depth = 0)
+{
+    QByteArray out = "Content-Type: multipart/related; boundary=b\r\n\r\n"
+                     "--b\r\nContent-Type: text/html\r\n\r\n<p>page</p>\r\n";
+    for (int i = 0; i < parts; ++i)
+        out += typed ? "--b\r\nContent-Type: text/plain\r\n\r\nx\r\n" : "--b\r\n\r\nx\r\n";
+    if (depth > 0) {
+        out += "--b\r\n";
+        for (int level = 0; level < depth; ++level)
+            out += "Content-Type: multipart/mixed; boundary=n" + QByteArray::number(level) + "\r\n\r\n--n"
+                + QByteArray::number(level) + "\r\n";
+        out += "Content-Type: text/plain\r\nContent-Location: deep.txt\r\n\r\ndeep\r\n";
+    }
+    return out + "--b--\r\n";
 }
 
 QSize imageSize(const QByteArray &bytes)
@@ -107,6 +127,42 @@ private slots:
         const MhtmlDocument doc = MhtmlDocument::read(input);
         QCOMPARE(doc.html, html);
         QVERIFY(doc.resources.isEmpty());
+    }
+
+    // The parser keeps about a kilobyte for each part: a small file of many
+    // tiny parts would cost hundreds of megabytes, so it is refused before it is
+    // parsed; parts nested too deep are left out. Within the limits a message
+    // is read.
+    void partsBeyondTheLimitsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("deepPartKept");
+        using platform::MaxMimeDelimiters;
+        using platform::MaxMimeTypes;
+        // The page's own delimiter, its type and the closing line count too.
+        QTest::newRow("untyped parts at the limit") << archive(MaxMimeDelimiters - 2, false) << false << false;
+        QTest::newRow("one untyped part more") << archive(MaxMimeDelimiters - 1, false) << true << false;
+        QTest::newRow("typed parts at the limit") << archive(MaxMimeTypes - 2, true) << false << false;
+        QTest::newRow("one typed part more") << archive(MaxMimeTypes - 1, true) << true << false;
+        QTest::newRow("nested as deep as kept") << archive(0, false, platform::MaxMimeDepth - 1) << false << true;
+        QTest::newRow("nested deeper") << archive(0, false, platform::MaxMimeDepth) << false << false;
+        QTest::newRow("nested 20000 deep") << archive(0, false, 20000) << true << false;
+        QTest::newRow("over the size") << QByteArray(MhtmlDocument::MaxBytes + 1, '\n') << true << false;
+    }
+    void partsBeyondTheLimitsAreRefused()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, refused);
+        QFETCH(bool, deepPartKept);
+        QElapsedTimer clock;
+        clock.start();
+        const MhtmlDocument doc = MhtmlDocument::read(input);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(!doc.refusal.isEmpty(), refused);
+        QCOMPARE(doc.html.contains(QLatin1String("<p>page</p>")), !refused);
+        QCOMPARE(doc.resources.contains(QStringLiteral("deep.txt")), deepPartKept);
+        QVERIFY(doc.resources.size() <= platform::MaxMimeParts);
     }
 
     // Damaged archives are read as far as they go; nothing crashes or throws.

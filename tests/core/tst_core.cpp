@@ -8,6 +8,7 @@
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
+#include "platform/core/read_file.h"
 #include "tests/support/scripted_messages.h"
 
 #include <QBuffer>
@@ -24,6 +25,8 @@
 #include <QWidget>
 #include <QImageReader>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 #include <new>
 #include <stdexcept>
@@ -295,6 +298,54 @@ private slots:
         qputenv("WINEPREFIX", prefix.toUtf8());
         QCOMPARE(platform::nativePath(windowsPath), expected);
         qunsetenv("WINEPREFIX");
+    }
+
+    // A file is read whole up to the cap, whatever its size claims; devices and
+    // pipes are refused without being read (a pipe would wait for a writer).
+    void cappedReadStopsAtTheCap_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("small file") << "small" << int(CappedRead::Read) << QByteArray("0123456789");
+        QTest::newRow("exactly the cap") << "cap" << int(CappedRead::Read) << QByteArray(64, 'x');
+        QTest::newRow("one byte over") << "over" << int(CappedRead::TooLarge) << QByteArray();
+        QTest::newRow("empty file") << "empty" << int(CappedRead::Read) << QByteArray();
+        QTest::newRow("link to /dev/zero") << "zero" << int(CappedRead::NotAFile) << QByteArray();
+        QTest::newRow("pipe") << "pipe" << int(CappedRead::NotAFile) << QByteArray();
+        QTest::newRow("folder") << "folder" << int(CappedRead::NotAFile) << QByteArray();
+        QTest::newRow("missing") << "missing" << int(CappedRead::NotAFile) << QByteArray();
+        QTest::newRow("unreadable") << "locked" << int(CappedRead::Failed) << QByteArray();
+    }
+    void cappedReadStopsAtTheCap()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, outcome);
+        QFETCH(QByteArray, data);
+        QTemporaryDir dir;
+        const auto write = [&](const QString &file, const QByteArray &bytes) {
+            QFile f(dir.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(QStringLiteral("small"), "0123456789");
+        write(QStringLiteral("cap"), QByteArray(64, 'x'));
+        write(QStringLiteral("over"), QByteArray(65, 'x'));
+        write(QStringLiteral("empty"), QByteArray());
+        write(QStringLiteral("locked"), "secret");
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::WriteOwner);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero"))));
+        QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        if (name == QLatin1String("locked") && QFile(dir.filePath(name)).open(QIODevice::ReadOnly))
+            QSKIP("running as a user who reads every file");
+
+        const CappedRead read = readFileCapped(dir.filePath(name), 64);
+        QCOMPARE(int(read.outcome), outcome);
+        QCOMPARE(read.data, data);
+        QCOMPARE(read.ok(), outcome == CappedRead::Read);
+        if (outcome == CappedRead::Failed)
+            QVERIFY(!read.detail.isEmpty());
     }
 
     void driveCDefaultsToHomeWine()

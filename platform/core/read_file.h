@@ -1,0 +1,24 @@
+// Reading a whole file a student may have been handed: at most a given number
+// of bytes is read, whatever size the file claims. A link to a device or a
+// file of the proc file system reads as empty by its size yet never ends.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+struct CappedRead {
+    enum Outcome { Read, NotAFile, TooLarge, Failed };
+    Outcome outcome = Failed;
+    QByteArray data;   // the whole file when outcome is Read
+    QString detail;    // the system's own words when it failed
+    bool ok() const { return outcome == Read; }
+};
+
+// Reads the regular file at nativePath (links followed) when it holds at most
+// maxBytes; devices, pipes and folders are refused without being opened, and
+// at most maxBytes + 1 bytes are read of anything.
+CappedRead readFileCapped(const QString &nativePath, qint64 maxBytes);
+
+} // namespace platform

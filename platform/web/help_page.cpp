@@ -1,0 +1,121 @@
+#include "platform/web/help_page.h"
+
+#include "platform/core/read_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QTextDocument>
+
+namespace platform {
+
+HelpPage HelpPage::load(const QString &nativePath)
+{
+    const CappedRead read = readFileCapped(nativePath, MaxFileBytes);
+    if (!read.ok()) {
+        HelpPage page;
+        page.m_failed = true;
+        if (read.outcome == CappedRead::TooLarge)
+            page.m_reason = QStringLiteral("网页文件超过 %1 MB。").arg(MaxFileBytes >> 20);
+        else if (read.outcome == CappedRead::NotAFile && QFileInfo::exists(nativePath))
+            page.m_reason = QStringLiteral("它不是普通文件。");
+        return page;
+    }
+    const QFileInfo info(nativePath);
+    HelpPage page = fromData(read.data, info.canonicalPath());
+    page.m_file = info.canonicalFilePath();
+    return page;
+}
+
+HelpPage HelpPage::fromData(const QByteArray &data, const QString &folder)
+{
+    HelpPage page;
+    page.m_archive = MhtmlDocument::read(data);
+    page.m_isArchive = page.m_archive.isArchive;
+    if (!page.m_archive.refusal.isEmpty()) {
+        page.m_failed = true;
+        page.m_reason = page.m_archive.refusal;
+        return page;
+    }
+    if (!page.m_isArchive && !folder.isEmpty())
+        page.m_folder = QDir(folder).canonicalPath();
+    return page;
+}
+
+QUrl HelpPage::baseUrl() const
+{
+    return m_file.isEmpty() || m_isArchive ? QUrl() : QUrl::fromLocalFile(m_file);
+}
+
+QImage HelpPage::missingPicture()
+{
+    static const QImage placeholder = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    return placeholder;
+}
+
+QVariant HelpPage::resource(int type, const QUrl &name)
+{
+    if (type == QTextDocument::ImageResource) {
+        // Never nothing: the document's picture handler loads a picture it is
+        // given no image for from the file the reference names.
+        const QVariant image = m_failed ? QVariant() : picture(ownBytes(name));
+        return image.isValid() ? image : QVariant(missingPicture());
+    }
+    if (type == QTextDocument::StyleSheetResource && !m_failed) {
+        const QByteArray bytes = ownBytes(name);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return {};
+}
+
+// The bytes a reference names among the page's own: a part of the archive, or
+// a regular file in a plain page's folder or below it, links resolved.
+QByteArray HelpPage::ownBytes(const QUrl &name) const
+{
+    if (m_isArchive)
+        return m_archive.resource(name.toString());
+    if (m_folder.isEmpty())
+        return {};
+    QUrl url = name;
+    if (url.isRelative())
+        url = QUrl::fromLocalFile(m_folder + QLatin1Char('/')).resolved(url);
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo info(url.toLocalFile());
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() || !canonical.startsWith(m_folder + QLatin1Char('/')))
+        return {};
+    const CappedRead read = readFileCapped(canonical, MaxFileBytes);
+    return read.ok() ? read.data : QByteArray();
+}
+
+QVariant HelpPage::picture(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    // A picture must say its size before it is decoded, and fit what is left.
+    if (!size.isValid())
+        return {};
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > MaxPicturePixels || m_pixels + pixels > MaxPagePixels)
+        return {};
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    m_pixels += qint64(image.width()) * image.height();
+    return image;
+}
+
+} // namespace platform
