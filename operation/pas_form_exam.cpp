@@ -39,6 +39,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <vector>
@@ -331,8 +332,11 @@ void TForm_exam::UnlockStudentFolder()
 
 void TForm_exam::ExtractFirstField(const QString &folder)
 {
-    const QByteArray archive = DM_Exam->qryRead->field(0).asBytes();
-    Unzip->setZipStream(archive);
+    // The archive is read from the bank into one buffer, which the extractor
+    // gives up once it has unpacked it (also when unpacking fails): the next
+    // archive must not find the last one still held.
+    Unzip->setZipStream(DM_Exam->qryRead->field(0).asBytes());
+    const auto release = qScopeGuard([this] { Unzip->setZipStream(QByteArray()); });
     Unzip->DoAll = true;
     Unzip->RecreateDirs = true;
     Unzip->OverwriteMode = platform::ZipOverwrite::Always;

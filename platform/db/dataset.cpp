@@ -66,6 +66,87 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
     }
 }
 
+// A blob or text at least DeferredValueBytes long, or over MaxValueBytes: not
+// kept with the result. `table` is empty when the value cannot be read again
+// (the result did not come from that table's rows alone).
+struct LargeValue {
+    QString table;
+    QString column;
+    qint64 rowId = 0;
+    qint64 bytes = 0;
+    bool text = false;
+    bool operator==(const LargeValue &other) const
+    {
+        return table == other.table && column == other.column && rowId == other.rowId && bytes == other.bytes
+               && text == other.text;
+    }
+};
+
+bool isLarge(const QVariant &value) { return value.metaType() == QMetaType::fromType<LargeValue>(); }
+
+QString nameOf(const char *name) { return name ? QString::fromUtf8(name) : QStringLiteral("?"); }
+
+// A column of the current result row. `table` and `rowId` name the row when
+// the result is that table's rows (its rowid selected): large values are then
+// read again when used. sqlite3_column_bytes does not copy: the row holds them.
+QVariant resultValue(sqlite3_stmt *stmt, int i, const QString &table, qint64 rowId)
+{
+    const int type = sqlite3_column_type(stmt, i);
+    if (type == SQLITE_BLOB || type == SQLITE_TEXT) {
+        const qint64 bytes = sqlite3_column_bytes(stmt, i);
+        if (bytes >= DeferredValueBytes) {
+            LargeValue large;
+            large.column = nameOf(sqlite3_column_origin_name(stmt, i));
+            const QString origin = nameOf(sqlite3_column_table_name(stmt, i));
+            if (!table.isEmpty() && origin.compare(table, Qt::CaseInsensitive) == 0) {
+                large.table = origin;
+                large.rowId = rowId;
+            }
+            large.bytes = bytes;
+            large.text = type == SQLITE_TEXT;
+            if (!large.table.isEmpty() || bytes > MaxValueBytes) {
+                if (large.table.isEmpty())
+                    large.column = origin + QLatin1Char('.') + large.column;
+                return QVariant::fromValue(large);
+            }
+        }
+    }
+    return columnValue(stmt, i);
+}
+
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 1); }
+
+// Reads a large value from the bank into one buffer of its size.
+QVariant readLargeValue(Connection *connection, const LargeValue &large)
+{
+    const QString dot = large.table.isEmpty() ? large.column : large.table + QLatin1Char('.') + large.column;
+    const int split = dot.lastIndexOf(QLatin1Char('.'));
+    if (large.bytes > MaxValueBytes || large.table.isEmpty())
+        raiseFileError(QStringLiteral("题库%1中表“%2”字段“%3”的值有 %4 MB，超过程序能接受的 %5 MB，没有读取。")
+                           .arg(QStringLiteral("%1"), dot.left(split), dot.mid(split + 1), megabytes(large.bytes),
+                                QString::number(MaxValueBytes >> 20)),
+                       connection->databaseFile());
+    sqlite3 *db = connection->handle();
+    sqlite3_blob *blob = nullptr;
+    const QByteArray table = large.table.toUtf8();
+    const QByteArray column = large.column.toUtf8();
+    const int opened = sqlite3_blob_open(db, "main", table.constData(), column.constData(), large.rowId, 0, &blob);
+    if (opened != SQLITE_OK || sqlite3_blob_bytes(blob) != large.bytes) {
+        sqlite3_blob_close(blob);
+        raiseFileError(QStringLiteral("题库%1中表“%2”字段“%3”的值在读取前已被其他程序删除或修改，请重新打开。")
+                           .arg(QStringLiteral("%1"), large.table, large.column),
+                       connection->databaseFile());
+    }
+    QByteArray data(qsizetype(large.bytes), Qt::Uninitialized);
+    const int read = sqlite3_blob_read(blob, data.data(), int(large.bytes), 0);
+    sqlite3_blob_close(blob);
+    if (read != SQLITE_OK)
+        raiseSqlError(db, QStringLiteral("select %1 from %2 where rowid=%3").arg(large.column, large.table).arg(large.rowId));
+    if (large.text)
+        return QString::fromUtf8(data);
+    return data;
+}
+
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {
@@ -142,6 +223,8 @@ bool sameValue(const QVariant &stored, const QVariant &wanted, bool caseInsensit
     const bool wantedNull = !wanted.isValid() || wanted.isNull();
     if (storedNull || wantedNull)
         return storedNull && wantedNull;
+    if (isLarge(stored))
+        return false;
     if (isNumeric(stored) || isNumeric(wanted)) {
         bool ok1 = false, ok2 = false;
         const double a = stored.toDouble(&ok1);
@@ -189,8 +272,20 @@ QString Field::name() const { return m_ds->fieldNames().value(m_index); }
 
 bool Field::isNull() const
 {
-    const QVariant v = m_ds->valueAt(m_index);
+    const QVariant v = m_ds->heldValueAt(m_index);
     return !v.isValid() || v.isNull();
+}
+
+qint64 Field::size() const
+{
+    const QVariant v = m_ds->heldValueAt(m_index);
+    if (isLarge(v))
+        return v.value<LargeValue>().bytes;
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray().size();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().toUtf8().size();
+    return 0;
 }
 
 QVariant Field::value() const { return m_ds->valueAt(m_index); }
@@ -338,13 +433,14 @@ void DataSet::open()
             break;
         if (rc != SQLITE_ROW)
             raiseSqlError(db, statement);
+        const qint64 rowId = withRowId ? sqlite3_column_int64(stmt.get(), 0) : 0;
         QVariantList row;
         row.reserve(columns - first);
         for (int i = first; i < columns; ++i)
-            row.append(columnValue(stmt.get(), i));
+            row.append(resultValue(stmt.get(), i, withRowId ? table : QString(), rowId));
         rows.append(row);
         if (withRowId)
-            rowIds.append(sqlite3_column_int64(stmt.get(), 0));
+            rowIds.append(rowId);
     }
 
     if (!m_declaredFields.isEmpty()) {
@@ -578,9 +674,11 @@ void DataSet::post()
     // The row is found by its rowid and by the values the changed columns had
     // when it was read, so a row that another program has changed meanwhile (or
     // a rowid that now names another row) is not overwritten.
+    // A large value read before is checked by its size only.
     QString where = QStringLiteral("rowid=?");
     for (int i : changed)
-        where += QStringLiteral(" and ") + quoted(m_columns[i]) + QStringLiteral(" is ?");
+        where += QStringLiteral(" and ") + (isLarge(before[i]) ? QStringLiteral("length(cast(%1 as blob)) is ?")
+                                                               : QStringLiteral("%1 is ?")).arg(quoted(m_columns[i]));
     const QString update = QStringLiteral("update %1 set %2 where %3")
                                .arg(quoted(m_table), sets.join(QLatin1Char(',')), where);
     {
@@ -589,8 +687,12 @@ void DataSet::post()
         for (int i : changed)
             bindValue(stmt.get(), index++, m_edited[i]);
         sqlite3_bind_int64(stmt.get(), index++, rowId);
-        for (int i : changed)
-            bindValue(stmt.get(), index++, before[i]);
+        for (int i : changed) {
+            if (isLarge(before[i]))
+                sqlite3_bind_int64(stmt.get(), index++, before[i].value<LargeValue>().bytes);
+            else
+                bindValue(stmt.get(), index++, before[i]);
+        }
         if (sqlite3_step(stmt.get()) != SQLITE_DONE)
             raiseSqlError(db, update);
         if (sqlite3_changes(db) != 1)
@@ -609,7 +711,7 @@ void DataSet::post()
     QVariantList stored = m_edited;
     if (sqlite3_step(stmt.get()) == SQLITE_ROW) {
         for (int i = 0; i < stored.size(); ++i)
-            stored[i] = columnValue(stmt.get(), i);
+            stored[i] = resultValue(stmt.get(), i, m_table, rowId);
     }
     m_rows[m_row] = stored;
     m_editing = false;
@@ -623,7 +725,7 @@ void DataSet::cancel()
     m_edited.clear();
 }
 
-QVariant DataSet::valueAt(int index) const
+QVariant DataSet::heldValueAt(int index) const
 {
     ensureOpen("Fields");
     if (m_row < 0 || index < 0 || index >= m_names.size())
@@ -633,13 +735,18 @@ QVariant DataSet::valueAt(int index) const
     return m_rows[m_row].value(index);
 }
 
+QVariant DataSet::valueAt(int index) const
+{
+    const QVariant held = heldValueAt(index);
+    return isLarge(held) ? readLargeValue(m_connection, held.value<LargeValue>()) : held;
+}
+
 QString DataSet::textAt(int record, int index) const
 {
     if (!m_active || record < 0 || record >= m_rows.size() || index < 0 || index >= m_names.size())
         return QString();
-    if (m_editing && record == m_row)
-        return textOf(m_edited.value(index));
-    return textOf(m_rows[record].value(index));
+    const QVariant held = m_editing && record == m_row ? m_edited.value(index) : m_rows[record].value(index);
+    return isLarge(held) ? QString() : textOf(held);
 }
 
 int DataSet::indexOf(const QString &name) const

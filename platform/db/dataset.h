@@ -17,6 +17,16 @@ namespace platform::db {
 class Connection;
 class DataSet;
 
+// The largest value (a blob or a text, in bytes) the programs take from the
+// bank: an archive of a paper's files or a document. Using a larger one raises,
+// naming its table and column; it is never read into memory.
+constexpr qint64 MaxValueBytes = qint64(64) << 20;
+// A value from this size up, in a result read from one table, is not kept
+// with the result: each use reads it from the bank straight into the buffer
+// it is given in, once. It reads as of that moment; a row that another program
+// has since deleted or changed in that column raises.
+constexpr qint64 DeferredValueBytes = qint64(1) << 20;
+
 // A handle on one column of a dataset's current record.
 class Field {
 public:
@@ -26,6 +36,7 @@ public:
     int index() const { return m_index; }
 
     bool isNull() const;        // Null is not the empty text
+    qint64 size() const;        // bytes of a blob or text (UTF-8), without reading it; 0 otherwise
     QVariant value() const;     // null QVariant for Null
     QString asString() const;   // Null gives ""
     qint64 asInteger() const;   // Null gives 0; text is converted
@@ -85,11 +96,13 @@ public:
     void cancel();
     bool editing() const { return m_editing; }
 
-    // Internal: the value of a column of the current record.
+    // Internal: the value of a column of the current record (a deferred
+    // value is read now), and that value as the result holds it.
     QVariant valueAt(int index) const;
+    QVariant heldValueAt(int index) const;
     // The text of a column of any record (0-based, in the result's order),
     // as Field::asString gives it, without moving the current record: grids
-    // read the records they show this way.
+    // read the records they show this way. A deferred value reads as empty.
     QString textAt(int record, int index) const;
     // The index of a field by name (case ignored); -1 when there is none.
     int indexOf(const QString &name) const;

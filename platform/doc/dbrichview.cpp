@@ -4,6 +4,8 @@
 
 #include "platform/doc/dbrichview.h"
 
+#include "platform/core/error.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/picture_cache.h"
 #include "platform/doc/rtfreader.h"
@@ -119,7 +121,13 @@ QString DBRichView::columnContent() const
     db::DataSet *ds = m_source->dataSet();
     if (!ds || !ds->active() || ds->isEmpty() || !ds->hasField(m_field))
         return {};
-    const QVariant value = ds->fieldByName(m_field).value();
+    const db::Field field = ds->fieldByName(m_field);
+    if (field.size() > MaxDocumentBytes)
+        raiseFileError(QStringLiteral("题库%1中字段“%2”的文档有 %3 MB，超过程序能显示的 %4 MB，没有读取。")
+                           .arg(QStringLiteral("%1"), field.name(), QString::number(double(field.size()) / (1 << 20), 'f', 1),
+                                QString::number(MaxDocumentBytes >> 20)),
+                       ds->connection() ? ds->connection()->databaseFile() : QString());
+    const QVariant value = field.value();
     if (value.typeId() == QMetaType::QByteArray) {
         // A blob column keeps RTF in its own code page; other bytes are text.
         const QByteArray bytes = value.toByteArray();

@@ -26,6 +26,9 @@ public:
     static constexpr int RightMargin = 5;
     static constexpr int TopMargin = 5;
     static constexpr int BottomMargin = 5;
+    // The largest document the view takes from its column: a question's text
+    // with its pictures is far below it. A larger one raises when it is read.
+    static constexpr qint64 MaxDocumentBytes = qint64(16) << 20;
 
     explicit DBRichView(QWidget *parent = nullptr);
     ~DBRichView() override;

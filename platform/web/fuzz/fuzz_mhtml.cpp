@@ -77,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         doc.setTextWidth(590);
         (void)doc.size();
     }
+    // The font caches are trimmed by timers, as in the programs' event loop.
+    QCoreApplication::processEvents();
     // Every part, taken as a picture and as a style sheet.
     const auto &resources = page.archive().resources;
     for (auto it = resources.cbegin(); it != resources.cend(); ++it) {
