@@ -59,6 +59,7 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void oversizedPageIsNotRead();
+    void soundCompressionRecordsPass();
     void failingReader_data();
     void failingReader();
 
@@ -176,11 +177,22 @@ void TestChmArchive::refusedFiles_data()
     QTest::newRow("compression window of 0")
         << build(compressionRecords(0) + QList<Entry>{{"/index.htm", "<p>x"}})
         << QStringLiteral("压缩数据的控制记录无效（窗口大小 0）。");
-    QByteArray noBlockLength = build(compressionRecords(2));
-    const qsizetype resetTable = noBlockLength.size() - 28 - 16 - 0x30; // before the content's and the control's
-    QVERIFY(noBlockLength.mid(resetTable, 4) == QByteArray("\x02\0\0\0", 4));
-    noBlockLength.replace(resetTable + 0x20, 8, QByteArray(8, '\0'));
-    QTest::newRow("reset table block length of 0") << noBlockLength << QStringLiteral("压缩数据的重置表无效。");
+    // The reset table with one field changed (what the library reads its frames by).
+    const auto resetTableWith = [](int offset, quint64 value) {
+        QByteArray bytes = build(compressionRecords(2));
+        const qsizetype table = bytes.size() - 28 - 16 - 0x30; // before the content's and the control's
+        qToLittleEndian(value, bytes.data() + table + offset);
+        return bytes;
+    };
+    QTest::newRow("reset table frame length of 0") << resetTableWith(0x20, 0) << QStringLiteral("压缩数据的重置表无效。");
+    // Found by fuzzing: the library's frame buffers are 0x8000 long whatever the
+    // table says, and it copied from a wild pointer.
+    QTest::newRow("reset table frame length of garbage")
+        << resetTableWith(0x20, 0x4920726f6628676eull) << QStringLiteral("压缩数据的重置表无效。");
+    QTest::newRow("reset table frame past the compressed data")
+        << resetTableWith(0x28, 0x11) << QStringLiteral("压缩数据的重置表无效。");
+    QTest::newRow("reset table longer than its frames")
+        << resetTableWith(0x10, 0x8001) << QStringLiteral("压缩数据的重置表无效。");
     // The directory's block length is what the library allocates its blocks by.
     const auto withField = [](QByteArray bytes, int offset, quint32 value) {
         qToLittleEndian(value, bytes.data() + offset);
@@ -195,6 +207,7 @@ void TestChmArchive::refusedFiles_data()
                                             << QStringLiteral("文件头声明的目录（到第 2147483767 字节）超出了文件本身的大小。");
     QTest::newRow("data past the end") << withField(plain, 0x58, 0x7FFFFFFF)
                                        << QStringLiteral("文件头声明的数据起点（第 2147483647 字节）超出了文件本身的大小。");
+    // Found by fuzzing: the library divided by zero over a reset table in section 64.
     QTest::newRow("reset table in a third section")
         << build(QList<Entry>{{compressionRecords(2)[0].path, compressionRecords(2)[0].data, ~quint64(0), 64}}
                  + compressionRecords(2).mid(1))
@@ -241,6 +254,17 @@ void TestChmArchive::oversizedPageIsNotRead()
     // A refused entry leaves the file open.
     QVERIFY(archive.isOpen());
     QCOMPARE(archive.read(QStringLiteral("/index.htm")), QByteArray("<p>page"));
+}
+
+// The records the rows above bend, unbent: the file opens (the rows fail for their own field).
+void TestChmArchive::soundCompressionRecordsPass()
+{
+    using namespace chm_fixture;
+    ChmArchive archive;
+    QVERIFY2(archive.open(write(build(compressionRecords(2) + QList<Entry>{{"/#SYSTEM", system("", "index.htm", "x")},
+                                                                       {"/index.htm", "<p>page"}}))),
+             qPrintable(archive.errorString()));
+    QCOMPARE(archive.read(QStringLiteral("index.htm")), QByteArray("<p>page"));
 }
 
 // Whatever the reader does, a request ends within its time with a reason, and
