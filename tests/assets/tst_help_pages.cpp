@@ -4,6 +4,7 @@
 #include "platform/core/guard.h"
 #include "platform/web/mhtml.h"
 #include "platform/web/web_browser.h"
+#include "tests/support/test_main.h"
 
 #include <QFile>
 #include <QImage>
@@ -60,11 +61,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_help_pages test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_help_pages)
 
 #include "tst_help_pages.moc"

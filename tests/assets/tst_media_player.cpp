@@ -6,6 +6,7 @@
 #include "platform/core/guard.h"
 #include "platform/media/media_player.h"
 #include "tests/support/sound_server.h"
+#include "tests/support/test_main.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -289,11 +290,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_media_player test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_media_player)
 
 #include "tst_media_player.moc"

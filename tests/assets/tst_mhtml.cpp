@@ -4,6 +4,7 @@
 #include "platform/core/guard.h"
 #include "platform/web/mhtml.h"
 #include "platform/web/mime_parts.h"
+#include "tests/support/test_main.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -196,11 +197,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_mhtml test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_mhtml)
 
 #include "tst_mhtml.moc"

@@ -2,10 +2,14 @@
 // folder as a 24-bit .bmp of the size its control expects, the states of a
 // button look different, and buttons blend into the pictures they sit on.
 #include "platform/core/guard.h"
+#include "tests/support/pictures.h"
+#include "tests/support/test_main.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTest>
+
+using testing_support::nearColour;
 
 namespace {
 
@@ -64,11 +68,6 @@ int bitsPerPixel(const QString &name)
     return uchar(head[28]) | (uchar(head[29]) << 8);
 }
 
-bool close(const QColor &a, const QColor &b, int tolerance = 3)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
 
 } // namespace
 
@@ -131,11 +130,11 @@ private slots:
         const QImage glyph = load(file);
         const QImage bar = load(QStringLiteral("sheet_bottom.bmp"));
         const QColor key = glyph.pixelColor(0, glyph.height() - 1);
-        QVERIFY(close(key, bar.pixelColor(0, 17)));
+        QVERIFY(nearColour(key, bar.pixelColor(0, 17), 3));
         int ink = 0;
         for (int y = 0; y < glyph.height(); ++y)
             for (int x = 0; x < glyph.width(); ++x)
-                ink += close(glyph.pixelColor(x, y), key, 60) ? 0 : 1;
+                ink += nearColour(glyph.pixelColor(x, y), key, 60) ? 0 : 1;
         QVERIFY2(ink >= 10, qPrintable(QString::number(ink)));
     }
 
@@ -167,17 +166,12 @@ private slots:
         QVERIFY(!b.isNull() && !back.isNull());
         const QPoint corners[] = {{0, 0}, {0, b.height() - 1}, {b.width() - 1, 0}, {b.width() - 1, b.height() - 1}};
         for (const QPoint &c : corners)
-            QVERIFY2(close(b.pixelColor(c), back.pixelColor(at + c)),
+            QVERIFY2(nearColour(b.pixelColor(c), back.pixelColor(at + c), 3),
                      qPrintable(QStringLiteral("corner %1,%2: %3 on %4").arg(c.x()).arg(c.y())
                                     .arg(b.pixelColor(c).name(), back.pixelColor(at + c).name())));
     }
 };
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_skin test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_skin)
 
 #include "tst_skin.moc"

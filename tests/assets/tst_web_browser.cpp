@@ -3,6 +3,7 @@
 // which never raises.
 #include "platform/core/guard.h"
 #include "platform/web/web_browser.h"
+#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -287,11 +288,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_web_browser test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_web_browser)
 
 #include "tst_web_browser.moc"

@@ -8,29 +8,18 @@
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/raised.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
 using namespace platform::db;
+using testing_support::raised;
 using testing_support::ScriptedMessages;
 using testing_support::TempProgramFolder;
-
-namespace {
-
-QString raised(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error &e) {
-        return e.message();
-    }
-    return QString();
-}
-
-} // namespace
 
 class tst_DM : public QObject {
     Q_OBJECT
@@ -264,11 +253,6 @@ void tst_DM::destructionClearsTheInstance()
     QCOMPARE(DM_Exam, nullptr);
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_DM test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_DM)
 
 #include "tst_DM.moc"

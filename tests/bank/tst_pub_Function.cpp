@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/test_main.h"
 
 #include <QTest>
 
@@ -160,11 +161,6 @@ void tst_pub_Function::errorsLeaveTheHelper()
     QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamInfo where Exam_Name='甲'")), 1);
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_pub_Function test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_pub_Function)
 
 #include "tst_pub_Function.moc"

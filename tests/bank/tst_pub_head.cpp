@@ -1,9 +1,13 @@
-// The shared constants, the skin stems of each program, the score bands and the
-// paths that InitGlobals fills. Built once per program variant.
+// The shared globals as a program starts, the score bands and the title and
+// paths that InitGlobals fills. Built once per program variant. The constants'
+// values are checked where they are shown or used: the candidate's number and
+// name by the login and title bar tests, the captions by the sheet's, the skin
+// stems by the image button's, the separators by the commentary's.
 #include "bank/pub_head.h"
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
+#include "tests/support/test_main.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -12,10 +16,6 @@ class tst_pub_head : public QObject {
     Q_OBJECT
 private slots:
     void globalsStartEmpty();
-    void constants_data();
-    void constants();
-    void imageNames_data();
-    void imageNames();
     void scoreBands_data();
     void scoreBands();
     void initGlobals();
@@ -30,54 +30,6 @@ void tst_pub_head::globalsStartEmpty()
     QCOMPARE(gPaperNo, 0);
     QCOMPARE(gExamID, 0);
     QCOMPARE(gLoginPaperCount, 0);
-}
-
-void tst_pub_head::constants_data()
-{
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("cCandidateNo") << cCandidateNo << "3405826437582643";
-    QTest::newRow("cStudentNo") << cStudentNo << "84233633";
-    QTest::newRow("cCandidateName") << cCandidateName << "模拟";
-    QTest::newRow("cAppTitle") << cAppTitle << "Oravik";
-    QTest::newRow("cChoiceCaption") << cChoiceCaption << "一、选择题(每题2分，共70分)";
-    QTest::newRow("cBlankCaption") << cBlankCaption << "二、填空题(每空2分，共30分)";
-    QTest::newRow("cBlankSeparator") << cBlankSeparator << "#";
-    QTest::newRow("cAnswerSeparator") << cAnswerSeparator << "@";
-}
-
-void tst_pub_head::constants()
-{
-    QFETCH(QString, value);
-    QFETCH(QString, expected);
-    QCOMPARE(value, expected);
-}
-
-void tst_pub_head::imageNames_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("stem");
-    const char *const stems[] = {
-        "",         "练习模式", "考试模式", "温故知新", "使用手册", "联系我们", "退出系统",
-        "固定抽题", "随机抽题", "重复抽题",
-#ifdef ORAVIK_OPEXAM
-        "登陆",
-#else
-        "开始笔试",
-#endif
-        "背景音乐", "确定",     "取消",     "练习日志", "恢复现场", "错题回顾", "播放",
-        "暂停",     "停止",     "全屏",     "返回",     "最小化",   "关闭",     "A返回",
-    };
-    static_assert(std::size(stems) == 25);
-    for (int i = 0; i < 25; ++i)
-        QTest::addRow("%d", i) << i << QString::fromUtf8(stems[i]);
-}
-
-void tst_pub_head::imageNames()
-{
-    QFETCH(int, index);
-    QFETCH(QString, stem);
-    QCOMPARE(cImageNames[index], stem);
 }
 
 void tst_pub_head::scoreBands_data()
@@ -135,11 +87,6 @@ void tst_pub_head::initGlobals()
     QCOMPARE(gExamID, 7);
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_pub_head test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_pub_head)
 
 #include "tst_pub_head.moc"

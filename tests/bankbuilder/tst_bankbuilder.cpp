@@ -2,6 +2,7 @@
 // the sources in the tree, and the bank it writes is checked table by table,
 // archive by archive and document by document; then the builder's own refusals.
 #include "platform/core/guard.h"
+#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -497,11 +498,6 @@ private:
     Bank m_bank;
 };
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_bankbuilder test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_bankbuilder)
 
 #include "tst_bankbuilder.moc"

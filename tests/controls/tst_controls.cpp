@@ -3,6 +3,7 @@
 #include "platform/controls/radio_group.h"
 #include "platform/controls/scroll_box.h"
 #include "platform/core/guard.h"
+#include "tests/support/test_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -247,11 +248,6 @@ void tst_controls::colourLeavesControlsWhite()
     QCOMPARE(shot.pixelColor(250, 150), QColor(185, 209, 234));
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_controls test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_controls)
 
 #include "tst_controls.moc"

@@ -9,7 +9,9 @@
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "platform/core/read_file.h"
+#include "tests/support/environment.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -32,6 +34,7 @@
 #include <stdexcept>
 
 using namespace platform;
+using testing_support::EnvironmentVariable;
 using testing_support::ScriptedMessages;
 
 namespace {
@@ -42,20 +45,6 @@ QString reading(const QString &text)
     static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)|&"));
     return QString(text).remove(accessKey);
 }
-
-// Restores an environment variable when the test ends.
-class EnvironmentVariable {
-public:
-    explicit EnvironmentVariable(const char *name)
-        : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
-    ~EnvironmentVariable() { m_set ? void(qputenv(m_name, m_value)) : void(qunsetenv(m_name)); }
-    void set(const QByteArray &value) { value.isNull() ? void(qunsetenv(m_name)) : void(qputenv(m_name, value)); }
-
-private:
-    const char *m_name;
-    bool m_set;
-    QByteArray m_value;
-};
 
 void writeBitmap(const QString &file, QColor colour)
 {
@@ -295,9 +284,9 @@ private slots:
         QFETCH(QString, prefix);
         QFETCH(QString, windowsPath);
         QFETCH(QString, expected);
-        qputenv("WINEPREFIX", prefix.toUtf8());
+        EnvironmentVariable variable("WINEPREFIX");
+        variable.set(prefix.toUtf8());
         QCOMPARE(platform::nativePath(windowsPath), expected);
-        qunsetenv("WINEPREFIX");
     }
 
     // A file is read whole up to the cap, whatever its size claims; devices and
@@ -350,7 +339,8 @@ private slots:
 
     void driveCDefaultsToHomeWine()
     {
-        qunsetenv("WINEPREFIX");
+        EnvironmentVariable prefix("WINEPREFIX");
+        prefix.set(QByteArray());
         QCOMPARE(driveC(), QDir::homePath() + "/.wine/drive_c");
     }
 
@@ -599,11 +589,6 @@ private:
     QByteArray m_display;
 };
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_core test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_core)
 
 #include "tst_core.moc"

@@ -11,8 +11,10 @@
 #include "platform/help/htmlhelp.h"
 #include "platform/movie/flash_player.h"
 #include "platform/zip/zip_extract.h"
+#include "tests/support/environment.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +91,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_prefix.isValid() && m_program.isValid());
-        qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
         QVERIFY(QDir().mkpath(m_prefix.path() + QStringLiteral("/drive_c/wExam/84233633/proj1/main.cpp")));
         QVERIFY(testing_support::TempProgramFolder::createEmptyBank(m_program.filePath(QStringLiteral("Question.mdb"))));
         QFile text(m_program.filePath(QStringLiteral("Video/01-01.swf")));
@@ -189,15 +190,10 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_prefix;
+    testing_support::WinePrefix m_prefix;
     QTemporaryDir m_program;
 };
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_error_texts test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_error_texts)
 
 #include "tst_error_texts.moc"

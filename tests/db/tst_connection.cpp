@@ -6,7 +6,10 @@
 #include "platform/core/paths.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "tests/support/environment.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/raised.h"
+#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,19 +23,10 @@
 #include <thread>
 
 using namespace platform::db;
+using testing_support::raised;
 using testing_support::TempProgramFolder;
 
 namespace {
-
-QString raised(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 QString connectionTo(const QString &file)
 {
@@ -202,15 +196,13 @@ void tst_connection::lockedFileFailsAtOpen()
 
 void tst_connection::windowsPathIsMapped()
 {
-    QTemporaryDir prefix;
+    testing_support::WinePrefix prefix;
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("drive_c/Exam")));
     QVERIFY(TempProgramFolder::createEmptyBank(prefix.filePath(QStringLiteral("drive_c/Exam/Question.mdb"))));
-    qputenv("WINEPREFIX", prefix.path().toUtf8());
     Connection conn;
     conn.setConnectionString(connectionTo(QStringLiteral("C:\\Exam\\Question.mdb")));
     QCOMPARE(conn.databaseFile(), prefix.filePath(QStringLiteral("drive_c/Exam/Question.mdb")));
     conn.open();
-    qunsetenv("WINEPREFIX");
     QVERIFY(conn.connected());
 }
 
@@ -397,11 +389,6 @@ void tst_connection::twoWritersTakeTheirOwnKeys()
     QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamQuestion")), 3 * 2 * perWriter);
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_connection test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_connection)
 
 #include "tst_connection.moc"

@@ -6,6 +6,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/raised.h"
+#include "tests/support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <sqlite3.h>
 
 using namespace platform::db;
+using testing_support::raised;
 using testing_support::TempProgramFolder;
 
 namespace {
@@ -93,15 +96,6 @@ public:
     Connection conn;
 };
 
-QString raised(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -826,11 +820,6 @@ void tst_dataset::dataSourceRelaysChanges()
     QCOMPARE(changed.count(), 1);
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_dataset test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_dataset)
 
 #include "tst_dataset.moc"

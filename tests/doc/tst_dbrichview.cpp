@@ -11,6 +11,8 @@
 #include "platform/doc/render.h"
 #include "platform/doc/rtfreader.h"
 #include "platform/doc/rvstyle.h"
+#include "tests/support/pictures.h"
+#include "tests/support/test_main.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -36,6 +38,7 @@
 using platform::DBRichView;
 using platform::Image;
 using platform::renderRichView;
+using testing_support::rowIs;
 namespace db = platform::db;
 
 namespace {
@@ -123,13 +126,6 @@ QImage played(const QPicture &picture, QColor behind = Qt::magenta)
     return image;
 }
 
-bool rowIsBlank(const QImage &image, int y, int width, QColor colour)
-{
-    for (int x = 0; x < width; ++x)
-        if (image.pixelColor(x, y) != colour)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -595,7 +591,7 @@ void TestDBRichView::renderStripsBackgroundAndOffset()
         for (int x = w; x < w + 10; ++x)
             QCOMPARE(shot.pixelColor(x, y), QColor(Qt::magenta));
     for (int y = h; y < h + 10; ++y)
-        QVERIFY(rowIsBlank(shot, y, w + 10, Qt::magenta));
+        QVERIFY(rowIs(shot, y, Qt::magenta, 0, w + 10));
     // The corners of the document's rectangle show the window colour.
     QCOMPARE(shot.pixelColor(0, 0), window);
     QCOMPARE(shot.pixelColor(w - 1, h - 1), window);
@@ -610,10 +606,10 @@ void TestDBRichView::renderStripsBackgroundAndOffset()
     }
     int firstInk = -1;
     for (int y = 0; y < h && firstInk < 0; ++y)
-        if (!rowIsBlank(laidOut, y, w, window))
+        if (!rowIs(laidOut, y, window, 0, w))
             firstInk = y;
     QVERIFY(firstInk >= 5);
-    QVERIFY(rowIsBlank(shot, 0, w, window) && rowIsBlank(shot, 1, w, window));
+    QVERIFY(rowIs(shot, 0, window, 0, w) && rowIs(shot, 1, window, 0, w));
     for (int y = firstInk; y < h; ++y)
         for (int x = 0; x < w; x += 3)
             QCOMPARE(shot.pixelColor(x, y - 3), laidOut.pixelColor(x, y));
@@ -662,7 +658,7 @@ void TestDBRichView::renderEmptyColumn()
     const QImage shot = played(m_image->picture());
     const QColor window = QGuiApplication::palette().color(QPalette::Base);
     for (int y = 0; y < emptyHeight; ++y)
-        QVERIFY(rowIsBlank(shot, y, 553, window));
+        QVERIFY(rowIs(shot, y, window, 0, 553));
 }
 
 void TestDBRichView::renderTallDocumentWhole()
@@ -677,7 +673,7 @@ void TestDBRichView::renderTallDocumentWhole()
     const QColor window = QGuiApplication::palette().color(QPalette::Base);
     bool inked = false;
     for (int y = result - 10 - 5 - lineHeight; y < result - 10 - 5 && !inked; ++y)
-        inked = !rowIsBlank(shot, y, 553, window);
+        inked = !rowIs(shot, y, window, 0, 553);
     QVERIFY(inked);
 }
 
@@ -804,11 +800,6 @@ void TestDBRichView::keptPictureKeepsTheLimits()
     QCOMPARE(kept, afresh);
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    TestDBRichView test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(TestDBRichView)
 
 #include "tst_dbrichview.moc"

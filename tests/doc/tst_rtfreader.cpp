@@ -4,6 +4,7 @@
 #include "platform/core/guard.h"
 #include "platform/doc/jpeg.h"
 #include "platform/doc/rtfreader.h"
+#include "tests/support/test_main.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -354,11 +355,6 @@ void TestRtfReader::jpegDecoder()
     QVERIFY(platform::decodeJpeg(QByteArray()).isNull());
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    TestRtfReader test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(TestRtfReader)
 
 #include "tst_rtfreader.moc"

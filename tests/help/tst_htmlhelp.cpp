@@ -10,6 +10,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
 #include "platform/help/htmlhelp.h"
+#include "tests/support/test_main.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -263,11 +264,6 @@ void TestHtmlHelp::pageLoadsNothingOutsideTheFile()
     QVERIFY(page->toPlainText().contains(QStringLiteral("page")));
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    TestHtmlHelp test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(TestHtmlHelp)
 
 #include "tst_htmlhelp.moc"

@@ -17,12 +17,13 @@
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
+#include "tests/support/pictures.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QAction>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QPainter>
@@ -30,28 +31,12 @@
 
 #include <memory>
 
+using testing_support::inkBetween;
+using testing_support::numberedLines;
 using testing_support::ScriptedMessages;
 using testing_support::TempProgramFolder;
 
 namespace {
-
-QString manyLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("评析第%1行").arg(i);
-    return lines.join(QLatin1Char('\n'));
-}
-
-// Whether any pixel of the rows [top, bottom) is not white.
-bool inkBetween(const QImage &image, int top, int bottom)
-{
-    for (int y = qMax(0, top); y < qMin(bottom, image.height()); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != qRgb(255, 255, 255))
-                return true;
-    return false;
-}
 
 // A line of text as the window writes it: at (5, top), 宋体 at the given
 // pixel size, in black on white, over a strip of the given size.
@@ -88,7 +73,6 @@ private slots:
     void databaseErrorLeavesItHidden();
     void closingEnablesTheExamWindow_data();
     void closingEnablesTheExamWindow();
-    void backButtonHover();
 
 private:
     void draw(int type, const QString &paper = QStringLiteral("A1"));
@@ -113,7 +97,7 @@ void tst_form_analy::initTestCase()
                  "insert into tbl_Operation values('S1',1,'无分',NULL,'评析');"
                  "insert into tbl_Operation values('S2',1,'分',7,'评析');"
                  "insert into tbl_Operation values('T1',1,'长',40,'"
-                     + manyLines(260) + "');"
+                     + numberedLines(QStringLiteral("评析第%1行"), 260) + "');"
                      "insert into tbl_Operation values('W1',1,'宽',10,'" + QString(60, QChar(0x5BBD)) + "');",
                  &error),
              qPrintable(error));
@@ -313,25 +297,6 @@ void tst_form_analy::closingEnablesTheExamWindow()
     QVERIFY(Form_exam->isEnabled());
 }
 
-void tst_form_analy::backButtonHover()
-{
-    QStringList loads;
-    SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
-    TMyImage *back = form_analy->mimgLogin;
-    back->setTag(1);
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), back->mapToGlobal(QPointF(1, 1)));
-    QApplication::sendEvent(back, &enter);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(back, &leave);
-    SetSkinLoadObserver(nullptr);
-    QCOMPARE(loads, (QStringList{gPicturePath + QStringLiteral("A返回-2.bmp"), gPicturePath + QStringLiteral("A返回-1.bmp")}));
-}
-
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_form_analy test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_form_analy)
 
 #include "tst_form_analy.moc"

@@ -22,9 +22,12 @@
 #include "platform/movie/flash_player.h"
 #include "platform/winshell/winshell.h"
 #include "tests/support/crafted_zip.h"
+#include "tests/support/environment.h"
+#include "tests/support/pictures.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QAction>
 #include <QDir>
@@ -48,6 +51,8 @@
 #include <memory>
 #include <zip.h>
 
+using testing_support::inkBetween;
+using testing_support::numberedLines;
 using testing_support::ScriptedMessages;
 using testing_support::TempProgramFolder;
 
@@ -101,23 +106,6 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
-QString manyLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("第%1行").arg(i);
-    return lines.join(QLatin1Char('\n'));
-}
-
-// Whether any pixel of the rows [top, bottom) is not white.
-bool inkBetween(const QImage &image, int top, int bottom)
-{
-    for (int y = qMax(0, top); y < qMin(bottom, image.height()); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != qRgb(255, 255, 255))
-                return true;
-    return false;
-}
 
 } // namespace
 
@@ -168,7 +156,7 @@ private:
 
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<QTemporaryDir> m_prefix;
+    std::unique_ptr<testing_support::WinePrefix> m_prefix;
     TForm_exam *m_form = nullptr;
     QList<QUrl> m_opened;
     QList<QStringList> m_launched;
@@ -204,7 +192,7 @@ void tst_form_exam::initTestCase()
                      "insert into tbl_Operation values('T201',2,'简单应用甲。',20,'评析二甲');"
                      "insert into tbl_Operation values('T201',2,'简单应用乙。',NULL,'评析二乙');"
                      "insert into tbl_Operation values('T202',1,'"
-                     + manyLines(120) + "',40,'');",
+                     + numberedLines(QStringLiteral("第%1行"), 120) + "',40,'');",
                  &error),
              qPrintable(error));
     gClock = [] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)); };
@@ -225,9 +213,9 @@ void tst_form_exam::initTestCase()
 void tst_form_exam::init()
 {
     // A fresh drive C for each case.
-    m_prefix = std::make_unique<QTemporaryDir>();
+    m_prefix.reset(); // the previous case's prefix gives WINEPREFIX back first
+    m_prefix = std::make_unique<testing_support::WinePrefix>();
     QVERIFY(m_prefix->isValid());
-    qputenv("WINEPREFIX", m_prefix->path().toLocal8Bit());
     QDir().mkpath(platform::driveC());
     m_messages->clear();
     m_opened.clear();
@@ -935,9 +923,7 @@ int main(int argc, char **argv)
         for (;;)
             QThread::sleep(1);
     }
-    platform::Application app(argc, argv);
-    tst_form_exam test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::runTests<tst_form_exam>(argc, argv);
 }
 
 #include "tst_form_exam.moc"

@@ -18,9 +18,9 @@
 #include "shell/MyImage.h"
 #include "tests/operation/costly_movies.h"
 #include "tests/support/program_folder.h"
-#include "tests/support/offscreen_screen.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -80,8 +80,6 @@ private slots:
     void dragByTheMovie();
     void sideStripsDragWithinFiftyPixels();
     void closedInFullScreenOpensInFullScreen();
-    void hoverShowsTheSecondPicture_data();
-    void hoverShowsTheSecondPicture();
 
 private:
     void openVideo(int paper, int type);
@@ -539,39 +537,6 @@ void tst_form_video::closedInFullScreenOpensInFullScreen()
     QCOMPARE(form_Video->SFA->ScaleMode(), 2); // until the next toggle
 }
 
-void tst_form_video::hoverShowsTheSecondPicture_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("stem");
-    QTest::newRow("play") << "mimgPlay" << "暂停";
-    QTest::newRow("stop") << "mimgStop" << "停止";
-    QTest::newRow("back") << "mimgClose" << "返回";
-    QTest::newRow("full screen") << "mimgFullscreen" << "全屏";
-    QTest::newRow("title close") << "MyImage1" << "关闭";
-}
-
-void tst_form_video::hoverShowsTheSecondPicture()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, stem);
-    auto *button = form_Video->findChild<TMyImage *>(name);
-    button->setTag(1);
-    form_Video->mimgPlayMouseEnter(button);
-    form_Video->mimgPlayMouseEnter(button);
-    QCOMPARE(m_loads, QStringList{gPicturePath + stem + QStringLiteral("-2.bmp")});
-    QCOMPARE(button->tag(), 2);
-    form_Video->mimgPlayMouseLeave(button);
-    QCOMPARE(m_loads.last(), gPicturePath + stem + QStringLiteral("-1.bmp"));
-    QCOMPARE(button->tag(), 1);
-    QVERIFY(m_messages->shown().isEmpty());
-}
-
-int main(int argc, char **argv)
-{
-    testing_support::useOffscreenScreen(1024, 768);
-    platform::Application app(argc, argv);
-    tst_form_video test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN_STUDENT_SCREEN(tst_form_video)
 
 #include "tst_form_video.moc"

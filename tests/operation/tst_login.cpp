@@ -23,10 +23,12 @@
 #include "platform/media/media_player.h"
 #include "shell/MyImage.h"
 #include "shell/main.h"
+#include "tests/support/bank_rows.h"
+#include "tests/support/environment.h"
 #include "tests/support/program_folder.h"
-#include "tests/support/offscreen_screen.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QAction>
 #include <QFrame>
@@ -55,7 +57,9 @@ using testing_support::TempProgramFolder;
 
 namespace {
 
-const QString kNumber = cCandidateNo;
+// The one candidate number the practice accepts, and the name that goes with it.
+const QString kNumber = QStringLiteral("3405826437582643");
+const QString kName = QStringLiteral("模拟");
 
 // Runs act once widget's modal run has begun (it is the active modal window).
 // Acts run inside that run, so an act may open the next modal window itself.
@@ -105,10 +109,8 @@ void windowClick(QWidget *widget)
 
 using testing_support::dbValue;
 
-int operationAttempts()
-{
-    return dbValue(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Type='02'")).toInt();
-}
+using testing_support::attemptCount;
+const QString kOperation = QStringLiteral("02");
 
 // Every skin file a button loads, in order.
 class SkinLoads {
@@ -199,7 +201,7 @@ private:
     void typeNumber(const QString &text);
     void confirmNumber();
 
-    QTemporaryDir m_prefix;
+    testing_support::WinePrefix m_prefix;
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<TempProgramFolder> m_folder;
     int m_halts = 0;
@@ -209,7 +211,6 @@ void tst_login::initTestCase()
 {
     // Drive C of this run: a fresh, empty one.
     QVERIFY(m_prefix.isValid());
-    qputenv("WINEPREFIX", QFile::encodeName(m_prefix.path()));
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
@@ -281,7 +282,7 @@ void tst_login::confirmNumber()
 
 void tst_login::textsSetAtCreation()
 {
-    QCOMPARE(Form_login->Edit_number->toolTip(), cCandidateNo);
+    QCOMPARE(Form_login->Edit_number->toolTip(), kNumber);
     QCOMPARE(Form_login->RxLabel1->text(), QStringLiteral("第27次全国计算机等级考试 考生登录"));
     QCOMPARE(Form_login->size(), QSize(639, 454));
     QVERIFY(Form_login->Button_test->isHidden());
@@ -289,7 +290,7 @@ void tst_login::textsSetAtCreation()
     QCOMPARE(form_Welcome->mimg_Exit->hint(), QStringLiteral("dl退出系统"));
     QCOMPARE(form_Welcome->pos(), QPoint(324, 176));
 
-    const QString hint = QStringLiteral("本模拟软件中考号为：") + cCandidateNo;
+    const QString hint = QStringLiteral("本模拟软件中考号为：") + kNumber;
     QCOMPARE(Form_black->label_hint->text(), hint);
     QCOMPARE(Form_black2->label_hint->text(), hint);
     QCOMPARE(Form_black->Label_number->text(), QStringLiteral("考号不能为空，请重新输入考号"));
@@ -298,8 +299,8 @@ void tst_login::textsSetAtCreation()
     QCOMPARE(Form_init->StaticText1->text(), QStringLiteral("程序正在初始化......"));
 
     Form_begin->show();
-    QCOMPARE(Form_begin->Label4->text(), cCandidateNo);
-    QCOMPARE(Form_begin->Label6->text(), cCandidateName);
+    QCOMPARE(Form_begin->Label4->text(), kNumber);
+    QCOMPARE(Form_begin->Label6->text(), kName);
     QCOMPARE(Form_begin->Label25->text(), QStringLiteral("90分0秒"));
     QCOMPARE(Form_begin->SpeedButton1->text(), QStringLiteral("开始考试并计时"));
 }
@@ -580,10 +581,10 @@ void tst_login::confirmation()
     else
         QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
 
-    QCOMPARE(dialogShowed, (QStringList{cCandidateNo, cCandidateNo, cCandidateName}));
+    QCOMPARE(dialogShowed, (QStringList{kNumber, kNumber, kName}));
     QVERIFY(Form_dialog->isHidden());
     if (yes) {
-        QCOMPARE(Form_login->Label_name->text(), cCandidateName);
+        QCOMPARE(Form_login->Label_name->text(), kName);
         QCOMPARE(Form_login->Label_card_number->text(), kNumber);
         QVERIFY(Form_login->Label_name->isVisible());
         QVERIFY(Form_login->Label_card_number->isVisible());
@@ -634,28 +635,12 @@ void tst_login::retypeAfterConfirmation()
     QVERIFY(Form_black2->isVisible());
 }
 
-// Every enter and leave reloads the picture of the button's current hint; a
-// hint changed under the pointer shows its normal picture at once.
+// A hint changed under the pointer shows its normal picture at once (each
+// button's pictures under the pointer: tst_form_windows).
 void tst_login::hoverFollowsTheHint()
 {
-    SkinLoads loads;
-    hover(Form_login->mimg_Test, true);
-    hover(Form_login->mimg_Test, true);
-    hover(Form_login->mimg_Test, false);
-    hover(Form_login->mimg_Exit, true);
-    QCOMPARE(loads.files, (QStringList{skin("dl考号验证-2.bmp"), skin("dl考号验证-2.bmp"), skin("dl考号验证-1.bmp"),
-                                       skin("dl退出登录-2.bmp")}));
-    QCOMPARE(Form_login->mimg_Test->tag(), 0);
-    QVERIFY(!Form_login->mimg_Test->Selected);
-
-    loads.files.clear();
-    hover(form_Welcome->MyImage1, true);
-    hover(form_Welcome->mimg_Exit, true);
-    hover(form_Welcome->mimg_Exit, false);
-    QCOMPARE(loads.files, (QStringList{skin("dl开始登录-2.bmp"), skin("dl退出系统-2.bmp"), skin("dl退出系统-1.bmp")}));
-
     // Pointer over the check button while the check confirms the number.
-    loads.files.clear();
+    SkinLoads loads;
     hover(Form_login->mimg_Test, true);
     typeNumber(kNumber);
     whenModal(Form_dialog, [] { QTest::mouseClick(Form_dialog->Button_ok, Qt::LeftButton); });
@@ -688,7 +673,7 @@ void tst_login::draw()
     const QDateTime moment(QDate(2026, 12, 12), time);
     gClock = [moment] { return moment; };
     confirmNumber();
-    const int attempts = operationAttempts();
+    const int attempts = attemptCount(kOperation);
     gPaperNo = 0;
     gLoginPaperCount = 0;
     gExamCode.clear();
@@ -708,7 +693,7 @@ void tst_login::draw()
     QVERIFY(Form_login->isHidden());
     QVERIFY(Form_begin->isVisible());
     // No attempt yet: the exam notice page starts it.
-    QCOMPARE(operationAttempts(), attempts);
+    QCOMPARE(attemptCount(kOperation), attempts);
 }
 
 // A bank without operation papers: the draw reports it and the login stays in
@@ -923,7 +908,7 @@ void tst_login::loginThatCannotOpenReturnsToMainWindow()
 // is asked or shown.
 void tst_login::unknownNumberNoticeEndsTheProgram()
 {
-    const int attempts = operationAttempts();
+    const int attempts = attemptCount(kOperation);
     typeNumber("0000");
     QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
     QVERIFY(Form_black2->isVisible());
@@ -931,7 +916,7 @@ void tst_login::unknownNumberNoticeEndsTheProgram()
     QTest::mouseClick(Form_black2->Button_ok, Qt::LeftButton);
     QCOMPARE(m_halts, 1);
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您真的要退出吗？")});
-    QCOMPARE(operationAttempts(), attempts);
+    QCOMPARE(attemptCount(kOperation), attempts);
 }
 
 // The start of the exam attempt from the notice page: the attempt row, the
@@ -944,7 +929,7 @@ void tst_login::examNoticeStartsTheAttempt()
     MainForm->hide();
     gExamCode = QStringLiteral("SJ1");
     gPaperNo = 2;
-    const int attempts = operationAttempts();
+    const int attempts = attemptCount(kOperation);
     ShowRecorder note(Form_init);
     Form_begin->show();
     QTest::mouseClick(Form_begin->SpeedButton1, Qt::LeftButton);
@@ -961,9 +946,9 @@ void tst_login::examNoticeStartsTheAttempt()
     QVERIFY(Form_exam->imgTitle->isHidden());
     QCOMPARE(gQuestionType, 1);
     QVERIFY(Form_title->isVisible());
-    QCOMPARE(Form_title->Label_number->text(), cCandidateNo);
-    QCOMPARE(Form_title->Label_name->text(), cCandidateName);
-    QCOMPARE(operationAttempts(), attempts + 1);
+    QCOMPARE(Form_title->Label_number->text(), kNumber);
+    QCOMPARE(Form_title->Label_name->text(), kName);
+    QCOMPARE(attemptCount(kOperation), attempts + 1);
     QCOMPARE(dbValue(QStringLiteral("select Exam_Code from tbl_ExamMain where Exam_ID=%1").arg(gExamID)).toString(),
              QStringLiteral("SJ1"));
     QCOMPARE(dbValue(QStringLiteral("select Exam_Execise from tbl_ExamMain where Exam_ID=%1").arg(gExamID)).toString(),
@@ -988,7 +973,7 @@ void tst_login::failedStartReturnsToMainWindow()
     Form_login->hide();
     MainForm->hide();
     gExamCode = QStringLiteral("L1");
-    const int attempts = operationAttempts();
+    const int attempts = attemptCount(kOperation);
     if (bankRefuses)
         QVERIFY(m_folder->exec(QStringLiteral("alter table tbl_ExamMain rename to tbl_ExamMain_away")));
     Form_begin->show();
@@ -998,7 +983,7 @@ void tst_login::failedStartReturnsToMainWindow()
 
     QCOMPARE(m_messages->shown().size(), 1);
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
-    QCOMPARE(operationAttempts(), attempts);
+    QCOMPARE(attemptCount(kOperation), attempts);
     QVERIFY(Form_begin->isHidden());
     QVERIFY(Form_init->isHidden());
     QVERIFY(Form_exam->isHidden());
@@ -1007,12 +992,6 @@ void tst_login::failedStartReturnsToMainWindow()
     MainForm->hide();
 }
 
-int main(int argc, char **argv)
-{
-    testing_support::useOffscreenScreen(1024, 768);
-    platform::Application app(argc, argv);
-    tst_login test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN_STUDENT_SCREEN(tst_login)
 
 #include "tst_login.moc"

@@ -24,8 +24,11 @@
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
+#include "tests/support/bank_rows.h"
+#include "tests/support/environment.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QAction>
 #include <QDir>
@@ -40,38 +43,16 @@
 
 using platform::MsgButtons;
 using platform::MsgIcon;
+using testing_support::attemptCount;
+using testing_support::latestAttempt;
+using testing_support::Paper;
+using testing_support::paperOfType;
 using testing_support::ScriptedMessages;
 using testing_support::TempProgramFolder;
 
 namespace {
 
-using testing_support::dbValue;
-
-int operationAttempts()
-{
-    return dbValue(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Type='02'")).toInt();
-}
-
-QString latestAttempt(const QString &column)
-{
-    return dbValue(QStringLiteral("select %1 from tbl_ExamMain order by Exam_ID desc").arg(column)).toString();
-}
-
-struct Paper {
-    QString code;
-    QString name;
-};
-
-// The n-th operation paper (1-based) in the order the bank returns them.
-Paper operationPaper(int n)
-{
-    platform::db::Query papers;
-    papers.setConnection(DM_Exam->conn);
-    papers.setSql(QStringLiteral("select * from tbl_ExamInfo where Exam_Type='02'"));
-    papers.open();
-    papers.setRecNo(n);
-    return {papers.field(0).asString(), papers.fieldByName(QStringLiteral("Exam_Name")).asString()};
-}
+const QString kOperation = QStringLiteral("02");
 
 // Seven operation papers: the delivered three and four more made from the
 // first one (same files, no questions).
@@ -98,7 +79,7 @@ public:
             if (box.icon == MsgIcon::Error)
                 return;
             steps << QStringLiteral("announced");
-            attemptsAtAnnounce = operationAttempts();
+            attemptsAtAnnounce = attemptCount(kOperation);
         });
     }
     ~StartSteps() override
@@ -266,7 +247,7 @@ void tst_op_launchers::verifyPracticeStarted(const StartSteps &order, int before
     QCOMPARE(box.buttons, MsgButtons::Ok);
     QCOMPARE(box.icon, MsgIcon::None);
 
-    QCOMPARE(operationAttempts(), before + 1);
+    QCOMPARE(attemptCount(kOperation), before + 1);
     QCOMPARE(latestAttempt("Exam_Code"), paper.code);
     QCOMPARE(latestAttempt("Exam_Type"), QStringLiteral("02"));
     QCOMPARE(latestAttempt("Exam_Execise"), QStringLiteral("01"));
@@ -288,7 +269,7 @@ void tst_op_launchers::verifyPracticeStarted(const StartSteps &order, int before
 
 void tst_op_launchers::verifyNothingStarted(int before)
 {
-    QCOMPARE(operationAttempts(), before);
+    QCOMPARE(attemptCount(kOperation), before);
     QVERIFY(Form_exam->isHidden());
     QVERIFY(Form_title->isHidden());
     QVERIFY(MainForm->isVisible());
@@ -304,7 +285,7 @@ void tst_op_launchers::fixedDraw_data()
 void tst_op_launchers::fixedDraw()
 {
     QFETCH(bool, ok);
-    const int before = operationAttempts();
+    const int before = attemptCount(kOperation);
     gPaperNo = 0;
     int listed = -1;
     QTimer::singleShot(0, this, [&] {
@@ -325,7 +306,7 @@ void tst_op_launchers::fixedDraw()
         verifyNothingStarted(before);
         return;
     }
-    const Paper paper = operationPaper(3);
+    const Paper paper = paperOfType(kOperation, 3);
     QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行上机练习！"});
     QCOMPARE(gPaperNo, 3);
     verifyPracticeStarted(order, before, paper);
@@ -335,13 +316,13 @@ void tst_op_launchers::fixedDraw()
 void tst_op_launchers::randomDraw()
 {
     gClock = [] { return QDateTime(QDate(2026, 7, 8), QTime(10, 20, 30, 400)); };
-    const int before = operationAttempts();
+    const int before = attemptCount(kOperation);
     StartSteps order(m_messages.get());
 
     click(MainForm->mimgRandom);
 
     gClock = [] { return QDateTime::currentDateTime(); };
-    const Paper paper = operationPaper(4);
+    const Paper paper = paperOfType(kOperation, 4);
     QCOMPARE(gPaperNo, 4);
     QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行上机练习！"});
     verifyPracticeStarted(order, before, paper);
@@ -379,7 +360,7 @@ void tst_op_launchers::repeatDraw()
     sql += QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('BS02','01','01');");
     QString error;
     QVERIFY2(m_folder->exec(sql, &error), qPrintable(error));
-    const int before = operationAttempts();
+    const int before = attemptCount(kOperation);
     gPaperNo = 0;
     StartSteps order(m_messages.get());
 
@@ -427,15 +408,16 @@ void tst_op_launchers::failedPracticeStartLeavesNoAttempt()
     m_messages->clear();
     StartSteps order(m_messages.get());
     click(MainForm->mimgRepeat);
-    QCOMPARE(m_messages->texts(), QStringList{"您将继续使用上次使用过的“" + operationPaper(2).name + "”进行上机练习！"});
-    verifyPracticeStarted(order, 1, operationPaper(2));
+    const Paper second = paperOfType(kOperation, 2);
+    QCOMPARE(m_messages->texts(), QStringList{"您将继续使用上次使用过的“" + second.name + "”进行上机练习！"});
+    verifyPracticeStarted(order, 1, second);
 }
 
 // The action images are hidden in the exam module and lie under the browser in
 // the manual and contact modules; their handlers do nothing there.
 void tst_op_launchers::actionsOutsidePracticeDoNothing()
 {
-    const int before = operationAttempts();
+    const int before = attemptCount(kOperation);
     for (TMyImage *module : {MainForm->Mimg_Exam, MainForm->Mimg_manual, MainForm->mimg_Contact}) {
         selectModule(module);
         m_messages->clear();
@@ -461,7 +443,7 @@ void tst_op_launchers::noOperationPapers()
 {
     QFETCH(bool, fixed);
     QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='92' where Exam_Type='02'")));
-    const int before = operationAttempts();
+    const int before = attemptCount(kOperation);
     bool chooserOpened = false;
     QTimer::singleShot(0, this, [&] {
         if (!fmPaperChoice->isVisible())
@@ -484,7 +466,7 @@ void tst_op_launchers::examStartHidesMainBeforeWelcome()
 {
     selectModule(MainForm->Mimg_Exam);
     QVERIFY(MainForm->mimgStartBishi->isVisible());
-    const int before = operationAttempts();
+    const int before = attemptCount(kOperation);
     bool mainHiddenAtWelcome = false;
     bool welcomeModal = false;
     QTimer::singleShot(0, this, [&] {
@@ -501,17 +483,14 @@ void tst_op_launchers::examStartHidesMainBeforeWelcome()
     QVERIFY(form_Welcome->isHidden());
     QVERIFY(MainForm->isVisible());
     QVERIFY(m_messages->shown().isEmpty());
-    QCOMPARE(operationAttempts(), before);
+    QCOMPARE(attemptCount(kOperation), before);
 }
 
 int main(int argc, char *argv[])
 {
     // The candidate folder lies on drive C: a drive of the test's own.
-    QTemporaryDir prefix;
-    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
-    platform::Application app(argc, argv);
-    tst_op_launchers test;
-    return QTest::qExec(&test, argc, argv);
+    testing_support::WinePrefix prefix;
+    return testing_support::runTests<tst_op_launchers>(argc, argv);
 }
 
 #include "tst_op_launchers.moc"

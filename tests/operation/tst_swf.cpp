@@ -7,6 +7,8 @@
 #include "platform/movie/flash_player.h"
 #include "platform/movie/swf.h"
 #include "tests/operation/costly_movies.h"
+#include "tests/support/pictures.h"
+#include "tests/support/test_main.h"
 #include "tools/movies/swf_writer.h"
 
 #include <QDir>
@@ -24,6 +26,7 @@
 
 using platform::swf::Movie;
 using platform::swf::readMovie;
+using testing_support::nearColour;
 
 namespace {
 
@@ -44,12 +47,6 @@ QImage gradient(QSize size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 128));
     return image;
-}
-
-bool near(QRgb a, QRgb b, int tolerance)
-{
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-           && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 QByteArray u16(uint v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF)); }
@@ -207,7 +204,7 @@ void tst_swf::bitmapsReadBack()
     QCOMPARE(frame.pixel(5, 5), qRgb(0, 0, 255));             // background around the shape
     QCOMPARE(frame.pixel(20 + 32 + 2, 30 + 5), qRgb(0, 0, 255)); // right of the shape: clipped
     for (const QPoint p : {QPoint(3, 5), QPoint(16, 12), QPoint(30, 22)})
-        QVERIFY2(near(frame.pixel(20 + p.x(), 30 + p.y()), source.pixel(p), tolerance),
+        QVERIFY2(nearColour(frame.pixel(20 + p.x(), 30 + p.y()), source.pixel(p), tolerance),
                  qPrintable(QStringLiteral("at %1,%2").arg(p.x()).arg(p.y())));
     if (kind == QLatin1String("alpha"))
         QCOMPARE(frame.pixel(25, 30), qRgb(0, 0, 255)); // the transparent row shows the background
@@ -579,11 +576,6 @@ void tst_swf::playerScaleModes()
     QCOMPARE(shown.pixel(50, 33), qRgb(255, 0, 0));
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_swf test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_swf)
 
 #include "tst_swf.moc"

@@ -17,6 +17,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,8 +129,8 @@ void tst_title::createdHiddenAtTheTopCentre()
     QVERIFY(!bar.parentWidget());
     QCOMPARE(bar.y(), 0);
     QCOMPARE(bar.x(), (QGuiApplication::primaryScreen()->geometry().width() - bar.width()) / 2);
-    QCOMPARE(bar.Label_number->text(), cCandidateNo);
-    QCOMPARE(bar.Label_name->text(), cCandidateName);
+    QCOMPARE(bar.Label_number->text(), QStringLiteral("3405826437582643"));
+    QCOMPARE(bar.Label_name->text(), QStringLiteral("模拟"));
     QCOMPARE(bar.Label_show->text(), QStringLiteral("隐藏窗口"));
     QCOMPARE(bar.Label2->text(), QStringLiteral("退出"));
     // A blue form; the panels on it and their texts in the standard colours.
@@ -348,11 +349,6 @@ void tst_title::frontClicksLeaveAHiddenWindowHidden()
     QVERIFY(m_messages->shown().isEmpty());
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_title test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_title)
 
 #include "tst_title.moc"

@@ -7,6 +7,7 @@
 #include "platform/core/paths.h"
 #include "platform/zip/zip_extract.h"
 #include "tests/support/crafted_zip.h"
+#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -529,11 +530,6 @@ void tst_zip::deliveredPapersPass()
     QVERIFY(papers > 0);
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_zip test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_zip)
 
 #include "tst_zip.moc"

@@ -1,14 +1,18 @@
-// The image button and the skin protocol: which file each enter, leave, select
-// and unselect loads, the hover state in Tag, and a missing bitmap.
+// The image button and the skin protocol: the file each picture index names,
+// which file each enter, leave, select and unselect loads, the hover state in
+// Tag, and a missing bitmap.
 #include "bank/pub_head.h"
 #include "platform/core/guard.h"
 #include "shell/MyImage.h"
 #include "shell_fixture.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QEnterEvent>
 #include <QTest>
 #include <QToolTip>
+
+#include <iterator>
 
 using shell_testing::stateColour;
 
@@ -17,6 +21,8 @@ class tst_MyImage : public QObject {
 private slots:
     void init();
     void cleanup();
+    void skinFileNamesTheStem_data();
+    void skinFileNamesTheStem();
     void standardProtocol_data();
     void standardProtocol();
     void pointerMovesReportEnterAndLeave();
@@ -193,6 +199,33 @@ void tst_MyImage::missingSelectedPictureLeavesButtonUnselected()
     QCOMPARE(shown(m_button), stateColour(QStringLiteral("-1.bmp")));
 }
 
+// Each picture index stands for one stem of the skin (penexam's: index 10 is
+// its exam start); an index outside the table names no stem.
+void tst_MyImage::skinFileNamesTheStem_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("stem");
+    const char *const stems[] = {
+        "",         "练习模式", "考试模式", "温故知新", "使用手册", "联系我们", "退出系统",
+        "固定抽题", "随机抽题", "重复抽题", "开始笔试", "背景音乐", "确定",     "取消",
+        "练习日志", "恢复现场", "错题回顾", "播放",     "暂停",     "停止",     "全屏",
+        "返回",     "最小化",   "关闭",     "A返回",    "",
+    };
+    static_assert(std::size(stems) == 26);
+    for (int i = 0; i < 26; ++i)
+        QTest::addRow("%d", i) << i << QString::fromUtf8(stems[i]);
+    QTest::newRow("negative") << -1 << QString();
+}
+
+void tst_MyImage::skinFileNamesTheStem()
+{
+    QFETCH(int, index);
+    QFETCH(QString, stem);
+    TMyImage button;
+    button.ImgIndex = index;
+    QCOMPARE(SkinFile(&button, QStringLiteral("-2.bmp")), gPicturePath + stem + QStringLiteral("-2.bmp"));
+}
+
 void tst_MyImage::hintVariantLoadsEveryTime()
 {
     TMyImage *button = m_button;
@@ -218,7 +251,7 @@ void tst_MyImage::hintVariantLoadsEveryTime()
 
     // Changing the hint changes the button's role and its files.
     button->setHint(QStringLiteral("dl抽取试题"));
-    QCOMPARE(SkinFile(button, QString()), gPicturePath + cImageNames[7]);
+    QCOMPARE(SkinFile(button, QString()), gPicturePath + QStringLiteral("固定抽题"));
     testing_support::ScriptedMessages boxes;
     enter(button);
     QCOMPARE(m_loads.last(), gPicturePath + QStringLiteral("dl抽取试题-2.bmp"));
@@ -250,11 +283,6 @@ void tst_MyImage::hintPopupShowsHint()
     QVERIFY(QToolTip::text().isEmpty());
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_MyImage test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_MyImage)
 
 #include "tst_MyImage.moc"

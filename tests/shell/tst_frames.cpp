@@ -4,6 +4,7 @@
 #include "platform/core/guard.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
+#include "tests/support/test_main.h"
 
 #include <QTest>
 
@@ -107,11 +108,6 @@ void tst_frames::panelsTakeNoInput()
     QCOMPARE(clicks, 0);
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_frames test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_frames)
 
 #include "tst_frames.moc"

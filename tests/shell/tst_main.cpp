@@ -11,6 +11,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -819,11 +820,6 @@ void tst_main::changeMusicWhilePlaying()
     QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("暂停背景音乐"));
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_main test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_main)
 
 #include "tst_main.moc"

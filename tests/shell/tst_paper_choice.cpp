@@ -10,6 +10,7 @@
 #include "shell/paper_choice.h"
 #include "shell_fixture.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -279,11 +280,6 @@ void tst_paper_choice::declaredFields()
     QCOMPARE(m_dialog->DBGrid1->text(0, 0), QStringLiteral("笔试试卷三"));
 }
 
-int main(int argc, char *argv[])
-{
-    platform::Application app(argc, argv);
-    tst_paper_choice test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_paper_choice)
 
 #include "tst_paper_choice.moc"

@@ -106,11 +106,11 @@ bool TempProgramFolder::createEmptyBank(const QString &file, QString *error)
     return runScript(file, QString::fromUtf8(schema.readAll()), true, error);
 }
 
-QVariant dbValue(const QString &sql)
+QVariant dbValue(const QString &sql, const QVariantList &values)
 {
     platform::db::Query query;
     query.setConnection(DM_Exam->conn);
-    query.setSql(sql);
+    query.setSql(sql, values);
     query.open();
     return query.isEmpty() ? QVariant() : query.field(0).value();
 }

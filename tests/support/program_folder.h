@@ -49,9 +49,9 @@ private:
     QString m_savedConnectionString;
 };
 
-// The first column of the first row of a select over DM_Exam's connection;
-// a null QVariant when it has no row.
-QVariant dbValue(const QString &sql);
+// The first column of the first row of a select over DM_Exam's connection, with
+// one bound value for each "?"; a null QVariant when it has no row.
+QVariant dbValue(const QString &sql, const QVariantList &values = {});
 
 // The values bound to a query's statement, each as text, joined by "|".
 QString boundValues(const platform::db::Query *query);

@@ -2,7 +2,7 @@
 // as outer or client size, the correction once the frame is known, and what a
 // later showing keeps. The forms run on a 1024 by 768 screen.
 #include "platform/window/form_geometry.h"
-#include "tests/support/offscreen_screen.h"
+#include "tests/support/test_main.h"
 
 #include <QApplication>
 #include <QTest>
@@ -235,12 +235,6 @@ private:
     QWidget *m_form = nullptr;
 };
 
-int main(int argc, char *argv[])
-{
-    testing_support::useOffscreenScreen(1024, 768);
-    QApplication app(argc, argv);
-    tst_form_geometry test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN_STUDENT_SCREEN(tst_form_geometry)
 
 #include "tst_form_geometry.moc"

@@ -1,17 +1,20 @@
 // Every form of a program, created as the program creates them, shown on a 1024
 // by 768 screen whose window manager frames each framed window: each form takes
 // its designed size (the outer size or the client area, as its design says), at
-// its designed place moved in just enough to lie wholly on the screen. Built once
-// for each program.
+// its designed place moved in just enough to lie wholly on the screen; and the
+// image buttons of each form swap their skin pictures under the pointer. Built
+// once for each program.
 #include "bank/DM.h"
+#include "bank/pub_head.h"
 #include "platform/core/guard.h"
 #include "platform/doc/rvstyle.h"
 #include "platform/media/media_player.h"
 #include "platform/window/form_geometry.h"
-#include "tests/support/offscreen_screen.h"
+#include "shell/MyImage.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #ifdef ORAVIK_OPEXAM
 #include "operation/opexam_forms.h"
@@ -26,6 +29,7 @@
 #endif
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
@@ -62,6 +66,8 @@ private slots:
     void designedSizeAndPlace();
     void captionButtons_data();
     void captionButtons();
+    void skinHover_data();
+    void skinHover();
 
 private:
     std::unique_ptr<ScriptedMessages> m_messages;
@@ -220,12 +226,72 @@ void tst_form_windows::captionButtons()
     window->hide();
 }
 
-int main(int argc, char *argv[])
+// The pointer over a form's image button, as the window system tells it: enter,
+// enter again, leave. A skin button shows its hover picture once and its normal
+// one again on leaving; a hint button reloads the pictures of its hint each time.
+void tst_form_windows::skinHover_data()
 {
-    testing_support::useOffscreenScreen(1024, 768);
-    platform::Application app(argc, argv);
-    tst_form_windows test;
-    return QTest::qExec(&test, argc, argv);
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<bool>("hint");
+#ifdef ORAVIK_OPEXAM
+    QTest::newRow("commentary, back") << "form_analy" << "mimgLogin" << "A返回" << false;
+    QTest::newRow("video, play") << "form_Video" << "mimgPlay" << "暂停" << false;
+    QTest::newRow("video, stop") << "form_Video" << "mimgStop" << "停止" << false;
+    QTest::newRow("video, back") << "form_Video" << "mimgClose" << "返回" << false;
+    QTest::newRow("video, full screen") << "form_Video" << "mimgFullscreen" << "全屏" << false;
+    QTest::newRow("video, title close") << "form_Video" << "MyImage1" << "关闭" << false;
+    QTest::newRow("login, check") << "Form_login" << "mimg_Test" << "dl考号验证" << true;
+    QTest::newRow("login, exit") << "Form_login" << "mimg_Exit" << "dl退出登录" << true;
+    QTest::newRow("welcome, start") << "form_Welcome" << "MyImage1" << "dl开始登录" << true;
+    QTest::newRow("welcome, exit") << "form_Welcome" << "mimg_Exit" << "dl退出系统" << true;
+#else
+    QTest::newRow("commentary, back") << "Form_bsAnaly" << "mimgLogin" << "A返回" << false;
+    QTest::newRow("result viewer, back") << "Form_Answer" << "mimgLogin" << "A返回" << false;
+    QTest::newRow("practice log, back") << "form_Log" << "mimgLogin" << "A返回" << false;
+#endif
 }
+
+void tst_form_windows::skinHover()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, button);
+    QFETCH(QString, stem);
+    QFETCH(bool, hint);
+    QWidget *window = form(name);
+    QVERIFY(window);
+    auto *image = window->findChild<TMyImage *>(button);
+    QVERIFY(image);
+    const int tag = image->tag();
+    m_messages->clear();
+    QStringList loads;
+    SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
+    QStringList tags;
+    for (int i = 0; i < 2; ++i) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), image->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(image, &enter);
+        tags << QString::number(image->tag());
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(image, &leave);
+    tags << QString::number(image->tag());
+    SetSkinLoadObserver(nullptr);
+
+    const QString hover = gPicturePath + stem + QStringLiteral("-2.bmp");
+    const QString normal = gPicturePath + stem + QStringLiteral("-1.bmp");
+    if (hint) {
+        QCOMPARE(loads, (QStringList{hover, hover, normal}));
+        const QString same = QString::number(tag);
+        QCOMPARE(tags, (QStringList{same, same, same}));
+    } else {
+        QCOMPARE(loads, (QStringList{hover, normal}));
+        QCOMPARE(tags, (QStringList{"2", "2", "1"}));
+    }
+    QVERIFY(!image->Selected);
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+}
+
+ORAVIK_TEST_MAIN_STUDENT_SCREEN(tst_form_windows)
 
 #include "tst_form_windows.moc"

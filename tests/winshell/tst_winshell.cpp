@@ -6,6 +6,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
 #include "platform/winshell/winshell.h"
+#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -688,11 +689,6 @@ void TestWinShell::desktopOpener()
     QCOMPARE(readAll(marker).trimmed(), QFile::encodeName(driveC() + QStringLiteral("/wExam/84233633")));
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    TestWinShell test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(TestWinShell)
 
 #include "tst_winshell.moc"

@@ -16,6 +16,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #include "written/clock.h"
 #include "written/main_launchers.h"
 #include "written/pas_form_bs.h"
@@ -564,11 +565,11 @@ void tst_attempt_whole::attemptWithoutItsRowsIsNotResumed()
 
 int main(int argc, char *argv[])
 {
-    platform::Application app(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "--child")
+    if (argc > 1 && QByteArray(argv[1]) == "--child") {
+        platform::Application app(argc, argv);
         return runChild(app.arguments().mid(2));
-    tst_attempt_whole test;
-    return QTest::qExec(&test, argc, argv);
+    }
+    return testing_support::runTests<tst_attempt_whole>(argc, argv);
 }
 
 #include "tst_attempt_whole.moc"

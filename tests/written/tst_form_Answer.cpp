@@ -12,6 +12,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #include "written/pas_form_Answer.h"
 #include "written/pas_form_bs.h"
 #include "written/penexam_forms.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QApplication>
-#include <QEnterEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -100,7 +100,7 @@ private slots:
     void unknownPaperLeavesEmptyPictures();
     void returnButtonEndsModalShowing();
     void eachOpeningStartsAtTopOfList();
-    void barsAndReturnButtonFollowSkin();
+    void barsFollowSkin();
 
 private:
     int makeAttempt(const QString &paper, const QList<Item> &items);
@@ -450,38 +450,20 @@ void tst_form_Answer::eachOpeningStartsAtTopOfList()
     }
 }
 
-// The header and footer pictures stretch over the bars; the return button
-// follows the hover protocol with its "A返回" bitmaps.
-void tst_form_Answer::barsAndReturnButtonFollowSkin()
+// The header and footer pictures stretch over the bars; the return button's
+// hint names it (its hover pictures: tst_form_windows).
+void tst_form_Answer::barsFollowSkin()
 {
     Form_Answer->resize(760, 500);
     Form_Answer->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form_Answer));
     QCOMPARE(Form_Answer->Image1->pixmap().size(), QSize(Form_Answer->width(), 38));
     QCOMPARE(Form_Answer->Image3->pixmap().size(), QSize(Form_Answer->width(), 49));
-
-    QStringList loads;
-    SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
-    TMyImage *button = Form_Answer->mimgLogin;
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), button->mapToGlobal(QPointF(1, 1)));
-    QApplication::sendEvent(button, &enter);
-    QCOMPARE(button->tag(), 2);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(button, &leave);
-    SetSkinLoadObserver(nullptr);
-
-    QCOMPARE(button->tag(), 1);
-    QCOMPARE(loads, (QStringList{gPicturePath + "A返回-2.bmp", gPicturePath + "A返回-1.bmp"}));
-    QCOMPARE(button->hint(), QStringLiteral("返回"));
+    QCOMPARE(Form_Answer->mimgLogin->hint(), QStringLiteral("返回"));
     QVERIFY(m_messages->shown().isEmpty());
     Form_Answer->hide();
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_form_Answer test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_form_Answer)
 
 #include "tst_form_Answer.moc"

@@ -10,9 +10,11 @@
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
+#include "tests/support/bank_rows.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #include "written/pas_form_Answer.h"
 #include "written/pas_form_Log.h"
 #include "written/pas_form_bs.h"
@@ -23,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QEnterEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -39,17 +40,13 @@ using testing_support::TempProgramFolder;
 
 namespace {
 
+using testing_support::attemptCount;
 using testing_support::boundValues;
 using testing_support::dbValue;
 
 int lastAttempt()
 {
     return dbValue(QStringLiteral("select max(Exam_ID) from tbl_ExamMain")).toInt();
-}
-
-int attemptCount()
-{
-    return dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt();
 }
 
 void clickImage(QWidget *image)
@@ -81,7 +78,7 @@ private slots:
     void redoStartsSameKind();
     void redoAnsweredNoChangesNothing();
     void redoOfPaperGoneMeanwhileRefused();
-    void barsAndReturnButtonFollowSkin();
+    void barsFollowSkin();
     void emptyLogButtonsDoNothing(); // last: removes every attempt
 
 private:
@@ -543,38 +540,20 @@ void tst_form_Log::emptyLogButtonsDoNothing()
     QVERIFY(Form_bs->isHidden());
 }
 
-// The header and footer pictures stretch over the bars; the return button
-// follows the hover protocol with its "A返回" bitmaps.
-void tst_form_Log::barsAndReturnButtonFollowSkin()
+// The header and footer pictures stretch over the bars; the return button's
+// hint names it (its hover pictures: tst_form_windows).
+void tst_form_Log::barsFollowSkin()
 {
     form_Log->resize(760, 500);
     form_Log->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_Log));
     QCOMPARE(form_Log->Image1->pixmap().size(), QSize(form_Log->width(), 38));
     QCOMPARE(form_Log->Image3->pixmap().size(), QSize(form_Log->width(), 49));
-
-    QStringList loads;
-    SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
-    TMyImage *button = form_Log->mimgLogin;
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), button->mapToGlobal(QPointF(1, 1)));
-    QApplication::sendEvent(button, &enter);
-    QCOMPARE(button->tag(), 2);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(button, &leave);
-    SetSkinLoadObserver(nullptr);
-
-    QCOMPARE(button->tag(), 1);
-    QCOMPARE(loads, (QStringList{gPicturePath + "A返回-2.bmp", gPicturePath + "A返回-1.bmp"}));
-    QCOMPARE(button->hint(), QStringLiteral("返回"));
+    QCOMPARE(form_Log->mimgLogin->hint(), QStringLiteral("返回"));
     QVERIFY(m_messages->shown().isEmpty());
     form_Log->hide();
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_form_Log test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_form_Log)
 
 #include "tst_form_Log.moc"

@@ -15,6 +15,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #include "written/clock.h"
 #include "written/pas_form_bs.h"
 #include "written/penexam_forms.h"
@@ -434,8 +435,8 @@ void tst_form_bs::layoutStacksFramesWithoutGaps()
     const int C = box->clientWidth();
     const int B = box->width();
     QVERIFY(C < B);
-    QCOMPARE(m_form->pnl_Choice->text(), cChoiceCaption);
-    QCOMPARE(m_form->pnl_Blank->text(), cBlankCaption);
+    QCOMPARE(m_form->pnl_Choice->text(), QStringLiteral("一、选择题(每题2分，共70分)"));
+    QCOMPARE(m_form->pnl_Blank->text(), QStringLiteral("二、填空题(每空2分，共30分)"));
 
     int y = m_form->pnl_Choice->y() + m_form->pnl_Choice->height();
     QCOMPARE(y, 121);
@@ -984,11 +985,6 @@ void tst_form_bs::boldSongTextInBoldSongFace()
     QCOMPARE(info.bold(), face.startsWith(QLatin1String("Noto")));
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_form_bs test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_form_bs)
 
 #include "tst_form_bs.moc"

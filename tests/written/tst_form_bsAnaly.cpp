@@ -12,16 +12,17 @@
 #include "shell/MyImage.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
+#include "tests/support/pictures.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #include "written/main_launchers.h"
 #include "written/pas_form_bs.h"
 #include "written/pas_form_bsAnaly.h"
 #include "written/penexam_forms.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -33,6 +34,7 @@
 #include <memory>
 
 using platform::MsgResult;
+using testing_support::inkedRows;
 using testing_support::ScriptedMessages;
 using testing_support::TempProgramFolder;
 
@@ -90,24 +92,6 @@ struct DrawnText {
     QRect rect;
     QPoint at;
 };
-
-bool isBlankRow(const QImage &image, int y, int fromX = 0)
-{
-    for (int x = fromX; x < image.width(); ++x) {
-        if (image.pixelColor(x, y) != QColor(Qt::white))
-            return false;
-    }
-    return true;
-}
-
-// Rows [top, bottom) with anything but white at x >= fromX.
-int inkedRows(const QImage &image, int top, int bottom, int fromX = 0)
-{
-    int rows = 0;
-    for (int y = top; y < bottom; ++y)
-        rows += isBlankRow(image, y, fromX) ? 0 : 1;
-    return rows;
-}
 
 bool inView(platform::ScrollBox *box, QWidget *control)
 {
@@ -238,7 +222,7 @@ QStringList tst_form_bsAnaly::texts() const
 void tst_form_bsAnaly::windowAndReturnButton()
 {
     TForm_bsAnaly *form = Form_bsAnaly;
-    QCOMPARE(form->windowTitle(), cAppTitle);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Oravik"));
     QCOMPARE(form->lblTitle->text(), QStringLiteral("Oravik——答案分析"));
     QCOMPARE(form->mimgLogin->ImgIndex, 24);
     QCOMPARE(form->mimgLogin->hint(), QStringLiteral("返回"));
@@ -251,17 +235,7 @@ void tst_form_bsAnaly::windowAndReturnButton()
     QVERIFY(!form->isModal());
     QVERIFY(form->scBox_Analy->viewport()->width() >= 630);
 
-    // The hover protocol on stem 24, then the click hides the window.
-    QStringList loaded;
-    SetSkinLoadObserver([&](const QString &path) { loaded << path; });
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(form->mimgLogin, &enter);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(form->mimgLogin, &leave);
-    SetSkinLoadObserver(nullptr);
-    QCOMPARE(loaded, QStringList({gPicturePath + cImageNames[24] + "-2.bmp", gPicturePath + cImageNames[24] + "-1.bmp"}));
-    QCOMPARE(m_messages->shown().size(), 0);
-
+    // The click hides the window (the button's hover pictures: tst_form_windows).
     QTest::mouseClick(form->mimgLogin, Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(!form->isVisible());
 }
@@ -679,11 +653,6 @@ void tst_form_bsAnaly::wheel()
     QCOMPARE(box->vertPosition(), 2000 - lines * step);
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_form_bsAnaly test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_form_bsAnaly)
 
 #include "tst_form_bsAnaly.moc"

@@ -14,6 +14,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #include "written/clock.h"
 #include "written/main_launchers.h"
 #include "written/pas_form_bs.h"
@@ -883,11 +884,6 @@ void tst_form_bs_score::leavingClosesCommentaryAndStopsCountdown()
     MainForm->hide();
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_form_bs_score test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_form_bs_score)
 
 #include "tst_form_bs_score.moc"

@@ -13,8 +13,10 @@
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
+#include "tests/support/bank_rows.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #include "written/clock.h"
 #include "written/main_launchers.h"
 #include "written/pas_form_Answer.h"
@@ -40,6 +42,12 @@
 using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
+using testing_support::attemptCount;
+using testing_support::dbValue;
+using testing_support::latestAttempt;
+using testing_support::Paper;
+using testing_support::paperCount;
+using testing_support::paperOfType;
 using testing_support::ScriptedMessages;
 using testing_support::TempProgramFolder;
 
@@ -67,40 +75,7 @@ QString drawFixture()
     return sql;
 }
 
-using testing_support::dbValue;
-
-struct Paper {
-    QString code;
-    QString name;
-};
-
-// The n-th written paper (1-based) in the order the bank returns them.
-Paper writtenPaper(int n)
-{
-    platform::db::Query papers;
-    papers.setConnection(DM_Exam->conn);
-    papers.setSql(QStringLiteral("select * from tbl_ExamInfo where Exam_Type='01'"));
-    papers.open();
-    papers.setRecNo(n);
-    return {papers.field(0).asString(), papers.fieldByName(QStringLiteral("Exam_Name")).asString()};
-}
-
-int writtenPaperCount()
-{
-    return dbValue(QStringLiteral("select count(*) from tbl_ExamInfo where Exam_Type='01'")).toInt();
-}
-
-int writtenAttempts()
-{
-    return dbValue(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Type='01'")).toInt();
-}
-
-QString latestWritten(const QString &column)
-{
-    return dbValue(QStringLiteral("select %1 from tbl_ExamMain where Exam_Type='01' order by Exam_ID desc")
-                       .arg(column))
-        .toString();
-}
+const QString kWritten = QStringLiteral("01");
 
 // Records, in order, when the sheet is shown and when the main window is
 // hidden, and what stood on screen and in the bank when the paper was announced.
@@ -114,7 +89,7 @@ public:
             steps << QStringLiteral("announced");
             sheetHiddenAtAnnounce = Form_bs->isHidden();
             mainVisibleAtAnnounce = MainForm->isVisible();
-            attemptsAtAnnounce = writtenAttempts();
+            attemptsAtAnnounce = attemptCount(kWritten);
         });
     }
     ~StartSteps() override
@@ -311,7 +286,7 @@ void tst_launchers::reviewWithoutWrittenAttempts()
     QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamQuestion; delete from tbl_ExamMain;"
                                           "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) "
                                           "values('SJ1','02','01')")));
-    QCOMPARE(writtenAttempts(), 0);
+    QCOMPARE(attemptCount(kWritten), 0);
 
     click(MainForm->mimgRepeat);
     QCOMPARE(m_messages->texts(),
@@ -326,7 +301,7 @@ void tst_launchers::reviewWithoutWrittenAttempts()
     QCOMPARE(m_messages->texts(),
              QStringList{QStringLiteral("你还没有进行过笔试练习，不能进行恢复现场操作！")});
 
-    QCOMPARE(writtenAttempts(), 0);
+    QCOMPARE(attemptCount(kWritten), 0);
     QVERIFY(Form_bs->isHidden());
     QVERIFY(MainForm->isVisible());
 }
@@ -341,7 +316,7 @@ void tst_launchers::fixedDraw_data()
 void tst_launchers::fixedDraw()
 {
     QFETCH(bool, ok);
-    const int before = writtenAttempts();
+    const int before = attemptCount(kWritten);
     int listed = -1;
     QTimer::singleShot(0, this, [&] {
         listed = fmPaperChoice->qry_Paper->recordCount();
@@ -354,16 +329,16 @@ void tst_launchers::fixedDraw()
 
     click(MainForm->mimgFixed);
 
-    QCOMPARE(listed, writtenPaperCount()); // the written papers only
+    QCOMPARE(listed, paperCount(kWritten)); // the written papers only
     QVERIFY(fmPaperChoice->isHidden());
     if (!ok) {
         QVERIFY(m_messages->shown().isEmpty());
-        QCOMPARE(writtenAttempts(), before);
+        QCOMPARE(attemptCount(kWritten), before);
         QVERIFY(Form_bs->isHidden());
         QVERIFY(MainForm->isVisible());
         return;
     }
-    const Paper paper = writtenPaper(2);
+    const Paper paper = paperOfType(kWritten, 2);
     QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试练习！"});
     // Announced before the attempt starts; like the other draws this one hides
     // the main window once the sheet is shown.
@@ -373,9 +348,9 @@ void tst_launchers::fixedDraw()
     QCOMPARE(m_messages->shown().first().caption, QStringLiteral("Oravik"));
     QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
-    QCOMPARE(writtenAttempts(), before + 1);
-    QCOMPARE(latestWritten("Exam_Code"), paper.code);
-    QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
+    QCOMPARE(attemptCount(kWritten), before + 1);
+    QCOMPARE(latestAttempt("Exam_Code", kWritten), paper.code);
+    QCOMPARE(latestAttempt("Exam_Execise", kWritten), QStringLiteral("01"));
     QCOMPARE(Form_bs->lbl_Title->text(), "\r" + paper.name);
     QVERIFY(Form_bs->isVisible());
     QVERIFY(!Form_bs->isModal());
@@ -389,8 +364,8 @@ void tst_launchers::fixedDraw()
 void tst_launchers::randomDraw()
 {
     setClock(at(0, 0, 0, 1)); // seed 1: the second written paper
-    const Paper paper = writtenPaper(2);
-    const int before = writtenAttempts();
+    const Paper paper = paperOfType(kWritten, 2);
+    const int before = attemptCount(kWritten);
     StartSteps order(m_messages.get());
 
     click(MainForm->mimgRandom);
@@ -404,9 +379,9 @@ void tst_launchers::randomDraw()
 
     QCOMPARE(gPaperNo, 2);
     QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试练习！"});
-    QCOMPARE(latestWritten("Exam_Code"), paper.code);
-    QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
-    QCOMPARE(latestWritten("Exam_StartTime"), DateTimeText(at(0, 0, 0, 1)));
+    QCOMPARE(latestAttempt("Exam_Code", kWritten), paper.code);
+    QCOMPARE(latestAttempt("Exam_Execise", kWritten), QStringLiteral("01"));
+    QCOMPARE(latestAttempt("Exam_StartTime", kWritten), DateTimeText(at(0, 0, 0, 1)));
     QCOMPARE(Form_bs->lbl_Title->text(), "\r" + paper.name);
     QVERIFY(Form_bs->isVisible());
     QVERIFY(Form_bs->SpeedButton_Analy->isEnabled());
@@ -427,7 +402,7 @@ void tst_launchers::drawsWithoutWrittenPapersCreateNothing()
 {
     QFETCH(QString, launcher);
     QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamInfo set Exam_Type='91' where Exam_Type='01'")));
-    const int before = writtenAttempts();
+    const int before = attemptCount(kWritten);
     bool chooserShown = false;
     QTimer::singleShot(0, this, [&] {
         chooserShown = fmPaperChoice->isVisible();
@@ -446,7 +421,7 @@ void tst_launchers::drawsWithoutWrittenPapersCreateNothing()
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("试题库中没有可以抽取的试卷！")});
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::Error);
     QVERIFY(!chooserShown);
-    QCOMPARE(writtenAttempts(), before);
+    QCOMPARE(attemptCount(kWritten), before);
     QVERIFY(Form_bs->isHidden());
     QVERIFY(MainForm->isVisible());
 }
@@ -455,10 +430,10 @@ void tst_launchers::drawsWithoutWrittenPapersCreateNothing()
 // was handed in; the repeat is always a practice attempt.
 void tst_launchers::repeatTakesLatestAttempt()
 {
-    const Paper paper = writtenPaper(writtenPaperCount());
+    const Paper paper = paperOfType(kWritten, paperCount(kWritten));
     QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
                                           "values('%1','01','02',1)").arg(paper.code)));
-    const int before = writtenAttempts();
+    const int before = attemptCount(kWritten);
     StartSteps order(m_messages.get());
 
     click(MainForm->mimgRepeat);
@@ -469,9 +444,9 @@ void tst_launchers::repeatTakesLatestAttempt()
 
     QCOMPARE(m_messages->texts(), QStringList{"您将继续使用上次使用过的“" + paper.name + "”进行笔试练习！"});
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
-    QCOMPARE(writtenAttempts(), before + 1);
-    QCOMPARE(latestWritten("Exam_Code"), paper.code);
-    QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("01"));
+    QCOMPARE(attemptCount(kWritten), before + 1);
+    QCOMPARE(latestAttempt("Exam_Code", kWritten), paper.code);
+    QCOMPARE(latestAttempt("Exam_Execise", kWritten), QStringLiteral("01"));
     QCOMPARE(Form_bs->lbl_Title->text(), "\r" + paper.name);
     QVERIFY(Form_bs->isVisible());
     QVERIFY(Form_bs->SpeedButton_Analy->isEnabled());
@@ -483,14 +458,14 @@ void tst_launchers::repeatOfAPaperGoneCreatesNothing()
 {
     QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) "
                                           "values('GONE','01','01')")));
-    const int before = writtenAttempts();
+    const int before = attemptCount(kWritten);
 
     click(MainForm->mimgRepeat);
 
     QCOMPARE(m_messages->texts(),
              QStringList{QStringLiteral("上次使用过的试卷已不在试题库中，无法抽取上次的试题！")});
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::None);
-    QCOMPARE(writtenAttempts(), before);
+    QCOMPARE(attemptCount(kWritten), before);
     QVERIFY(Form_bs->isHidden());
     QVERIFY(MainForm->isVisible());
 }
@@ -500,8 +475,8 @@ void tst_launchers::examStart()
     selectModule(MainForm->Mimg_Exam);
     m_messages->clear();
     setClock(at(0, 0, 0, 0)); // seed 0: the first written paper
-    const Paper paper = writtenPaper(1);
-    const int before = writtenAttempts();
+    const Paper paper = paperOfType(kWritten, 1);
+    const int before = attemptCount(kWritten);
     StartSteps order(m_messages.get());
 
     click(MainForm->mimgStartBishi);
@@ -512,8 +487,8 @@ void tst_launchers::examStart()
     QCOMPARE(order.attemptsAtAnnounce, before);
 
     QCOMPARE(m_messages->texts(), QStringList{"您将使用“" + paper.name + "”进行笔试模拟考试！"});
-    QCOMPARE(latestWritten("Exam_Code"), paper.code);
-    QCOMPARE(latestWritten("Exam_Execise"), QStringLiteral("02"));
+    QCOMPARE(latestAttempt("Exam_Code", kWritten), paper.code);
+    QCOMPARE(latestAttempt("Exam_Execise", kWritten), QStringLiteral("02"));
     QCOMPARE(Form_bs->lbl_Title->text(), "\r" + paper.name);
     QVERIFY(Form_bs->isVisible());
     QVERIFY(Form_bs->SpeedButton_Score->isEnabled());
@@ -535,7 +510,7 @@ void tst_launchers::reviewOpensPracticeLog()
     QFETCH(QString, image);
     QFETCH(QString, caption);
     selectModule(MainForm->mimg_History);
-    const int before = writtenAttempts();
+    const int before = attemptCount(kWritten);
     bool shownModally = false;
     QString shownCaption;
     QTimer::singleShot(0, this, [&] {
@@ -550,7 +525,7 @@ void tst_launchers::reviewOpensPracticeLog()
     QCOMPARE(shownCaption, caption);
     QVERIFY(form_Log->isHidden());
     QVERIFY(m_messages->shown().isEmpty());
-    QCOMPARE(writtenAttempts(), before);
+    QCOMPARE(attemptCount(kWritten), before);
     QVERIFY(MainForm->isVisible());
     QVERIFY(Form_bs->isHidden());
 }
@@ -584,7 +559,7 @@ void tst_launchers::resume()
 
     // A sheet handed in earlier in the run leaves its scores behind.
     Form_bs->Label_TotalScore->setText(QStringLiteral("88"));
-    const Paper paper = writtenPaper(2);
+    const Paper paper = paperOfType(kWritten, 2);
     Form_bs->StartPaper(paper.code, kind);
     const int attempt = gExamID;
     QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer='C' where Exam_ID=%1 and "
@@ -600,7 +575,7 @@ void tst_launchers::resume()
     }
     gExamID = 0;
     gExamCode.clear();
-    const int before = writtenAttempts();
+    const int before = attemptCount(kWritten);
     selectModule(MainForm->mimg_History);
     m_messages->clear();
 
@@ -657,7 +632,7 @@ void tst_launchers::resume()
     QCOMPARE(seen.letter, 2);
     QCOMPARE(seen.blank, QStringLiteral("line"));
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("你还没有交卷，确定要退出笔试并返回主界面吗？")});
-    QCOMPARE(writtenAttempts(), before); // the same attempt goes on
+    QCOMPARE(attemptCount(kWritten), before); // the same attempt goes on
     QCOMPARE(dbValue(QStringLiteral("select Minute_Left from tbl_ExamMain where Exam_ID=%1").arg(attempt)).toInt(),
              gMinuteLeft);
     QCOMPARE(dbValue(QStringLiteral("select Second_Left from tbl_ExamMain where Exam_ID=%1").arg(attempt)).toInt(),
@@ -673,7 +648,7 @@ void tst_launchers::resumeRefusedAfterHandIn()
                                           "values('%1','01','01',0);"
                                           "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_HandOFF) "
                                           "values('%2','01','01',1);")
-                               .arg(writtenPaper(1).code, writtenPaper(2).code)));
+                               .arg(paperOfType(kWritten, 1).code, paperOfType(kWritten, 2).code)));
     selectModule(MainForm->mimg_History);
     m_messages->clear();
 
@@ -698,7 +673,7 @@ static void clickThroughWindow(QWidget *widget, QPoint at)
 // and the sheet answers clicks while it is open.
 void tst_launchers::resumedSheetLeavesCommentaryUsable()
 {
-    Form_bs->StartPaper(writtenPaper(1).code, QStringLiteral("01"));
+    Form_bs->StartPaper(paperOfType(kWritten, 1).code, QStringLiteral("01"));
     selectModule(MainForm->mimg_History);
     m_messages->clear();
 
@@ -746,11 +721,6 @@ void tst_launchers::resumedSheetLeavesCommentaryUsable()
     QVERIFY(Form_bsAnaly->isHidden());
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_launchers test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_launchers)
 
 #include "tst_launchers.moc"

@@ -10,6 +10,7 @@
 #include "shell/paper_choice.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #ifdef ORAVIK_OPEXAM
 #include "operation/Pas_Form_Video.h"
 #include "operation/opexam_forms.h"
@@ -145,11 +146,6 @@ void tst_program_start::endFreesInTheReverseOrder()
     QVERIFY(!DM_Exam && !MainForm && !anyHiddenForm());
 }
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_program_start test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_program_start)
 
 #include "tst_program_start.moc"
