@@ -5,6 +5,7 @@
 #include "platform/core/error.h"
 #include "shell/creation_steps.h"
 #include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 
 #include <QApplication>
 #include <QTest>
@@ -149,11 +150,6 @@ void tst_creation_steps::withoutMainWindowAllRunAtStart()
     QCOMPARE(events, (QStringList{"+a", "+b", "+c", "+d"}));
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    tst_creation_steps test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_creation_steps)
 
 #include "tst_creation_steps.moc"
