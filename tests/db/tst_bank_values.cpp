@@ -8,6 +8,7 @@
 #include "platform/doc/dbrichview.h"
 #include "platform/zip/zip_extract.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -290,11 +291,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    platform::Application app(argc, argv);
-    tst_bank_values test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORAVIK_TEST_MAIN(tst_bank_values)
 
 #include "tst_bank_values.moc"
