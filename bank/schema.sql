@@ -1,7 +1,8 @@
 -- The question bank's tables, in the column order the programs rely on
 -- (tbl_ExamInfo starts with Exam_ID; tbl_ExamMain with Exam_ID, Exam_Code).
--- Text compares ignoring ASCII case, as the original engine did; Yes/No columns
--- cannot hold Null: storing Null stores No.
+-- Text compares ignoring ASCII case, so that a paper code or file name matches
+-- however its letters were typed ("bs01" finds "BS01"); Yes/No columns cannot
+-- hold Null: storing Null stores No.
 
 CREATE TABLE tbl_ExamInfo (
   Exam_ID             TEXT(10) COLLATE NOCASE PRIMARY KEY NOT NULL,
