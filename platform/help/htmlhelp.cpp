@@ -99,8 +99,11 @@ quintptr HtmlHelp(QWidget *caller, const QString &windowsFile, unsigned command,
         // the description empty.
         HH_LAST_ERROR why{int(sizeof(HH_LAST_ERROR)), 0, nullptr};
         control().entry(caller, nullptr, HH_GET_LAST_ERROR, reinterpret_cast<uintptr_t>(&why));
+        const QString reason = why.description ? QString::fromUtf8(why.description) : QString();
+        if (why.hr == HH_CONTROL_FAILED)
+            raiseFileError(QStringLiteral("无法打开帮助文件%1：帮助控件无法读取帮助文件。"), windowsFile, reason);
         raiseFileError(QStringLiteral("无法打开帮助文件%1：文件已损坏，或者不是帮助文件。"), windowsFile,
-                       why.description ? QString::fromUtf8(why.description) : QString());
+                       reason);
     }
     return result;
 }

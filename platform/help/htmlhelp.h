@@ -13,8 +13,12 @@ namespace platform {
 
 enum { HH_DISPLAY_TOPIC = 0, HH_GET_LAST_ERROR = 0x14, HH_INITIALIZE = 0x1C };
 
+constexpr int HH_CONTROL_FAILED = int(0x8000FFFF); // E_UNEXPECTED
+
 // What HH_GET_LAST_ERROR fills: why the last HH_DISPLAY_TOPIC showed nothing
-// (description in UTF-8, null when the control has nothing to say).
+// (description in UTF-8, null when the control has nothing to say). hr is
+// HH_CONTROL_FAILED when the control itself could not read the file, so that
+// the file is not blamed for it.
 struct HH_LAST_ERROR {
     int cbStruct;
     int hr;

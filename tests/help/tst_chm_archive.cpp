@@ -303,6 +303,7 @@ void TestChmArchive::failingReader()
     QVERIFY(!archive.open(kHelpFile));
     QVERIFY(clock.elapsed() < 3000);
     QCOMPARE(archive.errorString(), reason);
+    QVERIFY(!archive.readerUnavailable()); // a reader that started and failed is the file's doing
     QVERIFY(!ReaderProcess::shared().running());
 
     ReaderProcess::setProgram(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader"));

@@ -97,10 +97,11 @@ QString entryPath(const QString &path)
     return p;
 }
 
-bool ChmArchive::refuse(const QString &reason)
+bool ChmArchive::refuse(const QString &reason, bool readerUnavailable)
 {
     close();
     m_error = reason;
+    m_readerUnavailable = readerUnavailable;
     return false;
 }
 
@@ -109,7 +110,8 @@ bool ChmArchive::open(const QString &file)
     close();
     const ReaderReply listing = m_reader.request(reader::kOpen, QFile::encodeName(file));
     if (listing.kind != ReaderReply::Ok)
-        return refuse(listing.kind == ReaderReply::Missing ? QStringLiteral("文件头不是帮助文件的格式。") : listing.reason);
+        return refuse(listing.kind == ReaderReply::Missing ? QStringLiteral("文件头不是帮助文件的格式。") : listing.reason,
+                      listing.kind == ReaderReply::Unavailable);
     for (const QByteArray &name : listing.data.split('\0'))
         if (!name.isEmpty()) {
             m_entries.append(QString::fromUtf8(name));
@@ -153,6 +155,7 @@ void ChmArchive::close()
     m_open = false;
     m_fileName.clear();
     m_error.clear();
+    m_readerUnavailable = false;
     m_entries.clear();
     m_lookup.clear();
     m_system = SystemInfo();
@@ -165,8 +168,9 @@ bool ChmArchive::readWhole(const QString &path, QByteArray *data)
     if (!contains(path))
         return true;
     const ReaderReply reply = m_reader.request(reader::kRead, entryPath(path).toUtf8());
-    if (reply.kind == ReaderReply::Refused || reply.kind == ReaderReply::Failed)
-        return refuse(reply.reason);
+    if (reply.kind == ReaderReply::Refused || reply.kind == ReaderReply::Failed
+        || reply.kind == ReaderReply::Unavailable)
+        return refuse(reply.reason, reply.kind == ReaderReply::Unavailable);
     *data = reply.data;
     return true;
 }
@@ -180,11 +184,11 @@ QByteArray ChmArchive::read(const QString &path)
     const ReaderReply reply = m_reader.request(reader::kRead, entryPath(path).toUtf8());
     if (reply.kind == ReaderReply::Refused)
         m_error = reply.reason;
-    if (reply.kind == ReaderReply::Failed) {
-        // The reader crashed or hung on this file: nothing more is asked of it
-        // until the file is opened again.
+    if (reply.kind == ReaderReply::Failed || reply.kind == ReaderReply::Unavailable) {
+        // The reader crashed or hung on this file, or none could be started:
+        // nothing more is asked of it until the file is opened again.
         const QString file = m_fileName;
-        refuse(reply.reason);
+        refuse(reply.reason, reply.kind == ReaderReply::Unavailable);
         m_fileName = file;
     }
     return reply.kind == ReaderReply::Ok ? reply.data : QByteArray();

@@ -48,6 +48,9 @@ public:
     bool isOpen() const { return m_open; }
     QString fileName() const { return m_fileName; }
     QString errorString() const { return m_error; }
+    // The last failure was the reader's not starting, not the file: the file
+    // itself may be sound.
+    bool readerUnavailable() const { return m_readerUnavailable; }
 
     // path with or without the leading "/", letter case aside as the file's own
     // lookup does; false when the file has no such entry.
@@ -68,13 +71,14 @@ public:
     static SystemInfo parseSystem(const QByteArray &system);
 
 private:
-    bool refuse(const QString &reason);
+    bool refuse(const QString &reason, bool readerUnavailable = false);
     bool readWhole(const QString &path, QByteArray *data);
 
     ReaderProcess &m_reader = ReaderProcess::shared();
     bool m_open = false;
     QString m_fileName;
     QString m_error;
+    bool m_readerUnavailable = false;
     QStringList m_entries;
     QSet<QString> m_lookup; // lower case
     SystemInfo m_system;

@@ -33,6 +33,8 @@ public:
     // false when the file cannot be opened or has no such page (errorString()).
     bool showTopic(const QString &file, const QString &topic);
     QString errorString() const { return m_error; }
+    // The last failure was this control's: its reader could not be started.
+    bool readerUnavailable() const { return m_archive.readerUnavailable(); }
 
     // The entries as items of the tree, nested as they are.
     static void fillContents(QTreeWidget *tree, QTreeWidgetItem *parent, const QList<ContentsEntry> &entries);

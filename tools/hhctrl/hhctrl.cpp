@@ -17,6 +17,12 @@ constexpr unsigned kDisplayTopic = 0x0000;
 constexpr unsigned kInitialize = 0x001C;
 constexpr unsigned kGetLastError = 0x0014;
 
+// The failure's code in HH_GET_LAST_ERROR: the file could not be shown, or the
+// control itself could not read it (its reader would not start), whatever the
+// file holds.
+constexpr int kFileFailed = int(0x80004005);    // E_FAIL
+constexpr int kControlFailed = int(0x8000FFFF); // E_UNEXPECTED
+
 // Filled by HH_GET_LAST_ERROR; the description (UTF-8) lasts until the next call.
 struct LastError {
     int cbStruct;
@@ -25,6 +31,7 @@ struct LastError {
 };
 
 QByteArray lastError;
+int lastErrorCode = 0;
 
 quint32 initializations = 0;
 QPointer<hhctrl::HelpWindow> window;
@@ -45,7 +52,7 @@ extern "C" __attribute__((visibility("default"))) uintptr_t HtmlHelpA(void *hwnd
         auto *error = reinterpret_cast<LastError *>(dwData);
         if (!error || error->cbStruct < int(sizeof(LastError)))
             return 0;
-        error->hr = lastError.isEmpty() ? 0 : int(0x80004005); // E_FAIL
+        error->hr = lastError.isEmpty() ? 0 : lastErrorCode;
         error->description = lastError.isEmpty() ? nullptr : lastError.constData();
         return 1;
     }
@@ -67,6 +74,7 @@ extern "C" __attribute__((visibility("default"))) uintptr_t HtmlHelpA(void *hwnd
         window = new hhctrl::HelpWindow;
     if (!window->showTopic(file, topic)) {
         lastError = window->errorString().toUtf8();
+        lastErrorCode = window->readerUnavailable() ? kControlFailed : kFileFailed;
         return 0;
     }
     window->show();

@@ -226,8 +226,11 @@ ReaderReply ReaderProcess::request(char operation, const QByteArray &payload)
     }
     if (m_pid <= 0) {
         QString reason;
-        if (!start(&reason))
-            return fail(reason);
+        if (!start(&reason)) {
+            ReaderReply reply = fail(reason);
+            reply.kind = ReaderReply::Unavailable;
+            return reply;
+        }
     }
     QElapsedTimer clock;
     clock.start();

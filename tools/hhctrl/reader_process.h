@@ -13,8 +13,10 @@
 namespace hhctrl {
 
 struct ReaderReply {
-    enum Kind { Ok, Missing, Refused, Failed };
-    Kind kind = Failed; // Refused: the reader declined the file or entry; Failed: the reader itself failed
+    enum Kind { Ok, Missing, Refused, Failed, Unavailable };
+    // Refused: the reader declined the file or entry; Failed: the reader failed on
+    // it; Unavailable: no reader could be started, so nothing of the file was read.
+    Kind kind = Failed;
     QByteArray data;
     QString reason; // Refused and Failed: one Chinese sentence
 };
