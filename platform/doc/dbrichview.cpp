@@ -7,6 +7,7 @@
 #include "platform/core/error.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/doc/layout_limits.h"
 #include "platform/doc/picture_cache.h"
 #include "platform/doc/rtfreader.h"
 #include "platform/doc/rvstyle.h"
@@ -147,6 +148,14 @@ const QString &DBRichView::pendingContent()
 
 void DBRichView::loadContent(const QString &content)
 {
+    // A document the layout would never finish is refused like one too large
+    // to read, before anything changes. RTF needs no such check: its reader
+    // makes no tables and bounds every size it takes.
+    if (isNativeDocument(content)) {
+        const QString refusal = layoutRefusal(content);
+        if (!refusal.isEmpty())
+            platform::raise(QStringLiteral("题库中的文档无法显示：") + refusal);
+    }
     m_content = content;
     m_peeked.reset();
     m_loadPending = false;

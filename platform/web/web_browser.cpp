@@ -3,6 +3,7 @@
 #include "platform/web/web_browser.h"
 
 #include "platform/core/paths.h"
+#include "platform/doc/layout_limits.h"
 #include "platform/doc/rvstyle.h"
 
 #include <QScrollBar>
@@ -24,7 +25,14 @@ void WebBrowser::navigate(const QString &windowsPath)
     m_error = false;
     m_page = windowsPath.isEmpty() ? HelpPage() : HelpPage::load(nativePath(windowsPath));
     if (windowsPath.isEmpty() || m_page.failed()) {
-        showErrorPage();
+        showErrorPage(m_page.reason());
+        return;
+    }
+    // A page the layout would never finish is not shown: the program would freeze.
+    const QString refusal = layoutRefusal(
+        m_page.html(), [this](int type, const QUrl &name) { return m_page.resource(type, name); }, m_page.baseUrl());
+    if (!refusal.isEmpty()) {
+        showErrorPage(refusal);
         return;
     }
     // Relative references of a plain page are files beside it.
@@ -34,7 +42,7 @@ void WebBrowser::navigate(const QString &windowsPath)
     verticalScrollBar()->setValue(0);
 }
 
-void WebBrowser::showErrorPage()
+void WebBrowser::showErrorPage(const QString &reason)
 {
     m_error = true;
     document()->setBaseUrl(QUrl());
@@ -46,10 +54,10 @@ void WebBrowser::showErrorPage()
                 "<li>检查文件名和路径是否正确。</li>"
                 "<li>确认该文件未被删除或移动。</li></ul>"
                 "</body></html>")
-                .arg(m_page.reason().isEmpty()
+                .arg(reason.isEmpty()
                          ? QStringLiteral("<p>您要查看的网页不可用。找不到文件：</p><p><b>%1</b></p>").arg(m_path.toHtmlEscaped())
                          : QStringLiteral("<p>您要查看的网页无法显示：</p><p><b>%1</b></p><p>%2</p>")
-                               .arg(m_path.toHtmlEscaped(), m_page.reason().toHtmlEscaped())));
+                               .arg(m_path.toHtmlEscaped(), reason.toHtmlEscaped())));
     songFaces(document());
 }
 

@@ -1,7 +1,7 @@
 // The browser control of the main windows: shows the help pages, web archives
 // (.mht) with their pictures or plain pages (.htm). A page that cannot be read
-// or is refused (help_page.h) shows the browser's own "cannot display" page;
-// navigate() never raises. The page's references load only what HelpPage
+// or is refused (help_page.h, or its layout: layout_limits.h) shows the
+// browser's own "cannot display" page; navigate() never raises. The page's references load only what HelpPage
 // allows: its own parts, never another file.
 #pragma once
 
@@ -24,7 +24,8 @@ public:
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
-    void showErrorPage();
+    // reason: why a page that was found is not shown; empty for a missing file.
+    void showErrorPage(const QString &reason);
     void onAnchorClicked(const QUrl &link);
 
     QString m_path;

@@ -1,6 +1,6 @@
 // The delivered help pages: each of the four web archives the main windows
-// open is readable, has its page, and every picture the page shows is in the
-// archive and decodes.
+// open is readable, has its page, every picture the page shows is in the
+// archive and decodes, and the browser shows it.
 #include "platform/core/guard.h"
 #include "platform/web/mhtml.h"
 #include "platform/web/web_browser.h"
@@ -49,6 +49,12 @@ private slots:
         QCOMPARE(shown, pictures);
         // Pictures are named both ways, by location and by content ID.
         QCOMPARE(doc.resources.size(), 2 * pictures);
+
+        // The browser lays it out: it is well within what a page may ask of the layout.
+        platform::WebBrowser browser;
+        browser.navigate(f.fileName());
+        QVERIFY(!browser.showingErrorPage());
+        QVERIFY(browser.toPlainText().contains(phrase));
     }
 
     void browserShowsTheManual()

@@ -1,8 +1,9 @@
 // The help browser control: a web archive with its pictures, a plain page,
-// Windows-form paths, and the "cannot display" page for anything unreadable,
-// which never raises.
+// Windows-form paths, and the "cannot display" page for anything unreadable or
+// that the layout would never finish, which never raises.
 #include "platform/core/guard.h"
 #include "platform/web/web_browser.h"
+#include "tests/support/layout_bombs.h"
 #include "tests/support/test_main.h"
 
 #include <QDir>
@@ -285,6 +286,40 @@ private slots:
         QCOMPARE(familiesOf(QStringLiteral("heading")).value(0), QStringLiteral("Noto Serif CJK SC"));
         QCOMPARE(familiesOf(QStringLiteral("heading")).value(1), QStringLiteral("宋体"));
         QCOMPARE(familiesOf(QStringLiteral("body text")).value(0), QStringLiteral("宋体"));
+    }
+    // A page whose layout would freeze the program shows the "cannot display"
+    // page with the reason, at once; a style sheet beside a plain page counts
+    // as the browser would apply it. The browser shows the next page as ever.
+    void pageTheLayoutWouldNotFinishIsRefused_data()
+    {
+        testing_support::addLayoutBombRows();
+        QTest::newRow("huge padding from the page's style sheet")
+            << QByteArray("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"></head>"
+                          "<body><table><tr><td>x</td></tr></table>")
+            << QStringLiteral("单元格内边距为 1000000000 像素");
+    }
+    void pageTheLayoutWouldNotFinishIsRefused()
+    {
+        QFETCH(QByteArray, html);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("page.htm")), html);
+        writeFile(dir.filePath(QStringLiteral("style.css")), "td { padding: 1000000000px }");
+        WebBrowser browser;
+        browser.resize(590, 400);
+        browser.show();
+        QElapsedTimer clock;
+        clock.start();
+        browser.navigate(dir.filePath(QStringLiteral("page.htm")));
+        QCoreApplication::processEvents(); // painted
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(browser.showingErrorPage());
+        QVERIFY(browser.toPlainText().contains(kCannotDisplay));
+        QVERIFY2(browser.toPlainText().contains(reason), qPrintable(browser.toPlainText()));
+
+        browser.navigate(kFixtures + QStringLiteral("page.mht"));
+        QVERIFY(!browser.showingErrorPage());
+        QVERIFY(browser.toPlainText().contains(QStringLiteral("Hello 你好")));
     }
 };
 

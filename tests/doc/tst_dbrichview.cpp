@@ -11,11 +11,14 @@
 #include "platform/doc/render.h"
 #include "platform/doc/rtfreader.h"
 #include "platform/doc/rvstyle.h"
+#include "tests/support/layout_bombs.h"
 #include "tests/support/pictures.h"
+#include "tests/support/raised.h"
 #include "tests/support/test_main.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -168,6 +171,9 @@ private slots:
     void renderAgainFollowsChanges();
     void keptPictureKeepsTheLimits_data();
     void keptPictureKeepsTheLimits();
+    void documentTheLayoutWouldNotFinishIsRefused_data();
+    void documentTheLayoutWouldNotFinishIsRefused();
+    void deliveredDocumentsAreLaidOut();
 
 private:
     std::unique_ptr<Bank> m_bank;
@@ -798,6 +804,66 @@ void TestDBRichView::keptPictureKeepsTheLimits()
     const QImage afresh = platform::RtfReader::decodePicture(jpeg, limits);
     QCOMPARE(kept.isNull(), afresh.isNull());
     QCOMPARE(kept, afresh);
+}
+
+void TestDBRichView::documentTheLayoutWouldNotFinishIsRefused_data() { testing_support::addLayoutBombRows(); }
+
+// A bank document whose layout would freeze the program is refused with a box
+// that says why, at once, as the question's picture is made; the next question
+// shows as ever.
+void TestDBRichView::documentTheLayoutWouldNotFinishIsRefused()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, reason);
+    m_bank->choice.close();
+    sqlite3 *handle = nullptr;
+    QCOMPARE(sqlite3_open(m_bank->file.toUtf8().constData(), &handle), SQLITE_OK);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(handle, "update tbl_Choice set Rec_Title=? where Rec_QNo=1", -1, &update, nullptr);
+    sqlite3_bind_text(update, 1, html.constData(), int(html.size()), SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(update), SQLITE_DONE);
+    sqlite3_finalize(update);
+    sqlite3_close(handle);
+    m_bank->choice.open();
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString error = testing_support::raised([this] { renderRichView(m_view.get(), m_image.get()); });
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(error.startsWith(QStringLiteral("题库中的文档无法显示：")) && error.contains(reason), qPrintable(error));
+
+    m_bank->choice.next();
+    QVERIFY(renderRichView(m_view.get(), m_image.get()) > 10);
+    QVERIFY(m_view->document()->toPlainText().startsWith(QStringLiteral("中文 picture:")));
+}
+
+// Every rich-text document of the delivered bank is laid out, none refused.
+void TestDBRichView::deliveredDocumentsAreLaidOut()
+{
+    sqlite3 *handle = nullptr;
+    QCOMPARE(sqlite3_open_v2(ORAVIK_BIN_DIR "/Question.mdb", &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *documents = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(handle,
+                                "select Rec_Title from tbl_Choice union all select Answer_A from tbl_Choice"
+                                " union all select Answer_B from tbl_Choice union all select Answer_C from tbl_Choice"
+                                " union all select Answer_D from tbl_Choice union all select Rec_Analy from tbl_Choice"
+                                " union all select Rec_Title from tbl_Blank union all select Rec_Analy from tbl_Blank"
+                                " union all select Rec_Title from tbl_Operation union all select Rec_Analy from tbl_Operation",
+                                -1, &documents, nullptr),
+             SQLITE_OK);
+    m_view->setDataSource(nullptr);
+    int rich = 0;
+    while (sqlite3_step(documents) == SQLITE_ROW) {
+        const QString content = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(documents, 0)));
+        if (!content.trimmed().startsWith(QLatin1Char('<')))
+            continue;
+        ++rich;
+        const QString error = testing_support::raised([&] { m_view->loadContent(content); });
+        QVERIFY2(error.isEmpty(), qPrintable(error + QLatin1Char('\n') + content));
+    }
+    sqlite3_finalize(documents);
+    sqlite3_close(handle);
+    QVERIFY(rich > 100);
 }
 
 ORAVIK_TEST_MAIN(TestDBRichView)

@@ -2,7 +2,8 @@
 // what a missing or unfit library reports, loading and initialising once at the
 // first request, the default topic and a named topic shown, a missing help file;
 // hostile help files (made by the test) refused with their reason, contents
-// nested beyond reason shown within bounds, pages that point at local files.
+// nested beyond reason shown within bounds, pages that point at local files,
+// pages the layout would never finish.
 #include "chm_fixture.h"
 #include "tools/hhctrl/chm_archive.h"
 
@@ -10,6 +11,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
 #include "platform/help/htmlhelp.h"
+#include "tests/support/layout_bombs.h"
 #include "tests/support/test_main.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace platform;
 
@@ -56,11 +59,14 @@ private slots:
     void libraryWithoutEntryRaisesAndIsLetGo();
     void firstRequestLoadsAndInitialisesOnce();
     void namedTopicAndContents();
+    void everyDeliveredPageIsShown();
     void missingHelpFileRaises();
     void hostileFileRaisesWithReasonAndHelpGoesOn();
     void deepContentsShownWithinBounds();
     void pageLoadsNothingOutsideTheFile_data();
     void pageLoadsNothingOutsideTheFile();
+    void pageTheLayoutWouldNotFinishShowsWhy_data();
+    void pageTheLayoutWouldNotFinishShowsWhy();
 
 private:
     QTemporaryDir m_dir;
@@ -156,6 +162,26 @@ void TestHtmlHelp::namedTopicAndContents()
     QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_COMPARE(page->source().path(), QStringLiteral("/vc6.htm"));
     QVERIFY(page->toPlainText().contains(QStringLiteral("没有安装Visual C++！")));
+}
+
+// Each page of the delivered help file is laid out, none refused.
+void TestHtmlHelp::everyDeliveredPageIsShown()
+{
+    QVERIFY(HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0) != 0);
+    QWidget *window = helpWindow();
+    auto *page = window->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
+    auto *contents = window->findChild<QTreeWidget *>(QStringLiteral("helpContents"));
+    int pages = 0;
+    for (QTreeWidgetItemIterator it(contents); *it; ++it) {
+        const QString local = (*it)->data(0, Qt::UserRole).toString();
+        if (local.isEmpty())
+            continue;
+        page->setSource(QUrl(local));
+        QVERIFY2(!page->toPlainText().startsWith(QStringLiteral("无法显示页面")), qPrintable(page->toPlainText()));
+        QVERIFY2(page->toPlainText().size() > 40, qPrintable(local));
+        ++pages;
+    }
+    QCOMPARE(pages, 6);
 }
 
 void TestHtmlHelp::missingHelpFileRaises()
@@ -262,6 +288,34 @@ void TestHtmlHelp::pageLoadsNothingOutsideTheFile()
     QTest::keyClick(page, Qt::Key_Return);
     QCOMPARE(page->source().path(), QStringLiteral("/index.htm"));
     QVERIFY(page->toPlainText().contains(QStringLiteral("page")));
+}
+
+void TestHtmlHelp::pageTheLayoutWouldNotFinishShowsWhy_data() { testing_support::addLayoutBombRows(); }
+
+// A page whose layout would freeze the program shows only why, at once, and
+// the window goes on to the file's other pages.
+void TestHtmlHelp::pageTheLayoutWouldNotFinishShowsWhy()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, reason);
+    // A file of its own per row: the window keeps a file it has open.
+    const QString file = write(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".chm"),
+                               chm_fixture::build({{"/#SYSTEM", chm_fixture::system("", "index.htm", "Bomb")},
+                                                   {"/index.htm", html},
+                                                   {"/other.htm", "<p>other page"}}));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
+    QWidget *window = helpWindow();
+    QTRY_VERIFY(window->isVisible());
+    QCoreApplication::processEvents(); // painted
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    auto *page = window->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
+    QVERIFY2(page->toPlainText().startsWith(QStringLiteral("无法显示页面“/index.htm”：")) && page->toPlainText().contains(reason),
+             qPrintable(page->toPlainText()));
+
+    QVERIFY(HtmlHelp(nullptr, file + QStringLiteral("::/other.htm"), HH_DISPLAY_TOPIC, 0) != 0);
+    QCOMPARE(page->toPlainText(), QStringLiteral("other page"));
 }
 
 ORAVIK_TEST_MAIN(TestHtmlHelp)

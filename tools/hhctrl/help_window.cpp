@@ -1,6 +1,8 @@
 // The help control's window.
 #include "help_window.h"
 
+#include "platform/doc/layout_limits.h"
+
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,7 +57,17 @@ QVariant ChmBrowser::loadResource(int type, const QUrl &name)
             path = path.mid(inner + 2);
         data = m_archive.read(path);
     }
-    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
+    if (type == QTextDocument::HtmlResource) {
+        // A page the layout would never finish shows why instead: the program
+        // that asked for help would freeze with it.
+        const QString page = decodeText(data);
+        const QString refusal = platform::layoutRefusal(
+            page, [this](int kind, const QUrl &reference) { return loadResource(kind, reference); }, name);
+        if (refusal.isEmpty())
+            return page;
+        return QStringLiteral("<p>无法显示页面“%1”：%2</p>").arg(name.path().toHtmlEscaped(), refusal.toHtmlEscaped());
+    }
+    if (type == QTextDocument::StyleSheetResource)
         return decodeText(data);
     if (type == QTextDocument::ImageResource)
         return QImage::fromData(data);

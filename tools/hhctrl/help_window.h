@@ -14,6 +14,7 @@ namespace hhctrl {
 
 // Shows pages of the help file only: whatever a page points at, nothing outside
 // the file's own entries is loaded (web links still go to the desktop's browser).
+// A page refused before layout (platform/doc/layout_limits.h) shows only why.
 class ChmBrowser : public QTextBrowser {
     Q_OBJECT
 public:
