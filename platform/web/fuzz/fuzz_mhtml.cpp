@@ -1,10 +1,12 @@
 // libFuzzer entry for the help pages: any bytes, taken as a page file, must give
-// a page (or a refusal) and its layout without a crash, a hang or unbounded
-// memory, and the page's references must load nothing but its own parts. A
-// plain page's folder holds a picture, a link to /dev/zero and a pipe: a
-// reference that reached either of the last two would hang the run.
+// a page (or a refusal) and, when the layout check lets it through, its layout
+// without a crash, a hang or unbounded memory, and the page's references must
+// load nothing but its own parts. A plain page's folder holds a picture, a link
+// to /dev/zero and a pipe: a reference that reached either of the last two
+// would hang the run.
 
 #include "platform/core/modules.h"
+#include "platform/doc/layout_limits.h"
 #include "platform/web/help_page.h"
 #include "platform/web/mime_parts.h"
 
@@ -70,9 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     platform::HelpPage page = platform::HelpPage::fromData(bytes, scratchFolder);
     if (page.failed())
         return 0;
-    {
+    // Laid out only when the check lets the browser lay it out.
+    const QUrl base = QUrl::fromLocalFile(scratchFolder + QStringLiteral("/page.htm"));
+    const QString refusal = platform::layoutRefusal(
+        page.html(), [&page](int type, const QUrl &name) { return page.resource(type, name); }, base);
+    if (refusal.isEmpty()) {
         PageDocument doc(page);
-        doc.setBaseUrl(QUrl::fromLocalFile(scratchFolder + QStringLiteral("/page.htm")));
+        doc.setBaseUrl(base);
         doc.setHtml(page.html());
         doc.setTextWidth(590);
         (void)doc.size();
