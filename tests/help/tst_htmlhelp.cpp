@@ -1,6 +1,7 @@
 // The help control loader with the built control and opexam's built help file:
 // what a missing or unfit library reports, loading and initialising once at the
-// first request, the default topic and a named topic shown, a missing help file;
+// first request, the window centred on the screen, the default topic and a
+// named topic shown, a missing help file;
 // hostile help files (made by the test) refused with their reason, contents
 // nested beyond reason shown within bounds, pages that point at local files,
 // pages the layout would never finish.
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -122,6 +124,13 @@ void TestHtmlHelp::firstRequestLoadsAndInitialisesOnce()
     QVERIFY(window);
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("上机考试模拟系统 帮助"));
+    // The window places itself, centred in the screen's available area, rather
+    // than where the window manager would put it.
+    const QRect area = window->screen()->availableGeometry();
+    QCOMPARE(window->size(), QSize(780, 560));
+    QVERIFY2((window->frameGeometry().center() - area.center()).manhattanLength() <= 2
+                 && area.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
     auto *page = window->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
     QVERIFY(page);
     QCOMPARE(page->source().path(), QStringLiteral("/index.htm"));

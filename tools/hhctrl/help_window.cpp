@@ -2,6 +2,7 @@
 #include "help_window.h"
 
 #include "platform/doc/layout_limits.h"
+#include "platform/window/form_geometry.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -93,7 +94,10 @@ HelpWindow::HelpWindow()
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
-    resize(780, 560);
+    // Centred in the screen's available area, frame and all: left to the window
+    // manager, it could hang below the screen's bottom edge.
+    platform::setFormDesign(this, {QSize(780, 560), platform::FormDesign::Size::Client,
+                                   platform::FormDesign::Place::Centred, QPoint()});
 }
 
 bool HelpWindow::showTopic(const QString &file, const QString &topic)
