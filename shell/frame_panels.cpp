@@ -32,8 +32,12 @@ QWidget *TPanelFrame::addPanel(const QString &name, int height, const QColor &co
     panel->setPalette(palette);
     panel->resize(width(), height);
 
-    label = new QLabel(caption, panel);
+    label = new QLabel(panel);
     label->setObjectName(labelName);
+    // The question's number comes from the bank: shown as written, never read
+    // as HTML (nested tables in it would freeze the layout).
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     label->setAutoFillBackground(true);
     QPalette labelPalette = label->palette();

@@ -317,6 +317,8 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     setBackground(pnl_Title, Qt::white);
     lbl_Title = new TitleLabel(pnl_Title);
     lbl_Title->setObjectName(QStringLiteral("lbl_Title"));
+    // The paper's name comes from the bank: never read as HTML.
+    lbl_Title->setTextFormat(Qt::PlainText);
     lbl_Title->setFont(songti(20, true));
     lbl_Title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label11 = new QLabel(QStringLiteral("（考试时间90分钟，满分100分）"), pnl_Title);

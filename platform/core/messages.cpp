@@ -15,6 +15,9 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(caption);
+        // Messages name files and bank values as they are: never read as HTML,
+        // which could also freeze the box's layout.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         switch (icon) {
         case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;

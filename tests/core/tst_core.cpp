@@ -15,7 +15,9 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -214,6 +216,32 @@ private slots:
         });
         QCOMPARE(messageBox(QStringLiteral("测试"), buttons, MsgIcon::Question), result);
         QCOMPARE(seen, texts);
+    }
+
+    // A message names files and bank values as they are: one that reads as HTML
+    // (tables nested 24 deep, which Qt's layout would never finish) shows as
+    // written, at once.
+    void boxShowsItsTextAsWritten()
+    {
+        const QString text = QStringLiteral("无法打开文件“z:\\tmp\\") + QStringLiteral("<table><tr><td>").repeated(24)
+                             + QStringLiteral("x”。");
+        QString shown;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                poll.stop();
+                if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+                    shown = label->text();
+                box->accept();
+            }
+        });
+        poll.start();
+        QElapsedTimer clock;
+        clock.start();
+        messageBox(text, MsgButtons::Ok, MsgIcon::Error);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(shown, text);
     }
 
     // In a Wayland session with QT_QPA_PLATFORM unset and an X server answering

@@ -17,6 +17,7 @@
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
 #include "written/clock.h"
+#include "written/main_launchers.h"
 #include "written/pas_form_bs.h"
 #include "written/penexam_forms.h"
 
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -134,6 +136,7 @@ private slots:
     void titleShowsTheWholeName();
     void boldSongTextInBoldSongFace_data();
     void boldSongTextInBoldSongFace();
+    void bankTextShowsAsWritten();
 
 private:
     void startAndLoad(const QString &code, const QString &kind = QStringLiteral("01"));
@@ -983,6 +986,31 @@ void tst_form_bs::boldSongTextInBoldSongFace()
     const QFontInfo info(widget->font());
     QCOMPARE(info.family(), face);
     QCOMPARE(info.bold(), face.startsWith(QLatin1String("Noto")));
+}
+
+// A paper's name and a question's number are the bank's text as it is: text
+// that reads as HTML (tables nested 24 deep, which Qt's layout would never
+// finish) shows as written, at once. A number that is no number is refused when
+// the paper starts; a paper laid out again (resumed) over a changed bank shows it.
+void tst_form_bs::bankTextShowsAsWritten()
+{
+    const QString nested = QStringLiteral("<table><tr><td>").repeated(24) + QStringLiteral("x");
+    QVERIFY(m_folder->exec(QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('H01','%1','01');"
+                                          "insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) "
+                                          "values('H01',1,'q','A');")
+                               .arg(nested)));
+    QElapsedTimer clock;
+    clock.start();
+    StartWrittenAttempt(QStringLiteral("H01"), nested, QStringLiteral("01"));
+    QCoreApplication::processEvents(); // painted
+    QVERIFY(m_folder->exec(QStringLiteral("update tbl_Choice set Rec_QNo='%1' where Rec_ExamID='H01'").arg(nested)));
+    m_form->LoadPaper();
+    QCoreApplication::processEvents();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_form->lbl_Title->text(), QLatin1Char('\r') + nested);
+    QCOMPARE(gChoiceFrames[0]->lbl_test->text(), nested + QLatin1Char('.'));
+    QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamInfo where Exam_ID='H01';"
+                                          "delete from tbl_Choice where Rec_ExamID='H01'")));
 }
 
 ORAVIK_TEST_MAIN(tst_form_bs)
