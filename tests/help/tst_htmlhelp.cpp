@@ -65,6 +65,7 @@ private slots:
     void missingHelpFileRaises();
     void hostileFileRaisesWithReasonAndHelpGoesOn();
     void deepContentsShownWithinBounds();
+    void fileRewrittenMeanwhileIsReadAgain();
     void pageLoadsNothingOutsideTheFile_data();
     void pageLoadsNothingOutsideTheFile();
     void pageTheLayoutWouldNotFinishShowsWhy_data();
@@ -249,6 +250,21 @@ void TestHtmlHelp::deepContentsShownWithinBounds()
     }
     QCOMPARE(depth, hhctrl::kMaxContentsDepth);
     QTRY_VERIFY(window->isVisible());
+}
+
+// A help file rewritten while the program runs (a newer copy put in its place)
+// is read again: the page is the new file's, not one read by the old listing.
+void TestHtmlHelp::fileRewrittenMeanwhileIsReadAgain()
+{
+    const QString file = write(QStringLiteral("rewritten.chm"), chm_fixture::helpFile("<p>first edition"));
+    QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
+    auto *page = helpWindow()->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("first edition")));
+
+    // Longer, so that the new file's entries lie where the old listing has none.
+    write(QStringLiteral("rewritten.chm"), chm_fixture::helpFile("<p>second edition " + QByteArray(4096, 'x')));
+    QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
+    QVERIFY(page->toPlainText().contains(QStringLiteral("second edition")));
 }
 
 void TestHtmlHelp::pageLoadsNothingOutsideTheFile_data()

@@ -4,6 +4,7 @@
 #include "reader_protocol.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -105,9 +106,19 @@ bool ChmArchive::refuse(const QString &reason, bool readerUnavailable)
     return false;
 }
 
+bool ChmArchive::changedOnDisk() const
+{
+    const QFileInfo info(m_fileName);
+    return info.lastModified() != m_modified || info.size() != m_size;
+}
+
 bool ChmArchive::open(const QString &file)
 {
     close();
+    // Taken before the reader opens the file: a change made meanwhile shows later.
+    const QFileInfo info(file);
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
     const ReaderReply listing = m_reader.request(reader::kOpen, QFile::encodeName(file));
     if (listing.kind != ReaderReply::Ok)
         return refuse(listing.kind == ReaderReply::Missing ? QStringLiteral("文件头不是帮助文件的格式。") : listing.reason,
@@ -118,6 +129,8 @@ bool ChmArchive::open(const QString &file)
             m_lookup.insert(m_entries.last().toLower());
         }
     m_fileName = file;
+    m_modified = modified;
+    m_size = size;
     m_open = true;
 
     QByteArray system;
@@ -154,6 +167,8 @@ void ChmArchive::close()
 {
     m_open = false;
     m_fileName.clear();
+    m_modified = QDateTime();
+    m_size = -1;
     m_error.clear();
     m_readerUnavailable = false;
     m_entries.clear();

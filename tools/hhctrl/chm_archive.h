@@ -8,6 +8,7 @@
 #include "reader_process.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -47,6 +48,9 @@ public:
     // Open and its reader sound: a reader that failed on a later read closes it.
     bool isOpen() const { return m_open; }
     QString fileName() const { return m_fileName; }
+    // The file on disk is no longer the one opened (rewritten or replaced
+    // since): what was read of it, the listing above all, no longer holds.
+    bool changedOnDisk() const;
     QString errorString() const { return m_error; }
     // The last failure was the reader's not starting, not the file: the file
     // itself may be sound.
@@ -77,6 +81,8 @@ private:
     ReaderProcess &m_reader = ReaderProcess::shared();
     bool m_open = false;
     QString m_fileName;
+    QDateTime m_modified; // of the file when it was opened
+    qint64 m_size = -1;
     QString m_error;
     bool m_readerUnavailable = false;
     QStringList m_entries;

@@ -103,7 +103,7 @@ HelpWindow::HelpWindow()
 bool HelpWindow::showTopic(const QString &file, const QString &topic)
 {
     m_error.clear();
-    const bool opening = m_archive.fileName() != file || !m_archive.isOpen();
+    const bool opening = m_archive.fileName() != file || !m_archive.isOpen() || m_archive.changedOnDisk();
     if (opening) {
         if (!m_archive.open(file)) {
             // Nothing of the file shown before stays: its entries cannot be read now.
