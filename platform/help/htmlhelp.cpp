@@ -93,8 +93,13 @@ quintptr HtmlHelp(QWidget *caller, const QString &windowsFile, unsigned command,
         const qsizetype topic = bare.indexOf(QLatin1String("::"));
         if (topic >= 0)
             bare.truncate(topic);
-        if (!QFileInfo(bare).isFile())
+        // A name that is there but no file (a folder, a pipe, a link to a
+        // device) is not "missing": the student would look for a file in vain.
+        const QFileInfo info(bare);
+        if (!info.exists())
             raiseFileError(QStringLiteral("找不到帮助文件%1。"), windowsFile);
+        if (!info.isFile())
+            raiseFileError(QStringLiteral("无法打开帮助文件%1：这不是一个普通文件。"), windowsFile);
         // The control says why where it can; a control without the command leaves
         // the description empty.
         HH_LAST_ERROR why{int(sizeof(HH_LAST_ERROR)), 0, nullptr};

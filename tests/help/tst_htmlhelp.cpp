@@ -16,6 +16,7 @@
 #include "tests/support/test_main.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -24,6 +25,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -62,7 +65,8 @@ private slots:
     void firstRequestLoadsAndInitialisesOnce();
     void namedTopicAndContents();
     void everyDeliveredPageIsShown();
-    void missingHelpFileRaises();
+    void unreadableHelpFileRaises_data();
+    void unreadableHelpFileRaises();
     void hostileFileRaisesWithReasonAndHelpGoesOn();
     void deepContentsShownWithinBounds();
     void fileRewrittenMeanwhileIsReadAgain();
@@ -194,18 +198,48 @@ void TestHtmlHelp::everyDeliveredPageIsShown()
     QCOMPARE(pages, 6);
 }
 
-void TestHtmlHelp::missingHelpFileRaises()
+// What stands at the help file's name decides the box: nothing there is "not
+// found"; a name that is there but no file says so, not "not found", nor is it
+// opened (a pipe would wait, a device read without end); a file that is no
+// help file is damaged.
+void TestHtmlHelp::unreadableHelpFileRaises_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says"); // after the file's name
+    const QString notFile = QStringLiteral("”：这不是一个普通文件。");
+    QTest::newRow("missing") << "missing" << QStringLiteral("”。");
+    QTest::newRow("link leading nowhere") << "dangling" << QStringLiteral("”。");
+    QTest::newRow("link to /dev/zero") << "zero" << notFile;
+    QTest::newRow("folder") << "folder" << notFile;
+    QTest::newRow("pipe without a writer") << "pipe" << notFile;
+    QTest::newRow("not a help file") << "junk" << QStringLiteral("”：文件已损坏，或者不是帮助文件。");
+}
+
+void TestHtmlHelp::unreadableHelpFileRaises()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
     QTemporaryDir dir;
-    const QString missing = dir.path() + QStringLiteral("/Help.chm");
-    QCOMPARE(raisedBy([&] { HtmlHelp(nullptr, missing, HH_DISPLAY_TOPIC, 0); }),
-             QStringLiteral("找不到帮助文件“") + windowsPath(missing) + QStringLiteral("”。"));
-    // Neither does a file that is not a help file open.
-    QFile junk(missing);
-    QVERIFY(junk.open(QIODevice::WriteOnly));
-    junk.write("not a compiled help file");
-    junk.close();
-    QVERIFY(raisedBy([&] { HtmlHelp(nullptr, missing, HH_DISPLAY_TOPIC, 0); }).startsWith(QStringLiteral("无法打开")));
+    const QString file = dir.path() + QStringLiteral("/Help.chm");
+    if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(dir.path() + QStringLiteral("/gone.chm"), file));
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(file));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == QLatin1String("junk"))
+        chm_fixture::write(dir, QStringLiteral("Help.chm"), "not a compiled help file");
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString raised = raisedBy([&] { HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0); });
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    const QString start = kind == QLatin1String("missing") || kind == QLatin1String("dangling")
+                              ? QStringLiteral("找不到帮助文件“")
+                              : QStringLiteral("无法打开帮助文件“");
+    QVERIFY2(raised.startsWith(start + windowsPath(file) + says), qPrintable(raised));
     // The control stays bound.
     QVERIFY(htmlHelpLoaded());
 }
@@ -265,6 +299,12 @@ void TestHtmlHelp::fileRewrittenMeanwhileIsReadAgain()
     write(QStringLiteral("rewritten.chm"), chm_fixture::helpFile("<p>second edition " + QByteArray(4096, 'x')));
     QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
     QVERIFY(page->toPlainText().contains(QStringLiteral("second edition")));
+
+    // Damaged meanwhile: the box says so, and no emptied window is left open
+    // behind it.
+    write(QStringLiteral("rewritten.chm"), QByteArray(40000, '\x5a'));
+    QVERIFY(raisedBy([&] { HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0); }).contains(QStringLiteral("文件已损坏")));
+    QVERIFY(!helpWindow()->isVisible());
 }
 
 void TestHtmlHelp::pageLoadsNothingOutsideTheFile_data()

@@ -106,10 +106,12 @@ bool HelpWindow::showTopic(const QString &file, const QString &topic)
     const bool opening = m_archive.fileName() != file || !m_archive.isOpen() || m_archive.changedOnDisk();
     if (opening) {
         if (!m_archive.open(file)) {
-            // Nothing of the file shown before stays: its entries cannot be read now.
+            // Nothing of the file shown before stays: its entries cannot be read
+            // now. An emptied window is of no use either; the error box says why.
             m_error = m_archive.errorString();
             m_contents->clear();
             m_page->clear();
+            hide();
             return false;
         }
         m_page->clearHistory(); // the pages gone back to would be read from this file
