@@ -490,7 +490,9 @@ void makeDialogBack()
     p.setFont(uiFont(12, false));
     p.drawText(QRectF(130, 280, 112, 23), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("单击“确定”开始"));
     p.setPen(QColor(20, 60, 130));
-    p.drawRect(QRect(0, 0, 247, 308));
+    // The window is one pixel narrower than the picture (247 of 248): the
+    // right edge of the frame stands in its last visible column.
+    p.drawRect(QRect(0, 0, 246, 308));
     p.end();
     save(image, QStringLiteral("dlg_back.bmp"));
 }
