@@ -1,8 +1,8 @@
 // The browser control of the main windows: shows the help pages, web archives
 // (.mht) with their pictures or plain pages (.htm). A page that cannot be read
 // or is refused (help_page.h, or its layout: layout_limits.h) shows the
-// browser's own "cannot display" page; navigate() never raises. The page's references load only what HelpPage
-// allows: its own parts, never another file.
+// browser's own "cannot display" page; navigate() never raises. The page's
+// references load only what HelpPage allows: its own parts, never another file.
 #pragma once
 
 #include "platform/web/help_page.h"

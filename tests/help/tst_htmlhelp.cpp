@@ -1,7 +1,7 @@
 // The help control loader with the built control and opexam's built help file:
 // what a missing or unfit library reports, loading and initialising once at the
 // first request, the window centred on the screen, the default topic and a
-// named topic shown, a missing help file;
+// named topic shown, a help file missing or no file at all;
 // hostile help files (made by the test) refused with their reason, contents
 // nested beyond reason shown within bounds, pages that point at local files,
 // pages the layout would never finish.
