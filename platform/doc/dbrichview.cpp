@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/layout_limits.h"
+#include "platform/doc/page_pictures.h"
 #include "platform/doc/picture_cache.h"
 #include "platform/doc/rtfreader.h"
 #include "platform/doc/rvstyle.h"
@@ -30,7 +31,8 @@ namespace {
 
 // A document that never reaches outside itself for resources: a stored
 // document must not make the program read local files or the network. Only
-// inline "data:" pictures are accepted, within the reader's picture limits.
+// inline "data:" pictures are shown, within the reader's picture limits; every
+// other picture is the see-through pixel.
 class ContainedDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
@@ -38,16 +40,21 @@ public:
 protected:
     QVariant loadResource(int type, const QUrl &name) override
     {
-        if (type != QTextDocument::ImageResource || name.scheme() != QLatin1String("data"))
+        if (type != QTextDocument::ImageResource)
+            return {};
+        return pictureResource(inlinePicture(name));
+    }
+
+private:
+    static QImage inlinePicture(const QUrl &name)
+    {
+        if (name.scheme() != QLatin1String("data"))
             return {};
         const QByteArray url = name.toEncoded();
         const int comma = url.indexOf(',');
         if (comma < 0 || !url.left(comma).endsWith(";base64"))
             return {};
-        const QImage image = keptPicture(QByteArray::fromBase64(url.mid(comma + 1)));
-        if (image.isNull())
-            return {};
-        return image;
+        return keptPicture(QByteArray::fromBase64(url.mid(comma + 1)));
     }
 };
 

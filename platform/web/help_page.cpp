@@ -1,6 +1,7 @@
 #include "platform/web/help_page.h"
 
 #include "platform/core/read_file.h"
+#include "platform/doc/page_pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -49,24 +50,10 @@ QUrl HelpPage::baseUrl() const
     return m_file.isEmpty() || m_isArchive ? QUrl() : QUrl::fromLocalFile(m_file);
 }
 
-QImage HelpPage::missingPicture()
-{
-    static const QImage placeholder = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        return image;
-    }();
-    return placeholder;
-}
-
 QVariant HelpPage::resource(int type, const QUrl &name)
 {
-    if (type == QTextDocument::ImageResource) {
-        // Never nothing: the document's picture handler loads a picture it is
-        // given no image for from the file the reference names.
-        const QVariant image = m_failed ? QVariant() : picture(ownBytes(name));
-        return image.isValid() ? image : QVariant(missingPicture());
-    }
+    if (type == QTextDocument::ImageResource)
+        return pictureResource(m_failed ? QImage() : picture(ownBytes(name)));
     if (type == QTextDocument::StyleSheetResource && !m_failed) {
         const QByteArray bytes = ownBytes(name);
         if (!bytes.isEmpty())
@@ -96,7 +83,7 @@ QByteArray HelpPage::ownBytes(const QUrl &name) const
     return read.ok() ? read.data : QByteArray();
 }
 
-QVariant HelpPage::picture(const QByteArray &bytes)
+QImage HelpPage::picture(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};

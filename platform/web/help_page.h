@@ -38,16 +38,15 @@ public:
     const MhtmlDocument &archive() const { return m_archive; }
 
     // What a reference of the page loads, as QTextDocument asks for it: a
-    // picture as a QImage (QTextDocument::ImageResource), missingPicture() when
-    // it is not the page's own or cannot be shown; a style sheet as its bytes
-    // (StyleSheetResource); a null QVariant for anything else.
+    // picture as a QImage (QTextDocument::ImageResource), missingPicture()
+    // (page_pictures.h) when it is not the page's own or cannot be shown; a
+    // style sheet as its bytes (StyleSheetResource); a null QVariant for
+    // anything else.
     QVariant resource(int type, const QUrl &name);
-    // What shows in place of a picture that is not given: a see-through pixel.
-    static QImage missingPicture();
 
 private:
     QByteArray ownBytes(const QUrl &name) const;
-    QVariant picture(const QByteArray &bytes);
+    QImage picture(const QByteArray &bytes);
 
     MhtmlDocument m_archive;
     bool m_isArchive = false;

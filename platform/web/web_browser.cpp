@@ -4,6 +4,7 @@
 
 #include "platform/core/paths.h"
 #include "platform/doc/layout_limits.h"
+#include "platform/doc/page_pictures.h"
 #include "platform/doc/rvstyle.h"
 
 #include <QScrollBar>
@@ -66,7 +67,7 @@ QVariant WebBrowser::loadResource(int type, const QUrl &name)
     // Never the text browser's own loading: it reads whatever file a reference
     // names. The error page has no pictures; asked for one, it gives none.
     if (m_error)
-        return type == QTextDocument::ImageResource ? QVariant(HelpPage::missingPicture()) : QVariant();
+        return type == QTextDocument::ImageResource ? QVariant(missingPicture()) : QVariant();
     return m_page.resource(type, name);
 }
 

@@ -2,6 +2,7 @@
 // Windows-form paths, and the "cannot display" page for anything unreadable or
 // that the layout would never finish, which never raises.
 #include "platform/core/guard.h"
+#include "platform/doc/page_pictures.h"
 #include "platform/web/web_browser.h"
 #include "tests/support/layout_bombs.h"
 #include "tests/support/test_main.h"
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(byId.size(), QSize(3, 1));
         // A picture the archive lacks shows as the see-through placeholder.
         QCOMPARE(browser.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/none.png"))).value<QImage>(),
-                 platform::HelpPage::missingPicture());
+                 platform::missingPicture());
         // Through the document, as layout asks, after the page's base is set.
         const QVariant shown = browser.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/a.png")));
         QCOMPARE(shown.value<QImage>().size(), QSize(2, 2));
@@ -198,7 +199,7 @@ private slots:
 
         const QUrl url(named);
         const QImage shown = browser.document()->resource(QTextDocument::ImageResource, url).value<QImage>();
-        QCOMPARE(shown, platform::HelpPage::missingPicture());
+        QCOMPARE(shown, platform::missingPicture());
         QVERIFY(!browser.loadResource(QTextDocument::StyleSheetResource, url).isValid());
         // The page's own picture still shows.
         const QImage own = browser.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("own.png"))).value<QImage>();
@@ -263,7 +264,7 @@ private slots:
         platform::HelpPage page = platform::HelpPage::load(dir.filePath(QStringLiteral("page.htm")));
         QVERIFY(!page.failed());
         QCOMPARE(page.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("huge.bmp"))).value<QImage>(),
-                 platform::HelpPage::missingPicture());
+                 platform::missingPicture());
     }
 
     // The help pages are set in 宋体: their bold headings take the bold Song face,

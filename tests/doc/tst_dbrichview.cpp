@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
+#include "platform/doc/page_pictures.h"
 #include "platform/doc/picture_cache.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rtfreader.h"
@@ -15,6 +16,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/raised.h"
 #include "tests/support/test_main.h"
+#include "tests/support/waiting_pipe.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -33,6 +35,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <sqlite3.h>
 
@@ -289,25 +292,49 @@ void TestDBRichView::missingColumnGivesEmptyDocument()
 
 void TestDBRichView::htmlReachesNoFiles()
 {
-    // A stored document must not make the program read files; inline pictures
-    // are shown.
+    // A stored document must not make the program read files: a picture named
+    // by a local path shows nothing of the file, one named by a pipe nobody
+    // writes to is not waited on; inline pictures are shown.
     QImage red(6, 4, QImage::Format_RGB32);
     red.fill(Qt::red);
     const QString file = m_bank->dir.filePath(QStringLiteral("secret.png"));
     QVERIFY(red.save(file));
+    testing_support::WaitingPipe pipe(m_bank->dir.filePath(QStringLiteral("pipe.png")));
+    QVERIFY(pipe.made());
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
+    const QString inlineName = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
     m_view->setDataSource(nullptr);
-    m_view->loadContent(QStringLiteral("<html><body><img src=\"%1\"><img src=\"file://%1\"><img src=\"data:image/png;base64,%2\"></body></html>")
-                            .arg(file, QString::fromLatin1(png.toBase64())));
+    m_view->loadContent(QStringLiteral("<html><body><p>x<img src=\"%1\"><img src=\"file://%1\"><img src=\"%2\"></p>"
+                                       "<p>y<img src=\"%3\"></p></body></html>")
+                            .arg(file, pipe.path(), inlineName));
+    QElapsedTimer clock;
+    clock.start();
+    renderRichView(m_view.get(), m_image.get());
+    QVERIFY2(clock.elapsed() < 1500 && !pipe.waitedOn(), qPrintable(QString::number(clock.elapsed())));
+
     QTextDocument *doc = m_view->document();
-    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl(file)).isNull());
-    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(file)).isNull());
-    const QVariant inline_ = doc->resource(QTextDocument::ImageResource,
-                                           QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
-    QCOMPARE(inline_.value<QImage>().size(), QSize(6, 4));
+    for (const QUrl &local : {QUrl(file), QUrl::fromLocalFile(file), QUrl(pipe.path())})
+        QCOMPARE(doc->resource(QTextDocument::ImageResource, local).value<QImage>(), platform::missingPicture());
+    QCOMPARE(doc->resource(QTextDocument::ImageResource, QUrl(inlineName)).value<QImage>().size(), QSize(6, 4));
+    // Only the inline picture's line shows red.
+    const QImage shown = played(m_image->picture());
+    const QTextBlock first = doc->begin();
+    const int split = qCeil(doc->documentLayout()->blockBoundingRect(first).bottom()) - 3;
+    const auto redRows = [&shown](int top, int bottom) {
+        int rows = 0;
+        for (int y = qMax(0, top); y < qMin(shown.height(), bottom); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y) == QColor(Qt::red)) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    QCOMPARE(redRows(0, split), 0);
+    QCOMPARE(redRows(split, shown.height()), 4);
 }
 
 void TestDBRichView::layoutFollowsWidth()

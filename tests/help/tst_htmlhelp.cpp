@@ -11,9 +11,11 @@
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
+#include "platform/doc/page_pictures.h"
 #include "platform/help/htmlhelp.h"
 #include "tests/support/layout_bombs.h"
 #include "tests/support/test_main.h"
+#include "tests/support/waiting_pipe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -327,23 +329,37 @@ void TestHtmlHelp::pageLoadsNothingOutsideTheFile()
     QFETCH(QString, url);
     QFETCH(bool, loads);
     QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::red);
+    picture.fill(Qt::blue);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
+    // The page also names a local picture and a pipe nobody writes to by their
+    // paths: neither may be read while the page is shown.
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString outside = m_dir.filePath(QStringLiteral("outside.png"));
+    QVERIFY(red.save(outside));
+    testing_support::WaitingPipe pipe(m_dir.filePath(QStringLiteral("pipe.png")));
+    QVERIFY(pipe.made());
+    const QByteArray html = "<p>page<img src=\"file:///dev/zero\"><img src=\"" + QFile::encodeName(outside)
+        + "\"><img src=\"" + QFile::encodeName(pipe.path()) + "\"><a href=\"file:///etc/passwd\">link</a>";
     const QString file = write(QStringLiteral("local.chm"),
                                chm_fixture::build({{"/#SYSTEM", chm_fixture::system("", "index.htm", "Local")},
-                                                   {"/index.htm", "<p>page<img src=\"file:///dev/zero\">"
-                                                                  "<a href=\"file:///etc/passwd\">link</a>"},
+                                                   {"/index.htm", html},
                                                    {"/pic.png", png}}));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
-    QVERIFY2(clock.elapsed() < 5000, "the page's picture of /dev/zero is not read");
     auto *page = helpWindow()->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
+    const QImage shown = page->viewport()->grab().toImage(); // laid out and painted, every picture asked for
+    QVERIFY2(clock.elapsed() < 1500 && !pipe.waitedOn(), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(page->toPlainText().contains(QStringLiteral("page")));
-    QCOMPARE(!page->loadResource(QTextDocument::ImageResource, QUrl(url)).value<QImage>().isNull(), loads);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            QVERIFY2(shown.pixelColor(x, y) != QColor(Qt::red), "the local picture is shown");
+    const QImage answer = page->loadResource(QTextDocument::ImageResource, QUrl(url)).value<QImage>();
+    QCOMPARE(answer, loads ? picture.convertToFormat(answer.format()) : platform::missingPicture());
     QCOMPARE(!page->loadResource(QTextDocument::HtmlResource, QUrl(url)).toString().isEmpty(), loads);
 
     // Following the page's file: link shows nothing else.

@@ -2,6 +2,7 @@
 #include "help_window.h"
 
 #include "platform/doc/layout_limits.h"
+#include "platform/doc/page_pictures.h"
 #include "platform/window/form_geometry.h"
 
 #include <QDesktopServices>
@@ -46,8 +47,9 @@ ChmBrowser::ChmBrowser(ChmArchive &archive, QWidget *parent) : QTextBrowser(pare
     });
 }
 
-// Always an answer of the resource's type, empty when the file has no such entry:
-// given none, the document would open a local file itself.
+// Always an answer of the resource's type, empty (a see-through pixel for a
+// picture) when the file has no such entry: given none, the document would open
+// a local file itself.
 QVariant ChmBrowser::loadResource(int type, const QUrl &name)
 {
     QByteArray data;
@@ -71,7 +73,7 @@ QVariant ChmBrowser::loadResource(int type, const QUrl &name)
     if (type == QTextDocument::StyleSheetResource)
         return decodeText(data);
     if (type == QTextDocument::ImageResource)
-        return QImage::fromData(data);
+        return platform::pictureResource(QImage::fromData(data));
     return data;
 }
 
