@@ -204,14 +204,14 @@ void TForm_title::KeepOnTop()
 
 void TForm_title::Timer_jishiTimer()
 {
-    if (m_timeUpOpen)
-        return;
     --gCountdownSecond;
     if (gCountdownSecond < 0) {
         gCountdownSecond = 59;
         --gCountdownMinute;
     }
-    if (gCountdownMinute >= 0) {
+    // While the practice time-up message is open the countdown goes on below
+    // zero; that time-up has its message already.
+    if (gCountdownMinute >= 0 || m_timeUpOpen) {
         Label_time->setText(TimeText(gCountdownMinute, gCountdownSecond));
         return;
     }
@@ -222,13 +222,20 @@ void TForm_title::Timer_jishiTimer()
         Label_time->setText(QStringLiteral("已交卷"));
         return;
     }
+    // Shown once this tick has ended: a timer never ticks into its own running
+    // slot, and the countdown goes on while the message is open.
     m_timeUpOpen = true;
-    struct Reopen {
-        bool &flag;
-        ~Reopen() { flag = false; }
-    } reopen{m_timeUpOpen};
+    QMetaObject::invokeMethod(this, &TForm_title::PracticeTimeUp, Qt::QueuedConnection);
+}
+
+void TForm_title::PracticeTimeUp()
+{
     platform::messageBox(QStringLiteral("交卷时间已到，当前处于练习模式下，您可以继续答题"),
                          platform::MsgButtons::Ok, platform::MsgIcon::Information);
+    m_timeUpOpen = false;
+    // An attempt handed in or left meanwhile keeps what the bar shows.
+    if (!Timer_jishi->isActive())
+        return;
     gCountdownMinute = 30;
     Label_time->setText(TimeText(gCountdownMinute, gCountdownSecond));
 }

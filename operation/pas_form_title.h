@@ -57,10 +57,11 @@ protected:
 private:
     void FormCreate();
     void KeepOnTop();
+    // The practice time-up's message; 30 minutes from its close.
+    void PracticeTimeUp();
 
-    // True while the practice time-up message is open: ticks meanwhile are
-    // dropped, so one time-up raises one message and the added half hour
-    // starts when it is closed.
+    // True from a practice time-up until its message is closed: one time-up
+    // raises one message.
     bool m_timeUpOpen = false;
 };
 

@@ -141,6 +141,19 @@ void StoreTimeEvery15Seconds(TForm_bs *form)
     storing = false;
 }
 
+// The practice time-up: the message, then 30 minutes from its close; the
+// seconds stay where the countdown has taken them meanwhile.
+void PracticeTimeUp(TForm_bs *form)
+{
+    platform::messageBox(QStringLiteral("交卷时间已到，当前处于练习模式下，您可以继续答题"),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Information);
+    // A sheet handed in meanwhile keeps "已经交卷".
+    if (form->FHandOff)
+        return;
+    gMinuteLeft = 30;
+    showTime(form);
+}
+
 QTreeWidgetItem *addResultRow(QTreeWidget *list, const QStringList &texts)
 {
     auto *row = new QTreeWidgetItem(list, texts);
@@ -336,12 +349,15 @@ void TForm_bs::TimerTimer()
                 SpeedButton_Analy->setEnabled(true);
                 return;
             }
-            platform::messageBox(QStringLiteral("交卷时间已到，当前处于练习模式下，您可以继续答题"),
-                                 platform::MsgButtons::Ok, platform::MsgIcon::Information);
-            gMinuteLeft = 30;
+            // Shown once this tick has ended: a timer never ticks into its own
+            // running slot, and the countdown goes on below zero while the
+            // message is open.
+            QMetaObject::invokeMethod(this, [this] { PracticeTimeUp(this); }, Qt::QueuedConnection);
         }
     }
-    showTime(this);
+    // At time-up the message's close shows the time: 0分0秒 is never shown.
+    if (gMinuteLeft != 0 || gSecondLeft != 0)
+        showTime(this);
     StoreTimeEvery15Seconds(this);
 }
 

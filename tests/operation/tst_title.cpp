@@ -71,6 +71,7 @@ private slots:
     void examTimeUpHandsIn();
     void handInStopsTheCountdown();
     void practiceTimeUpAddsHalfAnHour();
+    void practiceTimeUpMessageLeavesTheCountdownRunning();
     void exit_data();
     void exit();
     void switchShowsAndHidesTheExamWindow();
@@ -107,6 +108,7 @@ void tst_title::init()
 {
     Form_title->hide();
     Form_title->Timer_jishi->stop();
+    Form_title->Timer_jishi->setInterval(1000);
     Form_exam->hide();
     form_Video->hide();
     form_analy->hide();
@@ -224,12 +226,11 @@ void tst_title::handInStopsTheCountdown()
 void tst_title::practiceTimeUpAddsHalfAnHour()
 {
     QVERIFY(!MainForm->Mimg_Exam->Selected);
-    // Ticks that arrive while the message is open raise no second message and
-    // do not eat into the added time.
-    m_messages->onShow([](const testing_support::ShownBox &) { tick(5); });
     Form_title->show();
     tick(5401);
-    QCOMPARE(m_messages->shown().size(), 1);
+    // The message comes once the tick has ended.
+    QVERIFY(m_messages->shown().isEmpty());
+    QTRY_COMPARE(m_messages->shown().size(), 1);
     const testing_support::ShownBox box = m_messages->shown().first();
     QCOMPARE(box.text, QStringLiteral("交卷时间已到，当前处于练习模式下，您可以继续答题"));
     QCOMPARE(box.caption, QStringLiteral("Oravik"));
@@ -241,10 +242,54 @@ void tst_title::practiceTimeUpAddsHalfAnHour()
     // The next time-up comes 31 minutes later, with its own single message.
     tick(1859);
     QCOMPARE(Form_title->Label_time->text(), QStringLiteral("0分0秒"));
+    QCoreApplication::processEvents();
     QCOMPARE(m_messages->shown().size(), 1);
     tick(1);
-    QCOMPARE(m_messages->shown().size(), 2);
+    QTRY_COMPARE(m_messages->shown().size(), 2);
     QCOMPARE(Form_title->Label_time->text(), QStringLiteral("30分59秒"));
+
+    // Ticks while the message is open count on below zero and raise no second
+    // message; its close gives 30 minutes and leaves the seconds.
+    QStringList shownWhileOpen;
+    m_messages->onShow([&](const testing_support::ShownBox &) {
+        for (int i = 0; i < 3; ++i) {
+            tick(1);
+            shownWhileOpen << Form_title->Label_time->text();
+        }
+        QCoreApplication::processEvents();
+    });
+    tick(1860);
+    QTRY_COMPARE(m_messages->shown().size(), 3);
+    QCOMPARE(shownWhileOpen, (QStringList{QStringLiteral("-1分58秒"), QStringLiteral("-1分57秒"),
+                                          QStringLiteral("-1分56秒")}));
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("30分56秒"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages->shown().size(), 3);
+}
+
+// The bar's own timer, quickened: it goes on ticking while the practice
+// time-up message is open, as a real box's loop delivers its ticks.
+void tst_title::practiceTimeUpMessageLeavesTheCountdownRunning()
+{
+    QString shownWhileOpen;
+    int secondsAtClose = -1;
+    m_messages->onShow([&](const testing_support::ShownBox &) {
+        if (!QTest::qWaitFor([] { return gCountdownMinute == -1 && gCountdownSecond <= 55; }, 20000))
+            return;
+        shownWhileOpen = Form_title->Label_time->text();
+        secondsAtClose = gCountdownSecond;
+        Form_title->Timer_jishi->start(60 * 60 * 1000); // no tick between the close and the checks
+    });
+    Form_title->show();
+    gCountdownMinute = 0;
+    gCountdownSecond = 2;
+    Form_title->Timer_jishi->start(20);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->shown().size(), 1, 20000);
+    QVERIFY2(shownWhileOpen.startsWith(QStringLiteral("-1分")), qPrintable(shownWhileOpen));
+    QVERIFY2(shownWhileOpen != QStringLiteral("-1分59秒"), qPrintable(shownWhileOpen));
+    QCOMPARE(gCountdownMinute, 30);
+    QCOMPARE(Form_title->Label_time->text(), QStringLiteral("30分%1秒").arg(secondsAtClose));
 }
 
 void tst_title::exit_data()

@@ -141,6 +141,7 @@ private slots:
     void countdownRunsDownToTimeUp();
     void examTimeUpHandsInWithoutQuestion();
     void practiceTimeUpAddsThirtyMinutes();
+    void practiceTimeUpMessageLeavesTheCountdownRunning();
     void examTimeUpDuringHandInQuestion();
     void leaveQuestion_data();
     void leaveQuestion();
@@ -728,8 +729,11 @@ void tst_form_bs_score::practiceTimeUpAddsThirtyMinutes()
     });
 
     m_form->TimerTimer();
+    // The message comes once the tick has ended; 0分0秒 is never shown.
+    QVERIFY(m_messages->shown().isEmpty());
+    QVERIFY(m_form->SpeedButton_Time->text() != QStringLiteral("剩余时间：0分0秒"));
+    QTRY_COMPARE(m_messages->texts(), QStringList{kPracticeTimeUp});
 
-    QCOMPARE(m_messages->texts(), QStringList{kPracticeTimeUp});
     QCOMPARE(m_messages->shown().first().buttons, MsgButtons::Ok);
     QCOMPARE(m_messages->shown().first().icon, MsgIcon::Information);
     QCOMPARE(shownWhileOpen,
@@ -746,12 +750,42 @@ void tst_form_bs_score::practiceTimeUpAddsThirtyMinutes()
     gMinuteLeft = 0;
     gSecondLeft = 1;
     m_form->TimerTimer();
-    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：30分0秒"));
+    QTRY_COMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：30分0秒"));
     for (int tick = 1; tick < 1800; ++tick)
         m_form->TimerTimer();
+    QCoreApplication::processEvents();
     QCOMPARE(m_messages->shown().size(), 1);
     m_form->TimerTimer();
-    QCOMPARE(m_messages->texts(), (QStringList{kPracticeTimeUp, kPracticeTimeUp}));
+    QTRY_COMPARE(m_messages->texts(), (QStringList{kPracticeTimeUp, kPracticeTimeUp}));
+}
+
+// The sheet's own timer, quickened: it goes on ticking while the practice
+// time-up message is open, as a real box's loop delivers its ticks.
+void tst_form_bs_score::practiceTimeUpMessageLeavesTheCountdownRunning()
+{
+    startPaper();
+    gMinuteLeft = 0;
+    gSecondLeft = 2;
+    QString shownWhileOpen;
+    int secondsAtClose = -1;
+    m_messages->onShow([&](const testing_support::ShownBox &box) {
+        if (box.text != kPracticeTimeUp)
+            return;
+        if (!QTest::qWaitFor([] { return gMinuteLeft == -1 && gSecondLeft <= 56; }, 20000))
+            return;
+        shownWhileOpen = m_form->SpeedButton_Time->text();
+        secondsAtClose = gSecondLeft;
+        keepCountdownRunning(); // no tick between the close and the checks
+    });
+    m_form->Timer->start(20);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->shown().size(), 1, 20000);
+    QVERIFY2(shownWhileOpen.startsWith(QStringLiteral("剩余时间：-1分")), qPrintable(shownWhileOpen));
+    QVERIFY2(shownWhileOpen != QStringLiteral("剩余时间：-1分59秒"), qPrintable(shownWhileOpen));
+    QCOMPARE(gMinuteLeft, 30);
+    QCOMPARE(gSecondLeft, secondsAtClose);
+    QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：30分%1秒").arg(secondsAtClose));
+    QCOMPARE(m_messages->texts(), QStringList{kPracticeTimeUp});
 }
 
 // The exam's time runs out while the hand-in question is open: the paper is

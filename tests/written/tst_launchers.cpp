@@ -600,6 +600,7 @@ void tst_launchers::resume()
         seen.blank = Form_bs->FBlankEdits[1]->text();
         Form_bs->Timer->stop();
         Form_bs->TimerTimer();
+        QCoreApplication::processEvents(); // a time-up's message comes after the tick
         seen.afterTick = Form_bs->SpeedButton_Time->text();
         // Minimised, the sheet still holds the launcher.
         Form_bs->showMinimized();
