@@ -288,15 +288,31 @@ void TForm_exam::BeginAttempt(const QString &Code)
     // One program at a time owns the candidate folder: a second one is refused
     // before anything is written or deleted.
     LockStudentFolder();
+    const QString previousCode = gExamCode;
+    bool unpacked = false;
     try {
-        // The row is written only together with a prepared folder: a start
-        // that fails on the way leaves no attempt behind.
-        platform::db::Transaction transaction(DM_Exam->conn);
-        StartPaper(Code, QStringLiteral("01"));
+        // The folder work and the first questions come first, outside any
+        // transaction: the other program storing answers meanwhile must not
+        // wait for a deletion or an unpack. Only then is the attempt row
+        // written, in a write of its own, so that a start that fails on the way
+        // leaves no attempt behind.
+        gExamCode = Code;
         PrepareStudentFolder();
+        unpacked = true;
         Button_operateClick(Button_operate);
-        transaction.commit();
+        try {
+            StartPaper(Code, QStringLiteral("01"));
+        } catch (const platform::db::BankBusy &) {
+            platform::raise(QStringLiteral("考试没有开始：其他程序正在使用题库，请稍后再试。"));
+        }
     } catch (...) {
+        gExamCode = previousCode;
+        // What the start unpacked goes with it; the folder stays, empty.
+        if (unpacked) {
+            const QString folder = platform::nativePath(gStudentPath);
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
         UnlockStudentFolder();
         throw;
     }

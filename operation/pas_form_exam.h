@@ -77,9 +77,10 @@ public:
     void StartPaper(const QString &Code, const QString &Execise);
     void PrepareStudentFolder();
     // The start of a practice or exam attempt on the paper Code as one unit:
-    // takes the candidate folder for this program, writes the attempt row,
-    // prepares the folder and draws the basic-operation questions. When a step
-    // fails, nothing of it stays: no row, and the folder is free again.
+    // takes the candidate folder for this program, prepares the folder, draws
+    // the basic-operation questions and then writes the attempt row, the only
+    // step that takes the bank's write lock. When a step fails, nothing of it
+    // stays: no row, no unpacked file, and the folder is free again.
     void BeginAttempt(const QString &Code);
     // The attempt is left: another program may take the candidate folder.
     void UnlockStudentFolder();

@@ -125,9 +125,11 @@ void Connection::open()
     }
     QString sentence;
     QString detail;
+    bool busy = false;
     if (rc != SQLITE_OK) {
         detail = QString::fromUtf8(sqlite3_errmsg(db));
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        if (busy)
             sentence = QStringLiteral("无法打开题库文件%1：文件已被其他程序锁定。");
         else if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
             sentence = QStringLiteral("无法打开题库文件%1：文件不是数据库或已损坏。");
@@ -140,6 +142,8 @@ void Connection::open()
     sqlite3_finalize(stmt);
     if (!sentence.isEmpty()) {
         sqlite3_close_v2(db);
+        if (busy)
+            throw BankBusy(fileErrorText(sentence, file, detail));
         raiseFileError(sentence, file, detail);
     }
     m_db = db;
@@ -168,6 +172,14 @@ void Connection::setBusyTimeout(int milliseconds)
     if (m_db)
         sqlite3_busy_timeout(m_db, m_busyTimeout);
 }
+
+BusyWait::BusyWait(Connection *connection, int milliseconds)
+    : m_connection(connection), m_saved(connection->busyTimeout())
+{
+    m_connection->setBusyTimeout(milliseconds);
+}
+
+BusyWait::~BusyWait() { m_connection->setBusyTimeout(m_saved); }
 
 // ---------------------------------------------------------------- Transaction
 
@@ -237,7 +249,8 @@ void Transaction::run(const char *sql)
 void raiseSqlError(sqlite3 *db, const QString &statement)
 {
     QString why;
-    switch (sqlite3_errcode(db) & 0xff) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    switch (code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: why = QStringLiteral("题库正被其他程序锁定，请稍后再试。"); break;
     case SQLITE_READONLY: why = QStringLiteral("题库文件是只读的，不能写入。"); break;
@@ -251,9 +264,12 @@ void raiseSqlError(sqlite3 *db, const QString &statement)
     }
     const QString detail = QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char('\n') + statement.trimmed();
     const char *file = sqlite3_db_filename(db, "main");
-    if (!file || !*file)
-        raise(QStringLiteral("无法在题库中执行语句：") + why, detail);
-    raiseFileError(QStringLiteral("无法在题库%1中执行语句：") + why, QString::fromUtf8(file), detail);
+    const QString text = !file || !*file
+                             ? errorText(QStringLiteral("无法在题库中执行语句：") + why, detail)
+                             : fileErrorText(QStringLiteral("无法在题库%1中执行语句：") + why, QString::fromUtf8(file), detail);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw BankBusy(text);
+    throw Error(text);
 }
 
 } // namespace platform::db

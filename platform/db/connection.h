@@ -3,12 +3,22 @@
 // it. A connection that is closed or failed to open opens again on each use.
 #pragma once
 
+#include "platform/core/error.h"
+
 #include <QObject>
 #include <QString>
 
 struct sqlite3;
 
 namespace platform::db {
+
+// The failure of a statement or an open because another program holds the
+// bank's lock (and did not let go within the busy timeout): the same message
+// as any failure, for callers that can wait and try again to tell apart.
+class BankBusy : public platform::Error {
+public:
+    using Error::Error;
+};
 
 class Connection : public QObject {
     Q_OBJECT
@@ -49,6 +59,21 @@ private:
     int m_transactions = 0; // open Transaction objects on this connection
 };
 
+// While it lives, the connection waits at most `milliseconds` for another
+// program's lock (a store that must not keep the window waiting); then the
+// connection's own wait again.
+class BusyWait {
+public:
+    BusyWait(Connection *connection, int milliseconds);
+    ~BusyWait();
+    BusyWait(const BusyWait &) = delete;
+    BusyWait &operator=(const BusyWait &) = delete;
+
+private:
+    Connection *m_connection;
+    int m_saved;
+};
+
 // One transaction on a connection: what the statements run between its
 // construction and commit() write reaches the file together or not at all.
 // Destroyed without commit() (an error left the block), it rolls back. The
@@ -77,7 +102,7 @@ private:
 
 // Raises the failure of the last call on db for the user: a Chinese sentence that
 // names the bank file and says what the failure means, SQLite's own words and the
-// statement after it.
+// statement after it; BankBusy when another program holds the bank's lock.
 [[noreturn]] void raiseSqlError(sqlite3 *db, const QString &statement);
 
 } // namespace platform::db

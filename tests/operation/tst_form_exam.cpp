@@ -15,6 +15,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/core/paths.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/rvstyle.h"
@@ -23,6 +24,8 @@
 #include "platform/winshell/winshell.h"
 #include "tests/support/crafted_zip.h"
 #include "tests/support/environment.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/other_writer.h"
 #include "tests/support/pictures.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
@@ -32,6 +35,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
@@ -49,6 +53,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
 #include <zip.h>
 
 using testing_support::inkBetween;
@@ -77,6 +82,16 @@ QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>> &entries)
     QFile in(QString::fromLocal8Bit(file));
     in.open(QIODevice::ReadOnly);
     return in.readAll();
+}
+
+// A project of many files in many folders, each a few kilobytes.
+QList<QPair<QByteArray, QByteArray>> manyFiles(int count)
+{
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (int i = 0; i < count; ++i)
+        entries.append({QByteArray("part") + QByteArray::number(i % 30) + "/file" + QByteArray::number(i) + ".cpp",
+                        QByteArray("// part of the project\n").repeated(400)});
+    return entries;
 }
 
 QString hex(const QByteArray &bytes) { return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + "'"; }
@@ -123,6 +138,8 @@ private slots:
     void prepareFolder();
     void prepareFolderStopsWhenTheBatchFileCannotBeWritten();
     void attemptKeyIsTheInsertsOwn();
+    void startHoldsTheBankOnlyForItsRow_data();
+    void startHoldsTheBankOnlyForItsRow();
     void failedStartLeavesNothing_data();
     void failedStartLeavesNothing();
     void secondProgramCannotTakeTheFolder();
@@ -154,6 +171,7 @@ private:
     void setRegistry(const QByteArray &productDirLine, bool wow64 = false);
     QString candidateFolder() const { return platform::nativePath(gStudentPath); }
 
+    std::unique_ptr<testing_support::FaultyDisk> m_disk; // times the bank's write lock; first in, last out
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<TempProgramFolder> m_folder;
     std::unique_ptr<testing_support::WinePrefix> m_prefix;
@@ -164,6 +182,7 @@ private:
 
 void tst_form_exam::initTestCase()
 {
+    m_disk = std::make_unique<testing_support::FaultyDisk>();
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     m_folder = testing_support::dataModuleInTempFolder();
@@ -188,6 +207,8 @@ void tst_form_exam::initTestCase()
                      "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) values('T206','encrypted','02',"
                      + hex(testing_support::craftZip({{"a.txt", "a"}, {"secret.cpp", "x", false, -1, -1, true}}))
                      + ");"
+                     "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File) values('T207','many files','02',"
+                     + hex(makeZip(manyFiles(4000))) + ");"
                      "insert into tbl_Operation values('T201',1,'第一题：打开工程。',30,'评析一');"
                      "insert into tbl_Operation values('T201',2,'简单应用甲。',20,'评析二甲');"
                      "insert into tbl_Operation values('T201',2,'简单应用乙。',NULL,'评析二乙');"
@@ -238,6 +259,8 @@ void tst_form_exam::cleanupTestCase()
     platform::setWineProgram(QString());
     OpexamForms().free();
     m_folder.reset();
+    m_messages.reset();
+    m_disk.reset();
 }
 
 void tst_form_exam::setRegistry(const QByteArray &productDirLine, bool wow64)
@@ -376,6 +399,55 @@ void tst_form_exam::attemptKeyIsTheInsertsOwn()
     QCOMPARE(testing_support::dbValue(QStringLiteral("select max(Exam_ID) from tbl_ExamMain")).toInt(), gExamID + 1);
 }
 
+void tst_form_exam::startHoldsTheBankOnlyForItsRow_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("oldFiles"); // the last attempt's, in the folder before the start
+    QTest::newRow("a delivered paper") << "SJ1" << 0 << 20;
+    QTest::newRow("4000 files over 6000 old ones") << "T207" << 4000 << 6000;
+}
+
+// Another program writes the bank every 100 ms while a start empties and fills
+// the candidate folder: the start takes the bank's write lock only for its
+// row, so that writer never waits longer than that row's own transaction,
+// however long the folder work takes. Prints the figures.
+void tst_form_exam::startHoldsTheBankOnlyForItsRow()
+{
+    QFETCH(QString, paper);
+    QFETCH(int, files);
+    QFETCH(int, oldFiles);
+    const QString folder = candidateFolder();
+    for (int i = 0; i < oldFiles; ++i)
+        writeFile(folder + QStringLiteral("/Debug/part%1/old%2.obj").arg(i % 30).arg(i), QByteArray(2048, 'o'));
+    DM_Exam->conn->close(); // opened again on the timed disk
+    m_disk->resetWriteLocks();
+    testing_support::OtherWriter writer(m_folder->bankFile(), 100);
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY2(platform::guard([&] { m_form->BeginAttempt(paper); }), qPrintable(m_messages->texts().join('\n')));
+    const qint64 start = clock.nsecsElapsed() / 1000;
+    writer.stop();
+    const qint64 hold = m_disk->longestWriteLockHold();
+    qInfo("opexam start: %.1f ms in all; the longest hold of the bank's write lock %.1f ms (%d holds); "
+          "the other program, writing every 100 ms, waited at most %.1f ms in %d writes",
+          start / 1000.0, hold / 1000.0, m_disk->writeLockHolds(), writer.longestWrite() / 1000.0, writer.writes());
+    m_form->UnlockStudentFolder();
+
+    QCOMPARE(writer.error(), QString());
+    QCOMPARE(testing_support::dbValue(QStringLiteral("select Exam_Code from tbl_ExamMain where Exam_ID=?"), {gExamID})
+                 .toString(),
+             paper);
+    // The other program's wait: the row's transaction and one step of its retries.
+    QVERIFY2(writer.longestWrite() <= hold + 50000, "the other program waited longer than the row's transaction");
+    if (files > 0) {
+        QCOMPARE(filesUnder(folder).size(), files);
+        QVERIFY2(writer.writes() >= 1, "the start was over before the other program wrote again");
+        QVERIFY2(hold * 4 < start, "the write lock was held for much of the start");
+    }
+}
+
 // A start that fails on its way, however, leaves no attempt row behind (so that
 // the repeat draw does not offer that paper), shows its error once, and leaves
 // the candidate folder free; a file that cannot be deleted from the previous
@@ -384,20 +456,27 @@ void tst_form_exam::failedStartLeavesNothing_data()
 {
     QTest::addColumn<QString>("paper");
     QTest::addColumn<bool>("undeletable");
-    QTest::addColumn<QString>("says"); // part of the box's text
-    QTest::newRow("paper without archive") << "T203" << false << "";
-    QTest::newRow("broken archive") << "T204" << false << "";
-    QTest::newRow("paper not in the bank") << "NONE" << false << "";
-    QTest::newRow("old file that cannot be deleted") << "T201" << true << "";
+    QTest::addColumn<bool>("bankHeld"); // another program holds the bank's write lock
+    QTest::addColumn<QString>("says");  // part of the box's text
+    QTest::newRow("paper without archive") << "T203" << false << false << "";
+    QTest::newRow("broken archive") << "T204" << false << false << "";
+    QTest::newRow("paper not in the bank") << "NONE" << false << false << "";
+    QTest::newRow("old file that cannot be deleted") << "T201" << true << false << "";
     QTest::newRow("entry larger than it declares")
-        << "T205" << false << "其中的文件“big.bin”解压后比它记录的大小（16字节）更大，数据已损坏，已解压的文件已经删除。";
-    QTest::newRow("encrypted entry") << "T206" << false << "其中的文件“secret.cpp”已加密，无法解压，压缩数据没有解压。";
+        << "T205" << false << false
+        << "其中的文件“big.bin”解压后比它记录的大小（16字节）更大，数据已损坏，已解压的文件已经删除。";
+    QTest::newRow("encrypted entry") << "T206" << false << false
+                                     << "其中的文件“secret.cpp”已加密，无法解压，压缩数据没有解压。";
+    // Unpacked and drawn, then the row cannot be written: the files go again.
+    QTest::newRow("bank held for the row") << "T201" << false << true
+                                           << "考试没有开始：其他程序正在使用题库，请稍后再试。";
 }
 
 void tst_form_exam::failedStartLeavesNothing()
 {
     QFETCH(QString, paper);
     QFETCH(bool, undeletable);
+    QFETCH(bool, bankHeld);
     QFETCH(QString, says);
     const QString folder = candidateFolder();
     writeFile(folder + QStringLiteral("/old.cpp"), "old work");
@@ -426,6 +505,18 @@ void tst_form_exam::failedStartLeavesNothing()
             QSKIP("no folder can be made undeletable here");
     }
     const int attempts = testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt();
+    sqlite3 *otherProgram = nullptr;
+    const int wait = DM_Exam->conn->busyTimeout();
+    const auto letGo = qScopeGuard([&] {
+        sqlite3_close_v2(otherProgram); // rolls its transaction back
+        DM_Exam->conn->setBusyTimeout(wait);
+    });
+    if (bankHeld) {
+        QCOMPARE(sqlite3_open_v2(m_folder->bankFile().toUtf8().constData(), &otherProgram, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otherProgram, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+        DM_Exam->conn->setBusyTimeout(200);
+    }
 
     QVERIFY(!platform::guard([&] { m_form->BeginAttempt(paper); }));
 

@@ -5,7 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <new>
+#include <thread>
 
 namespace testing_support {
 
@@ -20,6 +24,9 @@ struct State {
     int failAt = 0;
     int count = 0;
     bool hit = false;
+    std::thread::id watched; // the thread whose write locks are timed
+    int holds = 0;
+    qint64 longestHold = 0; // microseconds
 };
 
 State state;
@@ -27,7 +34,13 @@ State state;
 struct File {
     sqlite3_file base;
     sqlite3_file *real; // right behind this header, in the same allocation
+    bool bank = false;  // a main database file, whose write lock is timed
+    int level = SQLITE_LOCK_NONE;
+    bool timed = false; // its write lock was taken by the watched thread
+    std::chrono::steady_clock::time_point since;
 };
+
+File *own(sqlite3_file *file) { return reinterpret_cast<File *>(file); }
 
 sqlite3_file *real(sqlite3_file *file) { return reinterpret_cast<File *>(file)->real; }
 
@@ -78,8 +91,34 @@ int xSync(sqlite3_file *f, int flags)
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); }
-int xLock(sqlite3_file *f, int lock) { return real(f)->pMethods->xLock(real(f), lock); }
-int xUnlock(sqlite3_file *f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); }
+// The write lock is the reserved lock and those above it: from taking it to
+// falling below it again.
+int xLock(sqlite3_file *f, int lock)
+{
+    const int rc = real(f)->pMethods->xLock(real(f), lock);
+    File *file = own(f);
+    if (rc == SQLITE_OK && file->bank && lock >= SQLITE_LOCK_RESERVED && file->level < SQLITE_LOCK_RESERVED) {
+        file->timed = std::this_thread::get_id() == state.watched;
+        file->since = std::chrono::steady_clock::now();
+    }
+    if (rc == SQLITE_OK && lock > file->level)
+        file->level = lock;
+    return rc;
+}
+int xUnlock(sqlite3_file *f, int lock)
+{
+    File *file = own(f);
+    if (file->bank && lock < SQLITE_LOCK_RESERVED && file->level >= SQLITE_LOCK_RESERVED && file->timed) {
+        const auto held = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()
+                                                                                - file->since);
+        ++state.holds;
+        state.longestHold = std::max<qint64>(state.longestHold, held.count());
+        file->timed = false;
+    }
+    if (lock < file->level)
+        file->level = lock;
+    return real(f)->pMethods->xUnlock(real(f), lock);
+}
 int xCheckReservedLock(sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
 int xFileControl(sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
 int xSectorSize(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
@@ -111,12 +150,13 @@ const sqlite3_io_methods methods = {
 
 int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
-    auto *own = reinterpret_cast<File *>(file);
-    own->real = reinterpret_cast<sqlite3_file *>(own + 1);
-    std::memset(own->real, 0, size_t(state.real->szOsFile));
-    const int rc = state.real->xOpen(state.real, name, own->real, flags, outFlags);
+    File *opened = new (file) File();
+    opened->real = reinterpret_cast<sqlite3_file *>(opened + 1);
+    opened->bank = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    std::memset(opened->real, 0, size_t(state.real->szOsFile));
+    const int rc = state.real->xOpen(state.real, name, opened->real, flags, outFlags);
     // A file the real system did not open has no methods: SQLite closes nothing.
-    file->pMethods = own->real->pMethods ? &methods : nullptr;
+    file->pMethods = opened->real->pMethods ? &methods : nullptr;
     return rc;
 }
 int xDelete(sqlite3_vfs *, const char *name, int syncDir) { return state.real->xDelete(state.real, name, syncDir); }
@@ -151,6 +191,7 @@ FaultyDisk::FaultyDisk()
     sqlite3_initialize();
     state = State();
     state.real = sqlite3_vfs_find(nullptr);
+    state.watched = std::this_thread::get_id();
     sqlite3_vfs &vfs = state.vfs;
     vfs.iVersion = 2;
     vfs.szOsFile = int(sizeof(File)) + state.real->szOsFile;
@@ -194,5 +235,15 @@ void FaultyDisk::heal() { state.armed = false; }
 bool FaultyDisk::faultHit() const { return state.hit; }
 
 int FaultyDisk::writes() const { return state.count; }
+
+void FaultyDisk::resetWriteLocks()
+{
+    state.holds = 0;
+    state.longestHold = 0;
+}
+
+int FaultyDisk::writeLockHolds() const { return state.holds; }
+
+qint64 FaultyDisk::longestWriteLockHold() const { return state.longestHold; }
 
 } // namespace testing_support

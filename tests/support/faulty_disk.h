@@ -1,9 +1,13 @@
 // A disk that fails on request, for tests, as SQLite's own I/O-error tests use
 // one: an SQLite file system that passes everything to the real one and, when
 // told, fails the Nth write (a write, a sync or a truncation of any database or
-// journal file) once or from then on, as a failing disk or as a full one.
+// journal file) once or from then on, as a failing disk or as a full one. It
+// also times the write lock of the bank files: how long the thread that made
+// it held a bank's write lock, from taking it to letting it go.
 // While it lives it is the default file system of every connection opened.
 #pragma once
+
+#include <QtGlobal>
 
 namespace testing_support {
 
@@ -30,6 +34,13 @@ public:
 
     bool faultHit() const; // a write failed since the last failWrite()
     int writes() const;    // writes counted since the last failWrite()
+
+    // The write locks that the making thread took on a bank file since the
+    // last resetWriteLocks(): how many, and the longest hold in microseconds.
+    // Other threads' locks (another program's stand-in) do not count.
+    void resetWriteLocks();
+    int writeLockHolds() const;
+    qint64 longestWriteLockHold() const;
 };
 
 } // namespace testing_support

@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/doc/rvstyle.h"
 #include "tests/support/faulty_disk.h"
+#include "tests/support/other_writer.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
@@ -23,6 +24,7 @@
 #include "written/penexam_forms.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -158,6 +160,7 @@ private slots:
     void startFailingAtAnyWriteLeavesNothing_data();
     void startFailingAtAnyWriteLeavesNothing();
     void twoProgramsStartAtOnce();
+    void startHoldsTheBankOnlyForItsRows();
     void killedProgramResumesAnswersAndTime();
     void countdownStoresTimeEvery15Seconds();
     void failingBankShowsOnlyWhatIsStored_data();
@@ -371,6 +374,37 @@ void tst_attempt_whole::twoProgramsStartAtOnce()
         QVERIFY(!keys[1].contains(key));
     QCOMPARE(writtenAttempts(), attempts + 2 * perProgram);
     QCOMPARE(brokenAttempts(), 0);
+}
+
+// Another program writes the bank every 100 ms while a paper starts: the
+// start holds the bank's write lock only while it writes the attempt's rows,
+// not while it lays the paper out, so that writer never waits longer than
+// those rows' transaction. Prints the figures.
+void tst_attempt_whole::startHoldsTheBankOnlyForItsRows()
+{
+    DM_Exam->conn->close(); // opened again on the timed disk
+    m_disk->resetWriteLocks();
+    testing_support::OtherWriter writer(m_folder->bankFile(), 100);
+
+    QElapsedTimer clock;
+    clock.start();
+    // A delivered paper: its documents take their time to lay out.
+    QVERIFY(platform::guard([] { StartWrittenAttempt(QStringLiteral("BS01"), QStringLiteral("BS01"), QStringLiteral("01")); }));
+    const qint64 start = clock.nsecsElapsed() / 1000;
+    writer.stop();
+    m_form->Timer->stop();
+    const qint64 hold = m_disk->longestWriteLockHold();
+    qInfo("penexam start: %.1f ms in all; the longest hold of the bank's write lock %.1f ms (%d holds); "
+          "the other program, writing every 100 ms, waited at most %.1f ms in %d writes",
+          start / 1000.0, hold / 1000.0, m_disk->writeLockHolds(), writer.longestWrite() / 1000.0, writer.writes());
+
+    QCOMPARE(writer.error(), QString());
+    QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1 and Exam_Qtype='01'")
+                       .arg(gExamID)),
+             35);
+    QVERIFY2(hold * 2 < start, "the write lock was held for much of the start");
+    // The other program's wait: the rows' transaction and one step of its retries.
+    QVERIFY2(writer.longestWrite() <= hold + 50000, "the other program waited longer than the rows' transaction");
 }
 
 // The program is killed after answering and 20 seconds of countdown: resumed,
