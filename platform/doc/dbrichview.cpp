@@ -31,22 +31,29 @@ namespace {
 
 // A document that never reaches outside itself for resources: a stored
 // document must not make the program read local files or the network. Only
-// inline "data:" pictures are shown, within the reader's picture limits; every
-// other picture is the see-through pixel.
+// inline "data:" pictures are shown, within the reader's picture limits and
+// the document's picture budget; every other picture is the see-through pixel.
 class ContainedDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
+
+    // A document is loaded: its pictures start a budget of their own.
+    void startPictures() { m_pictures = PictureBudget(RtfLimits().pictures()); }
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override
     {
         if (type != QTextDocument::ImageResource)
             return {};
-        return pictureResource(inlinePicture(name));
+        // Kept with the document, which asks again at every layout and paint:
+        // each picture is decoded, and counted, once.
+        const QVariant picture = pictureResource(inlinePicture(name));
+        addResource(type, name, picture);
+        return picture;
     }
 
 private:
-    static QImage inlinePicture(const QUrl &name)
+    QImage inlinePicture(const QUrl &name)
     {
         if (name.scheme() != QLatin1String("data"))
             return {};
@@ -54,8 +61,13 @@ private:
         const int comma = url.indexOf(',');
         if (comma < 0 || !url.left(comma).endsWith(";base64"))
             return {};
-        return keptPicture(QByteArray::fromBase64(url.mid(comma + 1)));
+        const QByteArray bytes = QByteArray::fromBase64(url.mid(comma + 1));
+        if (m_pictures.admit(pictureCost(bytes)) != PictureBudget::Admitted)
+            return {};
+        return keptPicture(bytes);
     }
+
+    PictureBudget m_pictures{RtfLimits().pictures()};
 };
 
 bool isNativeDocument(const QString &text)
@@ -173,6 +185,7 @@ void DBRichView::loadContent(const QString &content)
     RVStyle fallback;
     const RVStyle *style = m_style ? m_style.data() : &fallback;
     m_doc->clear();
+    static_cast<ContainedDocument *>(m_doc.get())->startPictures();
     m_doc->setDocumentMargin(LeftMargin);
     m_doc->setDefaultFont(style->defaultFont());
     if (content.isEmpty())

@@ -194,7 +194,7 @@ private:
 
     Picture m_pict;
     int m_pictures = 0;
-    qint64 m_pixelsUsed = 0;
+    PictureBudget m_budget{m_limits.pictures()};
 };
 
 void Parser::run()
@@ -774,14 +774,13 @@ void Parser::finishPicture()
     m_pict = Picture();
     if (pict.kind == PictKind::None || pict.overflow || pict.bytes.isEmpty() || m_overflow > 0)
         return;
-    RtfReader::Limits limits = m_limits;
-    limits.maxPicturePixels = qMin(limits.maxPicturePixels, limits.maxTotalPixels - m_pixelsUsed);
-    if (limits.maxPicturePixels <= 0)
+    // Counted before decoding, decoded or not: a picture that fails late (a
+    // JPEG of many scans) costs its work all the same.
+    if (m_budget.admit(pictureCost(pict.bytes)) != PictureBudget::Admitted)
         return;
-    const QImage image = m_decoder(pict.bytes, limits);
+    const QImage image = m_decoder(pict.bytes, m_limits);
     if (image.isNull())
         return;
-    m_pixelsUsed += qint64(image.width()) * image.height();
 
     double w = pict.goalW > 0 ? pict.goalW / TwipsPerPixel : image.width();
     double h = pict.goalH > 0 ? pict.goalH / TwipsPerPixel : image.height();

@@ -1,9 +1,12 @@
 // Our RTF reader: RTF bytes in, one QTextDocument out, without widgets. Reads
 // text in the document's code pages and Unicode, character and paragraph
-// formatting, tables as rows of tab-separated cells, and JPEG and PNG pictures.
+// formatting, tables as rows of tab-separated cells, and JPEG and PNG pictures
+// (each admitted to the document's picture budget before it is decoded).
 // Malformed or hostile input gives a best-effort document within fixed limits
 // on nesting, numbers and pictures.
 #pragma once
+
+#include "platform/doc/page_pictures.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -18,7 +21,12 @@ struct RtfLimits {
     qsizetype maxPictureBytes = 8 * 1024 * 1024; // encoded bytes of one picture
     int maxPictureSide = 4096;                   // decoded and displayed, in pixels
     qint64 maxPicturePixels = 4 * 1024 * 1024;   // decoded pixels of one picture
-    qint64 maxTotalPixels = 16 * 1024 * 1024;    // decoded pixels of one document
+    qint64 maxTotalPixels = 16 * 1024 * 1024;    // pixels of one document's pictures
+    qint64 maxTotalWork = qint64(512) << 20;     // decoding work of one document's pictures
+
+    // The budget of one document's pictures (page_pictures.h): every picture
+    // tried counts, decoded or not.
+    PictureLimits pictures() const { return {maxPictureSide, maxPicturePixels, maxTotalPixels, maxTotalWork}; }
 };
 
 class RtfReader {

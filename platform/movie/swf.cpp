@@ -6,6 +6,7 @@
 
 #include "platform/core/error.h"
 #include "platform/doc/jpeg.h"
+#include "platform/doc/page_pictures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform::swf {
 namespace {
@@ -173,12 +175,15 @@ bool bitmapSizeAllowed(qint64 w, qint64 h)
     return w > 0 && h > 0 && w <= MaxBitmapSide && h <= MaxBitmapSide && w * h <= MaxBitmapPixels;
 }
 
-QImage readLossless(Reader &r, qsizetype end, bool withAlpha)
+QImage readLossless(Reader &r, qsizetype end, bool withAlpha, PictureBudget &budget)
 {
     const uint format = r.u8();
     const int w = int(r.u16());
     const int h = int(r.u16());
     if (!r.ok() || !bitmapSizeAllowed(w, h))
+        return {};
+    // Counted before inflating: data that ends short costs its time too.
+    if (budget.admit(PictureCost{"lossless", QSize(w, h), 0}) != PictureBudget::Admitted)
         return {};
     QByteArray pixels;
     if (format == 3) {
@@ -362,8 +367,12 @@ Movie readMovie(const QByteArray &data)
         c.placement = removed ? Placement{depth, 0, QTransform()} : display[depth];
         movie.m_changes.push_back(c);
     };
-    // Every decode counts, kept or not: the work is done either way.
+    // Every decode counts, kept or not: the work is done either way. Every
+    // bitmap tried counts its work, decoded or not.
+    PictureBudget pictures({MaxBitmapSide, MaxBitmapPixels, std::numeric_limits<qint64>::max(), MaxDecodeWork});
     auto decoded = [&](int id, QImage img) {
+        if (pictures.exhausted())
+            refused = true;
         if (img.isNull())
             return;
         movie.m_bitmapBytes += img.sizeInBytes();
@@ -406,14 +415,16 @@ Movie readMovie(const QByteArray &data)
             QByteArray jpeg = t.bytes(length - 2);
             if (jpeg.startsWith(QByteArray("\xFF\xD9\xFF\xD8", 4)))
                 jpeg.remove(0, 4);
-            QImage img = t.ok() ? decodeJpeg(jpeg, MaxBitmapSide, MaxBitmapPixels) : QImage();
+            QImage img = t.ok() && pictures.admit(pictureCost(jpeg)) == PictureBudget::Admitted
+                ? decodeJpeg(jpeg, MaxBitmapSide, MaxBitmapPixels)
+                : QImage();
             decoded(id, img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32));
             break;
         }
         case TagDefineBitsLossless:
         case TagDefineBitsLossless2: {
             const int id = int(t.u16());
-            decoded(id, t.ok() ? readLossless(t, length, code == TagDefineBitsLossless2) : QImage());
+            decoded(id, t.ok() ? readLossless(t, length, code == TagDefineBitsLossless2, pictures) : QImage());
             break;
         }
         case TagDefineShape:
@@ -464,6 +475,8 @@ Movie readMovie(const QByteArray &data)
         r.skip(end - start);
     }
     if (refused) {
+        if (pictures.exhausted())
+            return failWith(QStringLiteral("影片中的图片解码起来太费时，打开影片时程序会停止响应。"));
         if (movie.m_bitmapBytes > MaxBitmapBytes)
             return failWith(QStringLiteral("影片中的图片解码后超过 %1 MB，内存不够用。").arg(MaxBitmapBytes >> 20));
         return failWith(QStringLiteral("影片的画面变化太多，超过 %1 处。").arg(maxChanges));

@@ -32,6 +32,11 @@ constexpr qint64 MaxStagePixels = 8 * 1024 * 1024;  // one painted frame
 
 // Decoded bitmaps, all decodes together (a bitmap defined again counts again).
 constexpr qint64 MaxBitmapBytes = 64 * 1024 * 1024;
+// The work of decoding the bitmaps, every one tried, decoded or not (in passes
+// over pixels, platform/doc/page_pictures.h): a bitmap that fails late, a JPEG
+// of many scans or a lossless bitmap whose data ends short, takes its time all
+// the same. Twice the work of decoding MaxBitmapBytes of pictures.
+constexpr qint64 MaxDecodeWork = 2 * (MaxBitmapBytes / 4) * 16;
 // The display list as kept: one entry per change of a depth over the movie.
 constexpr qint64 MaxDisplayListBytes = 24 * 1024 * 1024;
 // Painting: pixels a second at the movie's frame rate, and no frame above

@@ -3,11 +3,8 @@
 #include "platform/core/read_file.h"
 #include "platform/doc/page_pictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QTextDocument>
 
 namespace platform {
@@ -53,7 +50,7 @@ QUrl HelpPage::baseUrl() const
 QVariant HelpPage::resource(int type, const QUrl &name)
 {
     if (type == QTextDocument::ImageResource)
-        return pictureResource(m_failed ? QImage() : picture(ownBytes(name)));
+        return pictureResource(m_failed ? QImage() : m_pictures.decode(ownBytes(name)));
     if (type == QTextDocument::StyleSheetResource && !m_failed) {
         const QByteArray bytes = ownBytes(name);
         if (!bytes.isEmpty())
@@ -81,28 +78,6 @@ QByteArray HelpPage::ownBytes(const QUrl &name) const
         return {};
     const CappedRead read = readFileCapped(canonical, MaxFileBytes);
     return read.ok() ? read.data : QByteArray();
-}
-
-QImage HelpPage::picture(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    // A picture must say its size before it is decoded, and fit what is left.
-    if (!size.isValid())
-        return {};
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > MaxPicturePixels || m_pixels + pixels > MaxPagePixels)
-        return {};
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    m_pixels += qint64(image.width()) * image.height();
-    return image;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 // (file:///dev/zero, an absolute path, "..", another scheme). Widget-free.
 #pragma once
 
+#include "platform/doc/page_pictures.h"
 #include "platform/web/mhtml.h"
 
 #include <QImage>
@@ -18,9 +19,10 @@ class HelpPage {
 public:
     // A page file, and a file a plain page shows, is read up to this size.
     static constexpr qint64 MaxFileBytes = qint64(16) << 20;
-    // Pictures: each one's pixels, and all of a page's pictures together.
-    static constexpr qint64 MaxPicturePixels = qint64(16) << 20;
-    static constexpr qint64 MaxPagePixels = qint64(64) << 20;
+    // Pictures: each one's pixels, and all of a page's pictures together
+    // (HelpPagePictures, page_pictures.h).
+    static constexpr qint64 MaxPicturePixels = HelpPagePictures.maxPicturePixels;
+    static constexpr qint64 MaxPagePixels = HelpPagePictures.maxTotalPixels;
 
     // Reads the page file at nativePath. A missing file, anything that is not a
     // regular file and a page over the limits give a failed page.
@@ -46,7 +48,6 @@ public:
 
 private:
     QByteArray ownBytes(const QUrl &name) const;
-    QImage picture(const QByteArray &bytes);
 
     MhtmlDocument m_archive;
     bool m_isArchive = false;
@@ -54,7 +55,7 @@ private:
     QString m_file;   // the plain page's own file
     bool m_failed = false;
     QString m_reason;
-    qint64 m_pixels = 0; // of the pictures given out so far
+    PictureBudget m_pictures{HelpPagePictures}; // what the pictures given out so far cost
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/core/guard.h"
 #include "platform/doc/page_pictures.h"
 #include "platform/web/web_browser.h"
+#include "tests/support/costly_pictures.h"
 #include "tests/support/layout_bombs.h"
 #include "tests/support/test_main.h"
 
@@ -245,10 +246,11 @@ private slots:
         QVERIFY(browser.toPlainText().contains(page));
     }
 
-    // Pictures are decoded only when the size they declare fits: a few bytes may
-    // claim a picture of gigabytes.
-    void picturesDeclaringHugeSizesAreNotDecoded()
+    // Pictures are decoded only when what they declare fits: a few bytes may
+    // claim a picture of gigabytes, or a JPEG hundreds of passes over it.
+    void picturesDeclaringHugeCostsAreNotDecoded_data()
     {
+        QTest::addColumn<QByteArray>("picture");
         QByteArray bitmap(54, '\0');
         bitmap[0] = 'B';
         bitmap[1] = 'M';
@@ -258,13 +260,22 @@ private slots:
         qToLittleEndian<qint32>(30000, bitmap.data() + 22);
         bitmap[26] = 1;
         bitmap[28] = 24;
+        QTest::newRow("bitmap of 30000 by 30000") << bitmap;
+        QTest::newRow("JPEG of 200 scans") << testing_support::manyScanJpeg(QSize(2048, 2048), 200);
+    }
+    void picturesDeclaringHugeCostsAreNotDecoded()
+    {
+        QFETCH(QByteArray, picture);
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("huge.bmp")), bitmap);
-        writeFile(dir.filePath(QStringLiteral("page.htm")), "<p>page</p><img src=\"huge.bmp\">");
+        writeFile(dir.filePath(QStringLiteral("huge.bin")), picture);
+        writeFile(dir.filePath(QStringLiteral("page.htm")), "<p>page</p><img src=\"huge.bin\">");
         platform::HelpPage page = platform::HelpPage::load(dir.filePath(QStringLiteral("page.htm")));
         QVERIFY(!page.failed());
-        QCOMPARE(page.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("huge.bmp"))).value<QImage>(),
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(page.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("huge.bin"))).value<QImage>(),
                  platform::missingPicture());
+        QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The help pages are set in 宋体: their bold headings take the bold Song face,

@@ -12,6 +12,7 @@
 #include "platform/doc/render.h"
 #include "platform/doc/rtfreader.h"
 #include "platform/doc/rvstyle.h"
+#include "tests/support/costly_pictures.h"
 #include "tests/support/layout_bombs.h"
 #include "tests/support/pictures.h"
 #include "tests/support/raised.h"
@@ -174,6 +175,8 @@ private slots:
     void renderAgainFollowsChanges();
     void keptPictureKeepsTheLimits_data();
     void keptPictureKeepsTheLimits();
+    void inlinePicturesWithinTheDocumentsBudget_data();
+    void inlinePicturesWithinTheDocumentsBudget();
     void documentTheLayoutWouldNotFinishIsRefused_data();
     void documentTheLayoutWouldNotFinishIsRefused();
     void deliveredDocumentsAreLaidOut();
@@ -831,6 +834,48 @@ void TestDBRichView::keptPictureKeepsTheLimits()
     const QImage afresh = platform::RtfReader::decodePicture(jpeg, limits);
     QCOMPARE(kept.isNull(), afresh.isNull());
     QCOMPARE(kept, afresh);
+}
+
+void TestDBRichView::inlinePicturesWithinTheDocumentsBudget_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pictures");
+    QTest::addColumn<int>("shown");
+    QList<QByteArray> large, scanned;
+    for (int i = 0; i < 80; ++i)
+        large << testing_support::plainPng(QSize(2048, 2048), QColor(i, 0, 200));
+    for (int i = 0; i < 20; ++i)
+        scanned << testing_support::manyScanJpeg(QSize(2048, 2048), 90, 40 + i);
+    // Sixteen million pixels in all; ninety scans of four million pixels leave
+    // work for no other picture.
+    QTest::newRow("80 pictures of 4 million pixels") << large << 4;
+    QTest::newRow("20 JPEGs of 90 scans") << scanned << 1;
+}
+
+// A stored document's inline pictures spend one budget, decoded or not, each
+// picture once however often the layout asks for it: the document is shown
+// within bounds.
+void TestDBRichView::inlinePicturesWithinTheDocumentsBudget()
+{
+    QFETCH(QList<QByteArray>, pictures);
+    QFETCH(int, shown);
+    QStringList names;
+    QString html = QStringLiteral("<html><body><p>x");
+    for (int i = 0; i < pictures.size(); ++i) {
+        const char *type = pictures[i].startsWith("\xFF\xD8") ? "jpeg" : "png";
+        names << QStringLiteral("data:image/%1;n=%2;base64,%3").arg(type).arg(i).arg(QString::fromLatin1(pictures[i].toBase64()));
+        html += QStringLiteral("<img src=\"%1\" width=8 height=8>").arg(names.last());
+    }
+    m_view->setDataSource(nullptr);
+    m_view->loadContent(html);
+    QElapsedTimer clock;
+    clock.start();
+    renderRichView(m_view.get(), m_image.get());
+    renderRichView(m_view.get(), m_image.get());
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    int decoded = 0;
+    for (const QString &name : names)
+        decoded += m_view->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().width() > 1;
+    QCOMPARE(decoded, shown);
 }
 
 void TestDBRichView::documentTheLayoutWouldNotFinishIsRefused_data() { testing_support::addLayoutBombRows(); }

@@ -1,9 +1,11 @@
 // The RTF reader on small documents: text in code pages and Unicode, character
-// and paragraph formats, tables, pictures, and malformed or hostile input.
+// and paragraph formats, tables, pictures, malformed or hostile input, and
+// pictures that cost more than a document may spend, decoded or not.
 
 #include "platform/core/guard.h"
 #include "platform/doc/jpeg.h"
 #include "platform/doc/rtfreader.h"
+#include "tests/support/costly_pictures.h"
 #include "tests/support/test_main.h"
 
 #include <QBuffer>
@@ -86,6 +88,8 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void jpegDecoder();
+    void picturesWithinTheDocumentsBudget_data();
+    void picturesWithinTheDocumentsBudget();
 };
 
 void TestRtfReader::text_data()
@@ -353,6 +357,34 @@ void TestRtfReader::jpegDecoder()
     QCOMPARE(platform::decodeJpeg(noisy.left(noisy.size() * 2 / 3)).size(), QSize(64, 48));
     QVERIFY(platform::decodeJpeg(QByteArray("\xFF\xD8garbage")).isNull());
     QVERIFY(platform::decodeJpeg(QByteArray()).isNull());
+}
+
+void TestRtfReader::picturesWithinTheDocumentsBudget_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<int>("shown"); // of twenty
+    using namespace testing_support;
+    // Over a hundred scans, each a pass over four million pixels: not decoded.
+    QTest::newRow("JPEG of 200 scans") << manyScanJpeg(QSize(2048, 2048), 200) << 0;
+    // Ninety scans are decoded, but their work leaves nothing for another.
+    QTest::newRow("JPEG of 90 scans") << manyScanJpeg(QSize(2048, 2048), 90) << 1;
+    QTest::newRow("PNG of 4 million pixels") << plainPng(QSize(2048, 2048)) << 4;
+}
+
+// Twenty copies of a picture in one document: every picture tried spends the
+// document's budget, decoded or not, so the document is read within bounds.
+void TestRtfReader::picturesWithinTheDocumentsBudget()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(int, shown);
+    const QByteArray kind = picture.startsWith("\xFF\xD8") ? "\\jpegblip " : "\\pngblip ";
+    const QByteArray rtf = "{\\rtf1 a" + ("{\\pict" + kind + picture.toHex() + "}").repeated(20) + "b}";
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument doc;
+    RtfReader().read(rtf, &doc);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(imagesOf(&doc).size(), shown);
 }
 
 ORAVIK_TEST_MAIN(TestRtfReader)

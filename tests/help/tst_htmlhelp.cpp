@@ -13,6 +13,7 @@
 #include "platform/core/paths.h"
 #include "platform/doc/page_pictures.h"
 #include "platform/help/htmlhelp.h"
+#include "tests/support/costly_pictures.h"
 #include "tests/support/layout_bombs.h"
 #include "tests/support/test_main.h"
 #include "tests/support/waiting_pipe.h"
@@ -76,6 +77,8 @@ private slots:
     void pageLoadsNothingOutsideTheFile();
     void pageTheLayoutWouldNotFinishShowsWhy_data();
     void pageTheLayoutWouldNotFinishShowsWhy();
+    void pagePicturesWithinTheBudget_data();
+    void pagePicturesWithinTheBudget();
 
 private:
     QTemporaryDir m_dir;
@@ -397,6 +400,49 @@ void TestHtmlHelp::pageTheLayoutWouldNotFinishShowsWhy()
 
     QVERIFY(HtmlHelp(nullptr, file + QStringLiteral("::/other.htm"), HH_DISPLAY_TOPIC, 0) != 0);
     QCOMPARE(page->toPlainText(), QStringLiteral("other page"));
+}
+
+void TestHtmlHelp::pagePicturesWithinTheBudget_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<bool>("namedApart"); // each reference by a name of its own
+    QTest::addColumn<int>("shown");       // of twenty
+    using namespace testing_support;
+    QTest::newRow("20 references to a 5600 by 5600 PNG") << plainPng(QSize(5600, 5600)) << false << 0;
+    // Sixteen million pixels each: four make a page's sixty-four million.
+    QTest::newRow("20 names of a 4000 by 4000 PNG") << plainPng(QSize(4000, 4000)) << true << 4;
+    QTest::newRow("20 names of a JPEG of 200 scans") << manyScanJpeg(QSize(2048, 2048), 200) << true << 0;
+}
+
+// A help page's pictures spend the budget the help browser's pages have: no
+// picture beyond one picture's limits is decoded, and the page's pictures
+// together stay within the page's.
+void TestHtmlHelp::pagePicturesWithinTheBudget()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(bool, namedApart);
+    QFETCH(int, shown);
+    QStringList names;
+    QByteArray html = "<p>pictures";
+    for (int i = 0; i < 20; ++i) {
+        names << (namedApart ? QStringLiteral("pic.bin?%1").arg(i) : QStringLiteral("pic.bin"));
+        html += "<img src=\"" + names.last().toUtf8() + "\" width=8 height=8>";
+    }
+    const QString file = write(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".chm"),
+                               chm_fixture::build({{"/#SYSTEM", chm_fixture::system("", "index.htm", "Pictures")},
+                                                   {"/index.htm", html},
+                                                   {"/pic.bin", picture}}));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
+    auto *page = helpWindow()->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
+    page->viewport()->grab(); // laid out and painted, every picture asked for
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(page->toPlainText().startsWith(QStringLiteral("pictures")));
+    int decoded = 0;
+    for (const QString &name : names)
+        decoded += page->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().width() > 1;
+    QCOMPARE(decoded, namedApart ? shown : qMin(shown, 1));
 }
 
 ORAVIK_TEST_MAIN(TestHtmlHelp)

@@ -3,10 +3,13 @@
 // or play within bounded time and memory.
 #pragma once
 
+#include "tests/support/costly_pictures.h"
 #include "tools/movies/swf_writer.h"
 
 #include <QImage>
 #include <QTransform>
+
+#include <zlib.h>
 
 namespace costly_movies {
 
@@ -59,6 +62,35 @@ inline QByteArray manyGiantBitmaps(int count)
     const QImage bitmap = plain(QSize(2048, 2048), QColor(20, 40, 200));
     for (int i = 0; i < count; ++i)
         w.defineLossless(bitmap, false);
+    w.showFrame();
+    return w.finish(true);
+}
+
+// The same JPEG defined `count` times (each a bitmap of its own), none shown.
+inline QByteArray manyJpegs(const QByteArray &jpeg, int count)
+{
+    SwfWriter w(QSize(100, 100), 12);
+    for (int id = 1; id <= count; ++id)
+        w.rawTag(21, QByteArray(1, char(id & 0xFF)) + QByteArray(1, char(id >> 8)) + jpeg);
+    w.showFrame();
+    return w.finish(true);
+}
+
+// `count` lossless bitmaps of 4096 by 2048 pixels whose data ends four bytes
+// short: each is inflated whole (32 MB) before it is found short.
+inline QByteArray losslessBitmapsEndingShort(int count)
+{
+    const QByteArray pixels(4096 * 2048 * 4 - 4, '\0');
+    uLongf size = compressBound(uLong(pixels.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(pixels.constData()),
+             uLong(pixels.size()));
+    packed.resize(qsizetype(size));
+    // Format 5 (32-bit pixels), width, height.
+    const QByteArray head = QByteArray::fromHex("05") + QByteArray::fromHex("0010") + QByteArray::fromHex("0008");
+    SwfWriter w(QSize(100, 100), 12);
+    for (int id = 1; id <= count; ++id)
+        w.rawTag(20, QByteArray(1, char(id & 0xFF)) + QByteArray(1, char(id >> 8)) + head + packed);
     w.showFrame();
     return w.finish(true);
 }

@@ -409,6 +409,15 @@ void tst_swf::costlyMovies_data()
     // Decoding: every bitmap counts, shown or not.
     QTest::newRow("five giant bitmaps") << manyGiantBitmaps(5) << QStringLiteral("图片解码后超过 64 MB") << 0;
     QTest::newRow("three giant bitmaps") << manyGiantBitmaps(3) << QString() << 49;
+    // Decoding: every bitmap tried counts its work, decoded or not. Over a
+    // hundred scans a JPEG is not decoded at all; ninety are, but forty such
+    // pictures are more than a movie may ask; so are bitmaps that fail late.
+    QTest::newRow("40 JPEGs of 200 scans")
+        << manyJpegs(testing_support::manyScanJpeg(QSize(2048, 2048), 200), 40) << QString() << 1;
+    QTest::newRow("40 JPEGs of 90 scans") << manyJpegs(testing_support::manyScanJpeg(QSize(2048, 2048), 90), 40)
+                                          << QStringLiteral("图片解码起来太费时") << 0;
+    QTest::newRow("100 lossless bitmaps ending short")
+        << losslessBitmapsEndingShort(100) << QStringLiteral("图片解码起来太费时") << 0;
 }
 
 void tst_swf::costlyMovies()

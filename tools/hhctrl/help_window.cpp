@@ -61,6 +61,8 @@ QVariant ChmBrowser::loadResource(int type, const QUrl &name)
         data = m_archive.read(path);
     }
     if (type == QTextDocument::HtmlResource) {
+        // A new page: its pictures start a budget of their own.
+        m_pictures = platform::PictureBudget(platform::HelpPagePictures);
         // A page the layout would never finish shows why instead: the program
         // that asked for help would freeze with it.
         const QString page = decodeText(data);
@@ -73,7 +75,7 @@ QVariant ChmBrowser::loadResource(int type, const QUrl &name)
     if (type == QTextDocument::StyleSheetResource)
         return decodeText(data);
     if (type == QTextDocument::ImageResource)
-        return platform::pictureResource(QImage::fromData(data));
+        return platform::pictureResource(m_pictures.decode(data));
     return data;
 }
 

@@ -4,6 +4,8 @@
 
 #include "chm_archive.h"
 
+#include "platform/doc/page_pictures.h"
+
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -15,6 +17,8 @@ namespace hhctrl {
 // Shows pages of the help file only: whatever a page points at, nothing outside
 // the file's own entries is loaded (web links still go to the desktop's browser).
 // A page refused before layout (platform/doc/layout_limits.h) shows only why.
+// Each page's pictures spend the help pages' picture budget, as the help
+// browser's do (platform/doc/page_pictures.h).
 class ChmBrowser : public QTextBrowser {
     Q_OBJECT
 public:
@@ -23,6 +27,7 @@ public:
 
 private:
     ChmArchive &m_archive;
+    platform::PictureBudget m_pictures{platform::HelpPagePictures}; // of the page shown
 };
 
 class HelpWindow : public QWidget {
