@@ -32,8 +32,9 @@ packages=(
 )
 
 # The speed benchmarks only: Google Benchmark, a virtual display when there is
-# none, and PulseAudio for the figures with a sound device.
-bench_packages=(libbenchmark-dev xvfb xauth pulseaudio)
+# none, PulseAudio for the figures with a sound device, and unzip for the floor
+# of opexam's practice start.
+bench_packages=(libbenchmark-dev xvfb xauth pulseaudio unzip)
 
 # The fuzzer only: clang with its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev)

@@ -1,11 +1,20 @@
 // Start-up timing for the benchmarks. When ORAVIK_START_PROBE is set, the
-// window given here prints "painted <ns>" (the monotonic clock, in nanoseconds)
-// once its first paint has reached the screen, and the program ends there.
-// Without the variable nothing is installed. Header-only, on Qt Widgets alone,
-// so that the benchmark's bare window program uses the very same probe.
+// window given here prints "painted <ns>" once its first paint has reached the
+// screen, then watches how quickly the message loop answers: a timer asks every
+// millisecond, as a window manager's pings would come at any moment, and every
+// wait of more than 10 ms for an answer is a stall. Once a whole second has
+// gone by without a stall, it prints "ready <ns>" (the end of the last stall,
+// or the paint when there was none) and the program ends there. Times are the
+// monotonic clock's, in nanoseconds. Without the variable nothing is installed.
+// Header-only, on Qt Widgets alone, so that the benchmark's bare window program
+// uses the very same probe.
 #pragma once
 
 #include "platform/core/first_paint.h"
+
+#include <QBasicTimer>
+#include <QObject>
+#include <QTimerEvent>
 
 #include <chrono>
 #include <cstdio>
@@ -13,17 +22,61 @@
 
 namespace platform {
 
+namespace start_probe {
+
+using Clock = std::chrono::steady_clock;
+
+inline long long nanoseconds(Clock::time_point t)
+{
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+}
+
+// The watch of the message loop after the first paint; ends the program.
+class ReadyWatch : public QObject {
+public:
+    static constexpr std::chrono::milliseconds kStall{10};
+    static constexpr std::chrono::milliseconds kQuiet{1000};
+    static constexpr std::chrono::milliseconds kLongest{15000};
+
+    ReadyWatch() : m_painted(Clock::now()), m_last(m_painted), m_ready(m_painted)
+    {
+        m_timer.start(1, Qt::PreciseTimer, this);
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() != m_timer.timerId())
+            return QObject::timerEvent(event);
+        const Clock::time_point now = Clock::now();
+        if (now - m_last > kStall)
+            m_ready = now;
+        m_last = now;
+        if (now - m_ready >= kQuiet || now - m_painted >= kLongest) {
+            std::printf("ready %lld\n", nanoseconds(m_ready));
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+    }
+
+private:
+    QBasicTimer m_timer;
+    Clock::time_point m_painted;
+    Clock::time_point m_last;
+    Clock::time_point m_ready;
+};
+
+} // namespace start_probe
+
 inline void installStartProbe(QWidget *window)
 {
     if (qEnvironmentVariableIsEmpty("ORAVIK_START_PROBE"))
         return;
     // Before any other work that waits for the paint.
     afterFirstPaint(window, [] {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::printf("painted %lld\n",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::printf("painted %lld\n", start_probe::nanoseconds(start_probe::Clock::now()));
         std::fflush(stdout);
-        std::_Exit(0);
+        new start_probe::ReadyWatch;
     }, -1, Qt::HighEventPriority);
 }
 
