@@ -1,6 +1,8 @@
 // The question bank's connection on SQLite: parses the provider-style connection
 // string, opens the named file read-write without ever creating it, and checks at
-// once that it is a database, so that a bad file fails at open and not later.
+// once that it is a database of tables and indexes only, so that a bad file fails
+// at open and not later. The file is not trusted beyond its data: SQLite's
+// defensive settings are on, and every statement runs on a budget of time.
 #include "platform/db/connection.h"
 
 #include "platform/core/error.h"
@@ -11,9 +13,43 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <ctime>
+
 namespace platform::db {
 
 namespace {
+
+// The longest text or blob a statement may make or read. The programs take no
+// value over 64 MB; a longer limit than that only lets such a value be named.
+constexpr int kMaxValueLength = 128 << 20;
+// Statements are looked at every so many steps of SQLite's machine: a few
+// microseconds of work.
+constexpr int kStepsBetweenLooks = 1000;
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The catalogue's objects that run statements of the file's own when a table
+// is read or written; nothing else but tables and indexes is expected.
+QString refusedKind(const QString &type, const QString &sql)
+{
+    if (type == QLatin1String("index"))
+        return QString();
+    if (type == QLatin1String("table"))
+        return sql.simplified().startsWith(QLatin1String("create virtual"), Qt::CaseInsensitive)
+            ? QStringLiteral("虚拟表")
+            : QString();
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    return QStringLiteral("对象");
+}
 
 // Splits "key=value;key=value" into pairs. A value may be enclosed in double
 // quotes (which may then hold ";"); `""` is the empty value.
@@ -60,6 +96,29 @@ QList<QPair<QString, QString>> parsePairs(const QString &text)
 }
 
 } // namespace
+
+// Times each statement from its start, in the processor time of the thread
+// that runs it (waiting for another program's lock costs none), and stops it
+// once it has had its budget.
+struct StatementClock {
+    static int started(unsigned, void *context, void *statement, void *text)
+    {
+        auto *connection = static_cast<Connection *>(context);
+        // A trigger's program begins with a comment and runs within the
+        // statement that fired it, on that statement's time.
+        const char *sql = static_cast<const char *>(text);
+        if (statement != connection->m_statement || !sql || std::strncmp(sql, "--", 2) != 0) {
+            connection->m_statement = statement;
+            connection->m_statementStart = threadCpuNs();
+        }
+        return 0;
+    }
+    static int progress(void *context)
+    {
+        const auto *connection = static_cast<const Connection *>(context);
+        return threadCpuNs() - connection->m_statementStart > qint64(Connection::statementBudgetMs()) * 1000000;
+    }
+};
 
 Connection::Connection(QObject *parent) : QObject(parent) {}
 
@@ -111,17 +170,45 @@ void Connection::open()
         raiseFileError(QStringLiteral("无法打开题库文件%1。"), file, cause);
     }
     sqlite3_busy_timeout(db, m_busyTimeout);
+    // The file may hold what SQLite would otherwise trust: its schema's
+    // functions, a changed catalogue, an extension to load.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
+    sqlite3_exec(db, "pragma cell_size_check=on", nullptr, nullptr, nullptr);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementClock::started, this);
+    sqlite3_progress_handler(db, kStepsBetweenLooks, &StatementClock::progress, this);
 
-    // Reading the catalogue makes a non-database or a locked file fail here.
+    // Reading the catalogue makes a non-database or a locked file fail here. A
+    // view, a trigger or a virtual table would run statements of the file's
+    // own (a view in place of a table can run without end, a trigger inside
+    // the programs' own writes): the bank is tables and indexes only.
     sqlite3_stmt *stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "select count(*) from sqlite_master", -1, &stmt, nullptr);
+    rc = sqlite3_prepare_v2(db,
+                            "select type, name, sql from sqlite_master "
+                            "union all select type, name, sql from sqlite_temp_master",
+                            -1, &stmt, nullptr);
     int tables = 0;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            tables = sqlite3_column_int(stmt, 0);
-            rc = SQLITE_OK;
+    QString refusedObject;
+    QString refusedAs;
+    while (rc == SQLITE_OK && refusedAs.isEmpty()) {
+        const int step = sqlite3_step(stmt);
+        if (step == SQLITE_DONE)
+            break;
+        if (step != SQLITE_ROW) {
+            rc = step;
+            break;
         }
+        const auto text = [stmt](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)));
+        };
+        const QString type = text(0);
+        refusedAs = refusedKind(type, text(2));
+        refusedObject = text(1);
+        tables += type == QLatin1String("table") ? 1 : 0;
     }
     QString sentence;
     QString detail;
@@ -135,6 +222,9 @@ void Connection::open()
             sentence = QStringLiteral("无法打开题库文件%1：文件不是数据库或已损坏。");
         else
             sentence = QStringLiteral("无法打开题库文件%1。");
+    } else if (!refusedAs.isEmpty()) {
+        sentence = QStringLiteral("无法打开题库文件%1：其中有%2“%3”，题库中只能有数据表和索引。")
+                       .arg(QStringLiteral("%1"), refusedAs, refusedObject);
     } else if (tables == 0) {
         // An empty file reads as a database without tables: it is no question bank.
         sentence = QStringLiteral("无法打开题库文件%1：文件中没有任何数据表，不是题库。");
@@ -260,6 +350,13 @@ void raiseSqlError(sqlite3 *db, const QString &statement)
     case SQLITE_NOTADB: why = QStringLiteral("题库文件已损坏。"); break;
     case SQLITE_CONSTRAINT: why = QStringLiteral("数据不符合题库的约束。"); break;
     case SQLITE_NOMEM: why = QStringLiteral("内存不足。"); break;
+    case SQLITE_INTERRUPT:
+        why = QStringLiteral("语句运行了 %1 秒仍没有结束，已经停止，题库中的数据可能有问题。")
+                  .arg(Connection::statementBudgetMs() / 1000);
+        break;
+    case SQLITE_TOOBIG:
+        why = QStringLiteral("题库中的值超过了程序能接受的 %1 MB。").arg(kMaxValueLength >> 20);
+        break;
     default: why = QStringLiteral("语句有误，或者题库中缺少它用到的表或字段。"); break;
     }
     const QString detail = QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char('\n') + statement.trimmed();

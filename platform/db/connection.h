@@ -1,6 +1,9 @@
 // The question bank's connection: takes the provider-style connection string as
 // the programs write it, opens the file it names read-write and never creates
 // it. A connection that is closed or failed to open opens again on each use.
+// The bank is data only: a file whose catalogue holds statements of its own
+// (views, triggers, virtual tables) is refused at open, and no statement may
+// work longer than statementBudgetMs().
 #pragma once
 
 #include "platform/core/error.h"
@@ -34,7 +37,8 @@ public:
 
     // Opens the Data Source (a Windows-form path, mapped to the native one).
     // Raises platform::Error naming the file and the cause when the file is
-    // missing, unreadable, not a database or locked.
+    // missing, unreadable, not a database, locked, or holds views, triggers or
+    // virtual tables.
     void open();
     void close();
     bool connected() const { return m_db != nullptr; }
@@ -51,10 +55,18 @@ public:
     int busyTimeout() const { return m_busyTimeout; }
     void setBusyTimeout(int milliseconds);
 
+    // The processor time one statement may take, triggers it fires included;
+    // past it the statement stops with an error (and its transaction is rolled
+    // back).
+    static constexpr int statementBudgetMs() { return 2000; }
+
 private:
     friend class Transaction;
+    friend struct StatementClock;
     QString m_connectionString;
     sqlite3 *m_db = nullptr;
+    qint64 m_statementStart = 0; // thread processor time, ns, when the running statement began
+    const void *m_statement = nullptr;
     int m_busyTimeout = 5000;
     int m_transactions = 0; // open Transaction objects on this connection
 };

@@ -1,6 +1,8 @@
 // The question bank's connection over real files: the connection string's
 // keywords, a missing, non-database or locked file failing at open without a
-// file being made, the retry on later use, and two writers at once.
+// file being made, the retry on later use, and two writers at once. A bank that
+// would run statements of its own is refused, and no statement runs past its
+// budget.
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
@@ -9,9 +11,11 @@
 #include "tests/support/environment.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/raised.h"
+#include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -52,6 +56,22 @@ void exec(Connection &conn, const QString &sql)
     q.execSql();
 }
 
+// Runs statements on a bank file through a connection of its own, as another
+// program or the bank's maker would.
+bool runOn(const QString &file, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+           && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok)
+        qWarning("%s", sqlite3_errmsg(db));
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+// Counts without end.
+const char *const endlessCount = "with recursive c(n) as (select 1 union all select n+1 from c)";
+
 } // namespace
 
 class tst_connection : public QObject {
@@ -70,6 +90,10 @@ private slots:
     void transactionWritesAllOrNothing_data();
     void transactionWritesAllOrNothing();
     void twoWritersTakeTheirOwnKeys();
+    void bankRunningStatementsOfItsOwnIsRefused_data();
+    void bankRunningStatementsOfItsOwnIsRefused();
+    void statementPastItsBudgetIsStopped_data();
+    void statementPastItsBudgetIsStopped();
 };
 
 void tst_connection::properties_data()
@@ -392,3 +416,121 @@ void tst_connection::twoWritersTakeTheirOwnKeys()
 ORAVIK_TEST_MAIN(tst_connection)
 
 #include "tst_connection.moc"
+
+// A bank is data. A view, a trigger or a virtual table runs the file's own
+// statements whenever the programs read or write a table: the view in place of
+// tbl_ExamInfo counts without end at the first paper list, the trigger makes
+// the start's insert run without end inside its transaction. Such a file is
+// refused when it is opened, at once, with one box naming it and the object;
+// it is left as it was.
+void tst_connection::bankRunningStatementsOfItsOwnIsRefused_data()
+{
+    QTest::addColumn<QString>("craft"); // run on the bank
+    QTest::addColumn<QString>("use");   // what the program then runs
+    QTest::addColumn<QString>("says");
+    QTest::newRow("view counting without end in place of tbl_ExamInfo")
+        << QStringLiteral("alter table tbl_ExamInfo rename to tbl_ExamInfo_real;"
+                          "create view tbl_ExamInfo as %1 select i.* from c, tbl_ExamInfo_real i;")
+               .arg(QLatin1String(endlessCount))
+        << "select * from tbl_ExamInfo where Exam_Type='01'" << "其中有视图“tbl_ExamInfo”";
+    QTest::newRow("trigger running without end on each new attempt")
+        << QStringLiteral("create trigger stamp after insert on tbl_ExamMain begin "
+                          "update tbl_ExamMain set Exam_Score=(%1 select max(n) from c) where Exam_ID=new.Exam_ID; end;")
+               .arg(QLatin1String(endlessCount))
+        << "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('O01','02','01')"
+        << "其中有触发器“stamp”";
+    QTest::newRow("virtual table") << "create virtual table notes using fts5(body)"
+                                   << "select count(*) from tbl_ExamInfo" << "其中有虚拟表“notes”";
+}
+
+void tst_connection::bankRunningStatementsOfItsOwnIsRefused()
+{
+    QFETCH(QString, craft);
+    QFETCH(QString, use);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    QVERIFY(TempProgramFolder::createEmptyBank(file));
+    QVERIFY(runOn(file, QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('01','一','01');")
+                            + craft));
+    QFile bytes(file);
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    const QByteArray before = bytes.readAll();
+    bytes.close();
+
+    testing_support::ScriptedMessages boxes;
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!platform::guard([&] { exec(conn, use); }));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(boxes.shown().size(), 1);
+    const QString text = boxes.shown().first().text;
+    QVERIFY2(text.contains(platform::windowsPath(file)) && text.contains(says), qPrintable(text));
+    QVERIFY(!conn.connected());
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    QCOMPARE(bytes.readAll(), before);
+}
+
+// Whatever a statement meets in the file, it stops once it has worked its
+// budget, with a box that says so; a transaction it was part of is rolled back
+// and frees the bank for the other program, and the connection goes on. Long
+// but finite work is not cut short.
+void tst_connection::statementPastItsBudgetIsStopped_data()
+{
+    QTest::addColumn<QString>("trigger"); // made by another program after the open
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("stops");
+    const QString endless = QLatin1String(endlessCount);
+    QTest::newRow("select counting without end") << QString() << endless + " select count(*) from c" << true;
+    QTest::newRow("sort without end, spilling to a temporary file")
+        << QString() << endless + " select n from c order by -n limit 1" << true;
+    QTest::newRow("trigger added meanwhile, inside a transaction")
+        << QStringLiteral("create trigger stamp after insert on tbl_ExamMain begin update tbl_ExamMain set "
+                          "Exam_Score=(%1 select max(n) from c) where Exam_ID=new.Exam_ID; end;")
+               .arg(endless)
+        << "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('O01','02','01')" << true;
+    QTest::newRow("long but finite")
+        << QString() << endless.left(endless.size() - 1) + " where n < 200000) select count(*) from c" << false;
+}
+
+void tst_connection::statementPastItsBudgetIsStopped()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, statement);
+    QFETCH(bool, stops);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    QVERIFY(TempProgramFolder::createEmptyBank(file));
+    Connection conn;
+    conn.setConnectionString(connectionTo(file));
+    conn.open();
+    if (!trigger.isEmpty())
+        QVERIFY(runOn(file, trigger));
+
+    testing_support::ScriptedMessages boxes;
+    QElapsedTimer timer;
+    timer.start();
+    const bool ran = platform::guard([&] {
+        Transaction transaction(&conn);
+        exec(conn, statement);
+        transaction.commit();
+    });
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(ran, !stops);
+    // Processor time is what is counted: a loaded machine may take longer by the clock.
+    QVERIFY2(elapsed < Connection::statementBudgetMs() + 3000, qPrintable(QString::number(elapsed)));
+    if (!stops) {
+        QCOMPARE(boxes.shown().size(), 0);
+        return;
+    }
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY2(boxes.shown().first().text.contains(QStringLiteral("仍没有结束，已经停止")),
+             qPrintable(boxes.shown().first().text));
+    // The other program writes at once, and this connection reads on.
+    QVERIFY(runOn(file, QStringLiteral("drop trigger if exists stamp;"
+                                       "insert into tbl_ExamMain(Exam_Code,Exam_Type) values('P01','01')")));
+    QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamMain where Exam_Code='O01'")), 0);
+    QCOMPARE(countRows(conn, QStringLiteral("tbl_ExamMain")), 1);
+}
