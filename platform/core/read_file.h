@@ -1,6 +1,7 @@
 // Reading a whole file a student may have been handed: at most a given number
 // of bytes is read, whatever size the file claims. A link to a device or a
-// file of the proc file system reads as empty by its size yet never ends.
+// file of the proc file system reads as empty by its size yet never ends; a
+// pipe keeps the program waiting in open() for a writer that never comes.
 #pragma once
 
 #include <QByteArray>
@@ -20,5 +21,12 @@ struct CappedRead {
 // maxBytes; devices, pipes and folders are refused without being opened, and
 // at most maxBytes + 1 bytes are read of anything.
 CappedRead readFileCapped(const QString &nativePath, qint64 maxBytes);
+
+// Opens the regular file at nativePath (links followed) for reading and returns
+// its descriptor (close-on-exec), or -1 with errno set. What is no regular file
+// (a pipe, a device, a folder, also through a link) is refused without being
+// opened, and *notAFile set; one put in the file's place meanwhile is opened
+// without waiting, seen, and closed again.
+int openRegularFile(const QString &nativePath, bool *notAFile = nullptr);
 
 } // namespace platform

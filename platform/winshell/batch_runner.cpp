@@ -7,6 +7,7 @@
 
 #include "platform/core/code_pages.h"
 #include "platform/core/paths.h"
+#include "platform/core/read_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,18 +56,6 @@ QStringList splitArguments(const QString &text)
     if (any || !current.isEmpty())
         out << current;
     return out;
-}
-
-QByteArray readAtMost(QFile &file, qint64 limit)
-{
-    QByteArray bytes;
-    while (bytes.size() <= limit) {
-        const QByteArray piece = file.read(std::min<qint64>(64 * 1024, limit + 1 - bytes.size()));
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    return bytes;
 }
 
 } // namespace shell_parts
@@ -501,15 +490,14 @@ namespace shell_parts {
 
 int startBatch(const QString &nativeFile)
 {
-    QFile file(nativeFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return kFileNotFound;
-    QByteArray bytes = readAtMost(file, kMaxBatchBytes);
-    if (bytes.size() > kMaxBatchBytes) {
+    // A regular file only: a pipe in its place would keep the program waiting
+    // in open(), a link to a device would never end.
+    const CappedRead read = readFileCapped(nativeFile, kMaxBatchBytes);
+    if (read.outcome == CappedRead::TooLarge)
         qWarning("batch: %s is larger than %lld bytes, nothing run", qPrintable(nativeFile), kMaxBatchBytes);
-        bytes.clear();
-    }
-    const QString text = decodeSystemCodePage(bytes);
+    else if (!read.ok())
+        return kFileNotFound;
+    const QString text = decodeSystemCodePage(read.data);
     const QString baseFolder = QFileInfo(nativeFile).absolutePath();
 
     auto run = std::make_shared<BatchRun>();

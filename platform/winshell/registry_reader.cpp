@@ -1,19 +1,26 @@
 // The registry reader: string values of the machine part of the registry, read
-// from the wine prefix's system.reg with a cap on what is read.
+// from the wine prefix's system.reg as a stream, keeping only the lines of the
+// key looked for, with a cap on what is read.
 #include "platform/winshell/shell_parts.h"
 #include "platform/winshell/winshell.h"
 
 #include "platform/core/paths.h"
+#include "platform/core/read_file.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStringTokenizer>
 
 #include <cctype>
+#include <cerrno>
 #include <optional>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
-
-using shell_parts::readAtMost;
 
 namespace {
 
@@ -63,7 +70,8 @@ QString readQuoted(const QString &line, qsizetype &pos)
 QString decodeHexString(const QString &hex)
 {
     QByteArray bytes;
-    for (const QString &part : hex.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    // Taken apart in place: a value of many bytes makes no list of its parts.
+    for (const QStringView part : QStringTokenizer(hex, QLatin1Char(','), Qt::SkipEmptyParts))
         bytes.append(char(part.trimmed().toUInt(nullptr, 16)));
     QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
     while (text.endsWith(QChar(0)))
@@ -87,63 +95,43 @@ namespace {
 
 // The most of system.reg that is read; wine's own files stay far below it.
 constexpr qint64 kMaxRegistryBytes = 64 << 20;
+// The longest line looked at, hex data over several lines joined: a string
+// value is a path or a name, far shorter. Longer lines are passed over.
+constexpr qsizetype kMaxLineBytes = 1 << 20;
 
-// The lines of system.reg, with hex data that runs over several lines (each but
-// the last ending in "\") joined into one. A file larger than the bound reads
-// as empty.
-QStringList registryLines(QFile &file)
+// The key's name of a "[key] time" line.
+QString keyName(const QString &line)
 {
-    QStringList lines;
-    const QByteArray bytes = readAtMost(file, kMaxRegistryBytes);
-    if (bytes.size() > kMaxRegistryBytes)
-        return lines;
-    QString pending;
-    bool continued = false;
-    for (QString line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        // Appended in place and looked at once: a value of many lines costs no
-        // more than its length.
-        const bool hexData = continued || line.contains(QLatin1String("=hex"));
-        if (continued)
-            line = std::move(pending.append(line.trimmed()));
-        continued = false;
-        if (hexData && line.endsWith(QLatin1Char('\\'))) {
-            line.chop(1);
-            pending = std::move(line);
-            continued = true;
-            continue;
+    qsizetype pos = 1;
+    QString name;
+    while (pos < line.size() && line[pos] != QLatin1Char(']')) {
+        if (line[pos] == QLatin1Char('\\') && pos + 1 < line.size() && line[pos + 1] == QLatin1Char('\\')) {
+            name += QLatin1Char('\\');
+            pos += 2;
+        } else if (line[pos] == QLatin1Char('\\') && pos + 1 < line.size() && line[pos + 1] == QLatin1Char('x')) {
+            pos += 2;
+            name += readHexEscape(line, pos);
+        } else {
+            name += line[pos++];
         }
-        lines << line;
     }
-    return lines;
+    return name;
 }
 
-// The string value valueName (case-folded; empty for the default value) of the
-// key wantedKey (as normalKey gives it), or nothing.
-std::optional<QString> registryValue(const QStringList &lines, const QString &wantedKey, const QString &wantedValue)
-{
-    bool inKey = false;
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1Char('['))) {
-            qsizetype pos = 1;
-            QString name;
-            while (pos < line.size() && line[pos] != QLatin1Char(']')) {
-                if (line[pos] == QLatin1Char('\\') && pos + 1 < line.size() && line[pos + 1] == QLatin1Char('\\')) {
-                    name += QLatin1Char('\\');
-                    pos += 2;
-                } else if (line[pos] == QLatin1Char('\\') && pos + 1 < line.size() && line[pos + 1] == QLatin1Char('x')) {
-                    pos += 2;
-                    name += readHexEscape(line, pos);
-                } else {
-                    name += line[pos++];
-                }
-            }
-            inKey = normalKey(name) == wantedKey;
-            continue;
-        }
-        if (!inKey)
-            continue;
+// Looks for one value of one key (both as normalKey gives them; the value
+// case-folded, empty for the default value) in the lines of system.reg as they
+// come. The first line naming the value decides: a string, or nothing when its
+// data is a number or binary.
+class ValueSearch {
+public:
+    ValueSearch(QString key, QString value) : m_key(std::move(key)), m_value(std::move(value)) {}
+
+    bool wantsValues() const { return m_inKey && !m_decided; }
+    void enterKey(const QString &key) { m_inKey = key == m_key; }
+    void valueLine(const QString &line)
+    {
+        if (!wantsValues())
+            return;
         QString name;
         qsizetype pos;
         if (line.startsWith(QLatin1String("@="))) {
@@ -152,29 +140,135 @@ std::optional<QString> registryValue(const QStringList &lines, const QString &wa
             pos = 1;
             name = readQuoted(line, pos);
             if (pos >= line.size() || line[pos] != QLatin1Char('='))
-                continue;
+                return;
             ++pos;
         } else {
-            continue;
+            return;
         }
-        if (name.toCaseFolded() != wantedValue)
-            continue;
-
+        if (name.toCaseFolded() != m_value)
+            return;
+        m_decided = true;
         const QString data = line.mid(pos);
         if (data.startsWith(QLatin1Char('"'))) {
             qsizetype p = 1;
-            return readQuoted(data, p);
-        }
-        if (data.startsWith(QLatin1String("str(2):\"")) || data.startsWith(QLatin1String("str(1):\""))) {
+            m_result = readQuoted(data, p);
+        } else if (data.startsWith(QLatin1String("str(2):\"")) || data.startsWith(QLatin1String("str(1):\""))) {
             qsizetype p = 8;
-            return readQuoted(data, p);
+            m_result = readQuoted(data, p);
+        } else if (data.startsWith(QLatin1String("hex(2):")) || data.startsWith(QLatin1String("hex(1):"))) {
+            m_result = decodeHexString(data.mid(7));
         }
-        if (data.startsWith(QLatin1String("hex(2):")) || data.startsWith(QLatin1String("hex(1):")))
-            return decodeHexString(data.mid(7));
-        return std::nullopt; // a number or binary data is not a string
     }
-    return std::nullopt;
-}
+    const std::optional<QString> &result() const { return m_result; }
+
+private:
+    QString m_key;
+    QString m_value;
+    bool m_inKey = false;
+    bool m_decided = false;
+    std::optional<QString> m_result;
+};
+
+// system.reg a line at a time, hex data that runs over several lines (each but
+// the last ending in "\") joined into one; at most kMaxRegistryBytes are read.
+// A line is looked at where it lies in the buffer; only joined ones are copied.
+class RegistryLines {
+public:
+    explicit RegistryLines(int fd) : m_fd(fd) {}
+
+    bool tooLarge() const { return m_total > kMaxRegistryBytes; }
+
+    // The next line without its line end, valid until the next call; false at
+    // the end, or once more than the file may hold has been read.
+    bool next(QByteArrayView &line)
+    {
+        for (;;) {
+            QByteArrayView physical;
+            bool skipped = false;
+            if (!readPhysical(physical, skipped))
+                return false;
+            const bool hexData = m_continued || physical.contains(QByteArrayView("=hex"));
+            const QByteArrayView piece = m_continued ? physical.trimmed() : physical;
+            const bool more = hexData && piece.endsWith('\\');
+            if (!m_continued && !more) {
+                if (skipped)
+                    continue;
+                line = physical;
+                return true;
+            }
+            // A part of hex data over several lines, joined in place: a value
+            // of many lines costs no more than its length.
+            if (!m_continued) {
+                m_pending.clear();
+                m_passOver = false;
+            }
+            m_passOver = m_passOver || skipped || m_pending.size() + piece.size() > kMaxLineBytes;
+            if (m_passOver)
+                m_pending.clear();
+            else
+                m_pending.append(more ? piece.chopped(1) : piece);
+            m_continued = more;
+            if (more || m_passOver)
+                continue;
+            line = m_pending;
+            return true;
+        }
+    }
+
+private:
+    // One line as it stands in the file; skipped tells one longer than
+    // kMaxLineBytes, of which nothing is kept.
+    bool readPhysical(QByteArrayView &line, bool &skipped)
+    {
+        for (;;) {
+            const qsizetype end = m_buffer.indexOf('\n', m_start);
+            if (end >= 0 || m_eof) {
+                if (end < 0 && m_start >= m_buffer.size() && !skipped)
+                    return false;
+                const qsizetype stop = end < 0 ? m_buffer.size() : end;
+                line = skipped ? QByteArrayView() : QByteArrayView(m_buffer).sliced(m_start, stop - m_start);
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                m_start = end < 0 ? m_buffer.size() : end + 1;
+                return true;
+            }
+            if (m_buffer.size() - m_start > kMaxLineBytes) {
+                skipped = true; // the rest of this line is passed over
+                m_start = m_buffer.size();
+            }
+            if (!fill())
+                return false;
+        }
+    }
+
+    bool fill()
+    {
+        if (tooLarge())
+            return false;
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+        const qsizetype had = m_buffer.size();
+        m_buffer.resize(had + kChunk);
+        ssize_t got;
+        do
+            got = ::read(m_fd, m_buffer.data() + had, kChunk);
+        while (got < 0 && errno == EINTR);
+        m_buffer.resize(had + qMax<ssize_t>(got, 0));
+        m_total += qMax<ssize_t>(got, 0);
+        m_eof = got <= 0;
+        return !tooLarge();
+    }
+
+    static constexpr qsizetype kChunk = 256 * 1024;
+    int m_fd;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
+    qint64 m_total = 0;
+    bool m_eof = false;
+    QByteArray m_pending; // a joined line so far
+    bool m_continued = false;
+    bool m_passOver = false; // the joined line has grown too long
+};
 
 } // namespace
 
@@ -186,10 +280,12 @@ QString readRegistryString(const QString &rootKey, const QString &keyPath, const
     if (root != QLatin1String("HKEY_LOCAL_MACHINE") && root != QLatin1String("HKLM"))
         return QString();
 
-    QFile file(QFileInfo(driveC()).absolutePath() + QStringLiteral("/system.reg"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a pipe in its place would keep the program
+    // waiting for a writer, a link to a device would never end.
+    const int fd = openRegularFile(QFileInfo(driveC()).absolutePath() + QStringLiteral("/system.reg"));
+    if (fd < 0)
         return QString();
-    const QStringList lines = registryLines(file);
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
     const QString key = normalKey(keyPath);
     const QString value = valueName.isEmpty() ? QString() : valueName.toCaseFolded();
 
@@ -197,14 +293,40 @@ QString readRegistryString(const QString &rootKey, const QString &keyPath, const
     // default on amd64) their reads below SOFTWARE land in Wow6432Node, where
     // 32-bit installers such as Visual C++ 6.0's write. A value that only a
     // 64-bit tool wrote, at the literal key, is taken when that view has none.
+    // Both are looked for in the one pass over the file; only the lines of
+    // those two keys are taken apart, and nothing else is kept.
     const QString software = QStringLiteral("software\\");
     const QString redirected = QStringLiteral("software\\wow6432node\\");
-    const bool win64 = lines.contains(QStringLiteral("#arch=win64"));
-    std::optional<QString> result;
-    if (win64 && key.startsWith(software) && !key.startsWith(redirected))
-        result = registryValue(lines, redirected + key.mid(software.size()), value);
+    const bool redirectable = key.startsWith(software) && !key.startsWith(redirected);
+    ValueSearch literal(key, value);
+    ValueSearch wow64(redirectable ? redirected + key.mid(software.size()) : QString(), value);
+    bool win64 = false;
+    // A file larger than the bound reads as empty.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size > kMaxRegistryBytes)
+        return QString();
+    RegistryLines lines(fd);
+    QByteArrayView line;
+    while (lines.next(line)) {
+        if (line.startsWith('[')) {
+            const QString name = normalKey(keyName(QString::fromUtf8(line)));
+            literal.enterKey(name);
+            if (redirectable)
+                wow64.enterKey(name);
+        } else if (line == "#arch=win64") {
+            win64 = true;
+        } else if (literal.wantsValues() || wow64.wantsValues()) {
+            const QString text = QString::fromUtf8(line);
+            literal.valueLine(text);
+            wow64.valueLine(text);
+        }
+    }
+    // One that grew past it meanwhile too.
+    if (lines.tooLarge())
+        return QString();
+    std::optional<QString> result = win64 ? wow64.result() : std::nullopt;
     if (!result)
-        result = registryValue(lines, key, value);
+        result = literal.result();
     if (!result)
         return QString();
     if (found)

@@ -1,13 +1,11 @@
 // What the three parts of the shell calls share: the results a shell call
-// gives, the start of a batch run (ShellExecute hands batch files to it), the
-// splitting of a command line into words, and a capped read of a file.
+// gives, the start of a batch run (ShellExecute hands batch files to it) and
+// the splitting of a command line into words.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-class QFile;
 
 namespace platform::shell_parts {
 
@@ -22,10 +20,5 @@ int startBatch(const QString &nativeFile);
 
 // Splits a command's arguments at blanks; double quotes group, and are dropped.
 QStringList splitArguments(const QString &text);
-
-// At most limit + 1 bytes of a file, read a piece at a time: more than limit
-// tells the file is too large, whatever size it claims (a link to a device
-// claims none), and nothing is set aside for bytes that never come.
-QByteArray readAtMost(QFile &file, qint64 limit);
 
 } // namespace platform::shell_parts

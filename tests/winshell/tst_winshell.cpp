@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextCodec>
 
+#include <sys/stat.h>
+
 using namespace platform;
 
 namespace {
@@ -73,6 +75,13 @@ qint64 peakMemoryKb()
     return at < 0 ? 0 : status.mid(at + 6, status.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLongLong();
 }
 
+// Starts the peak afresh; false where the system does not allow it.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 qsizetype openFiles()
 {
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
@@ -112,6 +121,7 @@ private slots:
     void registryStrings();
     void registry32BitView_data();
     void registry32BitView();
+    void registryReadWithinBounds_data();
     void registryReadWithinBounds();
     void pathsOnDriveCWithoutRegardToCase_data();
     void pathsOnDriveCWithoutRegardToCase();
@@ -599,34 +609,73 @@ void TestWinShell::registry32BitView()
     QCOMPARE(found, !expected.isEmpty());
 }
 
-// A system.reg that never ends (a link to a device) reads as having no values;
-// hex data over a hundred thousand lines is joined in time that grows with its
-// length, not with its square.
+// system.reg is read as it comes, keeping only the key looked for: whatever
+// lies in its place, the read ends within a few seconds and a few megabytes. A
+// link to a device or a pipe reads as having no values; hex data over a hundred
+// thousand lines is joined in time that grows with its length, not its square.
+// Rows: what lies there ("zero": a link to /dev/zero, "pipe": a pipe without a
+// writer, otherwise a file of the header, `filler` repeated up to
+// `fillerBytes`, and the tail holding the key), and the value read.
+void TestWinShell::registryReadWithinBounds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("filler");
+    QTest::addColumn<qint64>("fillerBytes");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("value");
+    constexpr qint64 MB = 1 << 20;
+    QTest::newRow("link to /dev/zero") << "zero" << QByteArray() << qint64(0) << false << QString();
+    QTest::newRow("pipe without a writer") << "pipe" << QByteArray() << qint64(0) << false << QString();
+    QTest::newRow("63 MB of one-character lines before the key")
+        << "file" << QByteArray("x\n") << 63 * MB << true << "found";
+    QTest::newRow("a 63 MB line before the key") << "file" << QByteArray("y") << 63 * MB << true << "found";
+    QTest::newRow("a file over 64 MB") << "file" << QByteArray("[Software\\\\Other] 1\n") << 65 * MB << false
+                                       << QString();
+    QByteArray hexLines;
+    for (int i = 0; i < 100000; ++i)
+        hexLines += "  20,00,\\\n";
+    QTest::newRow("hex data over 100,000 lines")
+        << "file" << "[Software\\\\Oravik] 1\n\"Name\"=hex(1):6f,00,\\\n" + hexLines + "  6b,00,00,00\n"
+        << qint64(0) << true << QLatin1Char('o') + QString(100000, QLatin1Char(' ')) + QLatin1Char('k');
+}
+
 void TestWinShell::registryReadWithinBounds()
 {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, filler);
+    QFETCH(qint64, fillerBytes);
+    QFETCH(bool, found);
+    QFETCH(QString, value);
     const QString reg = m_home.path() + QStringLiteral("/prefix/system.reg");
     QFile::remove(reg);
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), reg));
+    if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), reg));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(reg).constData(), 0600), 0);
+    } else {
+        // Written a piece at a time, so that the test itself stays small.
+        QFile file(reg);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("WINE REGISTRY Version 2\n\n");
+        const QByteArray piece = filler.repeated(qMax<qsizetype>(1, (1 << 20) / filler.size()));
+        for (qint64 written = 0; written < fillerBytes; written += piece.size())
+            file.write(piece.left(qsizetype(qMin<qint64>(piece.size(), fillerBytes - written))));
+        if (fillerBytes == 0)
+            file.write(filler);
+        file.write("\n[Software\\\\Oravik] 1700000000\n\"Name\"=\"found\"\n");
+    }
+    const bool peakReset = resetPeakMemory();
+    const qint64 memoryBefore = peakMemoryKb();
     QElapsedTimer timer;
     timer.start();
-    bool found = true;
-    QCOMPARE(readRegistryString(QStringLiteral("HKLM"), QStringLiteral("Software\\Oravik"), QStringLiteral("Name"), &found),
-             QString());
-    QVERIFY(!found);
+    bool wasFound = !found;
+    QCOMPARE(readRegistryString(QStringLiteral("HKLM"), QStringLiteral("Software\\Oravik"), QStringLiteral("Name"),
+                                &wasFound),
+             value);
+    QCOMPARE(wasFound, found);
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-
-    QFile::remove(reg);
-    QByteArray file = "WINE REGISTRY Version 2\n\n[Software\\\\Oravik] 1700000000\n\"Name\"=hex(1):6f,00,\\\n";
-    for (int i = 0; i < 100000; ++i)
-        file += "  20,00,\\\n";
-    file += "  6b,00,00,00\n";
-    writeFile(reg, file);
-    timer.restart();
-    const QString value =
-        readRegistryString(QStringLiteral("HKLM"), QStringLiteral("Software\\Oravik"), QStringLiteral("Name"), &found);
-    QVERIFY(found);
-    QCOMPARE(value, QLatin1Char('o') + QString(100000, QLatin1Char(' ')) + QLatin1Char('k'));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    if (peakReset)
+        QVERIFY2(peakMemoryKb() - memoryBefore < 16 * 1024, qPrintable(QString::number(peakMemoryKb() - memoryBefore)));
 }
 
 void TestWinShell::pathsOnDriveCWithoutRegardToCase_data()
