@@ -22,7 +22,7 @@ void FlashPlayer::setMovie(const QString &windowsPath)
     m_timer.stop();
     m_movieFile = windowsPath;
     m_movie = swf::readMovieFile(nativePath(windowsPath));
-    m_timer.setInterval(std::max(1, int(std::lround(1000.0 / m_movie.frameRate()))));
+    pace();
     m_frame = 0;
     showFrame(0);
 }
@@ -40,8 +40,11 @@ void FlashPlayer::setScaleMode(int mode)
 
 void FlashPlayer::Play()
 {
-    if (TotalFrames() > 0)
-        m_timer.start();
+    if (TotalFrames() <= 0)
+        return;
+    m_sinceShown.start();
+    m_due = 0;
+    m_timer.start();
 }
 
 void FlashPlayer::Stop()
@@ -56,7 +59,30 @@ void FlashPlayer::Rewind()
 
 void FlashPlayer::advance()
 {
-    showFrame(m_frame + 1 >= TotalFrames() ? 0 : m_frame + 1);
+    // The frames due at the movie's rate since the last one shown: those
+    // between are passed over when the control shows fewer a second.
+    m_due += double(m_sinceShown.restart()) * m_movie.frameRate() / 1000.0;
+    const int steps = std::max(1, int(m_due));
+    m_due = std::max(0.0, m_due - steps);
+    showFrame(int((qint64(m_frame) + steps) % TotalFrames()));
+}
+
+// A frame shown costs its painting, the movie's dearest as the reader counted
+// it, and its scaling into the control, which grows with the control however
+// small the movie: together at most the painting budget a second.
+void FlashPlayer::pace()
+{
+    const qreal ratio = devicePixelRatioF();
+    const qint64 scaling = qint64(std::ceil(width() * ratio)) * qint64(std::ceil(height() * ratio));
+    const qint64 frame = std::max<qint64>(1, m_movie.maxFramePaint() + scaling);
+    const double shown = std::min(m_movie.frameRate(), double(swf::MaxPaintPixelsPerSecond) / double(frame));
+    m_timer.setInterval(std::max(1, int(std::lround(1000.0 / shown))));
+}
+
+void FlashPlayer::resizeEvent(QResizeEvent *event)
+{
+    pace();
+    QWidget::resizeEvent(event);
 }
 
 void FlashPlayer::showFrame(int frame)

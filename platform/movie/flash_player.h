@@ -2,10 +2,14 @@
 // widget, the current frame painted scaled to the control. Frames are numbered
 // from 0; a timer at the movie's frame rate moves them on while playing, and
 // after the last frame the movie goes on from its first, as such movies loop.
+// Painting a frame and scaling it into the control spend the movie's painting
+// budget (swf::MaxPaintPixelsPerSecond): where the control is too large for
+// every frame, fewer are shown and the movie keeps its speed.
 #pragma once
 
 #include "platform/movie/swf.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QTimer>
@@ -50,10 +54,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void advance();
     void showFrame(int frame);
+    void pace();
 
     QString m_movieFile;
     swf::Movie m_movie;
@@ -61,6 +67,8 @@ private:
     int m_frame = 0;
     int m_scaleMode = ShowAll;
     QTimer m_timer;
+    QElapsedTimer m_sinceShown; // while playing
+    double m_due = 0;           // frames due at the movie's rate, not yet shown
 };
 
 } // namespace platform

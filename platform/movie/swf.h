@@ -43,8 +43,9 @@ constexpr qint64 MaxDisplayListBytes = 24 * 1024 * 1024;
 // MaxFramePaintPixels whatever the rate. A frame counts the stage pixels each
 // placed object covers (clipped to the stage; a rotated, smoothed bitmap
 // paints some 150 million of them a second), at least PlacementPaintPixels
-// for each object's set-up, and a quarter of the stage for filling it and
-// scaling it into the control (plain fills and copies, far cheaper).
+// for each object's set-up, and a quarter of the stage for filling it (a
+// plain fill, far cheaper). Scaling the frame into its control counts the
+// control's pixels, and is counted by the player, which knows the control.
 constexpr qint64 MaxPaintPixelsPerSecond = 24 * 1000 * 1000;
 constexpr qint64 MaxFramePaintPixels = 4 * 1000 * 1000;
 constexpr qint64 PlacementPaintPixels = 1024;

@@ -5,10 +5,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace chm_fixture {
 
@@ -174,6 +178,28 @@ inline QString write(const QTemporaryDir &dir, const QString &name, const QByteA
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(file));
     return file;
+}
+
+// The help control's reader processes that this process started and that run.
+inline QList<pid_t> readerProcesses()
+{
+    QList<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state parent ..."; the name may hold anything.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (open > 0 && close > open && rest.size() > 1 && line.mid(open + 1, close - open - 1) == "chm_reader"
+            && rest[0] != "Z" && rest[1].toLongLong() == ::getpid())
+            found << pid;
+    }
+    return found;
 }
 
 } // namespace chm_fixture

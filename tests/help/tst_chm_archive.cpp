@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace hhctrl;
 
 namespace {
@@ -62,6 +64,8 @@ private slots:
     void soundCompressionRecordsPass();
     void failingReader_data();
     void failingReader();
+    void readerThatEndedIsReplaced_data();
+    void readerThatEndedIsReplaced();
 
 private:
     QTemporaryDir m_dir;
@@ -309,6 +313,57 @@ void TestChmArchive::failingReader()
     ReaderProcess::setProgram(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader"));
     ReaderProcess::setRequestTimeout(5000);
     QVERIFY2(archive.open(kHelpFile), qPrintable(archive.errorString()));
+}
+
+// A reader that has ended between two reads (killed, or out of its CPU time
+// after a long session) is replaced by one that opens the file again; when
+// the new one fails as well, the file is given up with the reason, after two
+// readers, not more.
+void TestChmArchive::readerThatEndedIsReplaced_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("replacement"); // a script; empty: the reader itself
+    QTest::newRow("killed") << int(SIGKILL) << QByteArray();
+    QTest::newRow("out of its CPU time") << int(SIGXCPU) << QByteArray();
+    QTest::newRow("replaced by readers that crash") << int(SIGKILL) << QByteArray("kill -SEGV $$");
+}
+
+void TestChmArchive::readerThatEndedIsReplaced()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArray, replacement);
+    ReaderProcess::shared().stop();
+    ChmArchive archive;
+    QVERIFY(archive.open(kHelpFile));
+    const QList<pid_t> readers = chm_fixture::readerProcesses();
+    QCOMPARE(readers.size(), 1);
+    QCOMPARE(::kill(readers.first(), signal), 0);
+    QTRY_VERIFY(chm_fixture::readerProcesses().isEmpty());
+    if (!replacement.isEmpty()) {
+        const QString program = chm_fixture::write(m_dir, QStringLiteral("crashing.sh"), "#!/bin/sh\n" + replacement + "\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+        ReaderProcess::setProgram(program);
+    }
+    const int starts = ReaderProcess::shared().starts();
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray page = archive.read(QStringLiteral("exam.htm"));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    ReaderProcess::setProgram(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader"));
+    if (replacement.isEmpty()) {
+        QVERIFY2(page.contains("<html"), qPrintable(archive.errorString()));
+        QVERIFY(archive.isOpen());
+        QCOMPARE(ReaderProcess::shared().starts(), starts + 1);
+        return;
+    }
+    QVERIFY(page.isEmpty());
+    QCOMPARE(archive.errorString(), QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 11）。"));
+    const int started = ReaderProcess::shared().starts() - starts;
+    QVERIFY2(started >= 1 && started <= 2, qPrintable(QString::number(started)));
+    // Given up: nothing more is asked of a reader, and the reason stays.
+    QVERIFY(archive.read(QStringLiteral("index.htm")).isEmpty());
+    QCOMPARE(ReaderProcess::shared().starts(), starts + started);
+    QCOMPARE(archive.errorString(), QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 11）。"));
 }
 
 QTEST_GUILESS_MAIN(TestChmArchive)

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <sys/stat.h>
+
+#include <csignal>
 
 using namespace platform;
 
@@ -79,6 +82,7 @@ private slots:
     void pageTheLayoutWouldNotFinishShowsWhy();
     void pagePicturesWithinTheBudget_data();
     void pagePicturesWithinTheBudget();
+    void pagesAfterTheReaderEnded();
 
 private:
     QTemporaryDir m_dir;
@@ -443,6 +447,45 @@ void TestHtmlHelp::pagePicturesWithinTheBudget()
     for (const QString &name : names)
         decoded += page->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().width() > 1;
     QCOMPARE(decoded, namedApart ? shown : qMin(shown, 1));
+}
+
+// The reader ended between two pages (killed, or out of its CPU time after a
+// long session): the next page is read by a new one. When the file cannot be
+// read any more, the page says why instead of showing blank.
+void TestHtmlHelp::pagesAfterTheReaderEnded()
+{
+    const QString file = write(QStringLiteral("ended.chm"),
+                               chm_fixture::build({{"/#SYSTEM", chm_fixture::system("", "index.htm", "Ended")},
+                                                   {"/index.htm", "<p>first page"},
+                                                   {"/other.htm", "<p>other page"},
+                                                   {"/third.htm", "<p>third page"}}));
+    QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
+    auto *page = helpWindow()->findChild<QTextBrowser *>(QStringLiteral("helpPage"));
+    QCOMPARE(page->toPlainText(), QStringLiteral("first page"));
+    const auto killReader = [] {
+        const QList<pid_t> readers = chm_fixture::readerProcesses();
+        QCOMPARE(readers.size(), 1);
+        QCOMPARE(::kill(readers.first(), SIGKILL), 0);
+        QTRY_VERIFY(chm_fixture::readerProcesses().isEmpty());
+    };
+    killReader();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(HtmlHelp(nullptr, file + QStringLiteral("::/other.htm"), HH_DISPLAY_TOPIC, 0) != 0);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(page->toPlainText(), QStringLiteral("other page"));
+
+    // Damaged meanwhile, its size and time kept: the new reader cannot open it.
+    const QDateTime modified = QFileInfo(file).lastModified();
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::ReadWrite));
+    damaged.write(QByteArray(int(damaged.size()), '\x5a'));
+    QVERIFY(damaged.flush());
+    QVERIFY(damaged.setFileTime(modified, QFileDevice::FileModificationTime));
+    damaged.close();
+    killReader();
+    QVERIFY(HtmlHelp(nullptr, file + QStringLiteral("::/third.htm"), HH_DISPLAY_TOPIC, 0) != 0);
+    QCOMPARE(page->toPlainText(), QStringLiteral("无法显示页面“/third.htm”：文件头不是帮助文件的格式。"));
 }
 
 ORAVIK_TEST_MAIN(TestHtmlHelp)

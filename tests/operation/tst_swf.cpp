@@ -98,6 +98,8 @@ private slots:
     void playerFramesAndPlaying();
     void playerMissingFile();
     void playerScaleModes();
+    void playerPaintsWithinTheBudget_data();
+    void playerPaintsWithinTheBudget();
 };
 
 void tst_swf::builtMovies_data()
@@ -583,6 +585,65 @@ void tst_swf::playerScaleModes()
     shown = player.grab().toImage();
     QCOMPARE(shown.pixel(10, 50), qRgb(255, 255, 255));
     QCOMPARE(shown.pixel(50, 33), qRgb(255, 0, 0));
+}
+
+void tst_swf::playerPaintsWithinTheBudget_data()
+{
+    QTest::addColumn<QSize>("control");
+    QTest::newRow("the video window's movie") << QSize(800, 628);
+    QTest::newRow("full screen") << QSize(1024, 768);
+}
+
+// A tiny movie at 120 frames a second costs nothing to paint at its own size;
+// scaling every frame into a large control does. The control shows fewer
+// frames, within the painting budget, and the movie keeps its speed.
+void tst_swf::playerPaintsWithinTheBudget()
+{
+    QFETCH(QSize, control);
+    SwfWriter w(QSize(16, 12), 120);
+    w.place(1, w.defineBitmapShape(w.defineLossless(filled(QSize(4, 4), Qt::red), false), QSize(4, 4)), QPoint(2, 2));
+    for (int frame = 0; frame < 240; ++frame) {
+        w.move(1, QPoint(frame % 12, frame % 8));
+        w.showFrame();
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fast.swf"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(w.finish(true));
+    out.close();
+
+    platform::FlashPlayer player;
+    player.resize(control);
+    player.setMovie(file);
+    QVERIFY2(player.loadError().isEmpty(), qPrintable(player.loadError()));
+    player.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&player));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    player.installEventFilter(&counter);
+    int advanced = 0;
+    int last = player.FrameNum();
+    connect(&player, &platform::FlashPlayer::frameChanged, &player, [&](int frame) {
+        advanced += (frame - last + player.TotalFrames()) % player.TotalFrames();
+        last = frame;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    player.Play();
+    QTest::qWait(1500); // the time measured
+    player.Stop();
+    const double seconds = clock.elapsed() / 1000.0;
+    const double scaled = double(counter.paints) * control.width() * control.height();
+    QVERIFY2(scaled <= 1.2 * platform::swf::MaxPaintPixelsPerSecond * seconds,
+             qPrintable(QStringLiteral("%1 paints in %2 s").arg(counter.paints).arg(seconds)));
+    QVERIFY2(advanced >= 0.7 * 120 * seconds, qPrintable(QStringLiteral("%1 frames in %2 s").arg(advanced).arg(seconds)));
 }
 
 ORAVIK_TEST_MAIN(tst_swf)

@@ -194,9 +194,18 @@ bool ChmArchive::contains(const QString &path) const { return m_open && m_lookup
 
 QByteArray ChmArchive::read(const QString &path)
 {
-    if (!contains(path))
+    if (!contains(path)) {
+        // A file given up goes on saying why; an entry it lacks has no reason.
+        if (m_open)
+            m_error.clear();
         return QByteArray();
-    const ReaderReply reply = m_reader.request(reader::kRead, entryPath(path).toUtf8());
+    }
+    m_error.clear();
+    ReaderReply reply = readEntry(path);
+    // A reader that ended (killed, out of its CPU time, or failing on another
+    // entry) is replaced once: a new one opens the file again and is asked again.
+    if (reply.kind == ReaderReply::Failed)
+        reply = readEntry(path);
     if (reply.kind == ReaderReply::Refused)
         m_error = reply.reason;
     if (reply.kind == ReaderReply::Failed || reply.kind == ReaderReply::Unavailable) {
@@ -207,6 +216,25 @@ QByteArray ChmArchive::read(const QString &path)
         m_fileName = file;
     }
     return reply.kind == ReaderReply::Ok ? reply.data : QByteArray();
+}
+
+// The entry, asked of a reader that has this file open: a reader started anew,
+// or one that opened another file meanwhile, opens it first.
+ReaderReply ChmArchive::readEntry(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(m_fileName);
+    if (m_reader.openFile() != file) {
+        ReaderReply opened = m_reader.request(reader::kOpen, file);
+        if (opened.kind == ReaderReply::Missing || opened.kind == ReaderReply::Refused) {
+            // The file no longer opens as it did: it cannot be read by its listing.
+            opened.kind = ReaderReply::Failed;
+            if (opened.reason.isEmpty())
+                opened.reason = QStringLiteral("文件头不是帮助文件的格式。");
+        }
+        if (opened.kind != ReaderReply::Ok)
+            return opened;
+    }
+    return m_reader.request(reader::kRead, entryPath(path).toUtf8());
 }
 
 // Files as the help file lists them to a reader: paths of pages and pictures,

@@ -60,6 +60,8 @@ public:
     // lookup does; false when the file has no such entry.
     bool contains(const QString &path) const;
     // The entry's bytes; empty when it is missing or cannot be read (errorString()).
+    // A reader that has ended is replaced by one that opens the file again; one
+    // that fails on the entry again gives the file up, until it is opened anew.
     QByteArray read(const QString &path);
     QStringList files() const;
 
@@ -77,6 +79,7 @@ public:
 private:
     bool refuse(const QString &reason, bool readerUnavailable = false);
     bool readWhole(const QString &path, QByteArray *data);
+    ReaderReply readEntry(const QString &path);
 
     ReaderProcess &m_reader = ReaderProcess::shared();
     bool m_open = false;

@@ -53,16 +53,22 @@ ChmBrowser::ChmBrowser(ChmArchive &archive, QWidget *parent) : QTextBrowser(pare
 QVariant ChmBrowser::loadResource(int type, const QUrl &name)
 {
     QByteArray data;
+    QString unreadable; // why the file's entry could not be read
     if (insideHelpFile(name)) {
         QString path = name.path();
         const qsizetype inner = path.indexOf(QLatin1String("::"));
         if (inner >= 0)
             path = path.mid(inner + 2);
         data = m_archive.read(path);
+        if (data.isEmpty())
+            unreadable = m_archive.errorString();
     }
     if (type == QTextDocument::HtmlResource) {
         // A new page: its pictures start a budget of their own.
         m_pictures = platform::PictureBudget(platform::HelpPagePictures);
+        // A page that cannot be read says why, rather than showing blank.
+        if (!unreadable.isEmpty())
+            return QStringLiteral("<p>无法显示页面“%1”：%2</p>").arg(name.path().toHtmlEscaped(), unreadable.toHtmlEscaped());
         // A page the layout would never finish shows why instead: the program
         // that asked for help would freeze with it.
         const QString page = decodeText(data);

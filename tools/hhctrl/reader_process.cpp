@@ -175,6 +175,7 @@ bool ReaderProcess::start(QString *reason)
 
 void ReaderProcess::stop()
 {
+    m_openFile.clear();
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
@@ -199,6 +200,7 @@ ReaderReply ReaderProcess::fail(const QString &reason)
 // inside the library, the CPU limit's signal a hang.
 ReaderReply ReaderProcess::died()
 {
+    m_openFile.clear();
     ::close(m_socket);
     m_socket = -1;
     int status = 0;
@@ -290,6 +292,8 @@ ReaderReply ReaderProcess::request(char operation, const QByteArray &payload)
     ReaderReply reply = decodeReply(replyHead[0], data);
     if (reply.kind == ReaderReply::Failed)
         stop(); // garbage from the reader: not to be trusted further
+    else if (operation == kOpen)
+        m_openFile = reply.kind == ReaderReply::Ok ? payload : QByteArray();
     return reply;
 }
 

@@ -37,6 +37,9 @@ public:
     ReaderReply request(char operation, const QByteArray &payload);
     void stop();
     bool running() const { return m_pid > 0; }
+    // The file the running reader has open (the payload of its last open that
+    // succeeded); empty when it has none, or no reader runs.
+    QByteArray openFile() const { return m_openFile; }
     // How many readers this one has started, how many of them ended by a signal,
     // and how many were stopped for taking too long.
     int starts() const { return m_starts; }
@@ -58,6 +61,7 @@ private:
 
     pid_t m_pid = -1;
     int m_socket = -1;
+    QByteArray m_openFile;
     int m_starts = 0;
     int m_crashes = 0;
     int m_timeouts = 0;
