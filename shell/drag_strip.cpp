@@ -1,6 +1,7 @@
 // The drag strip of the borderless windows.
 #include "shell/drag_strip.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -15,20 +16,39 @@ bool DragStrip::press(QMouseEvent *event)
     const QPoint at = event->globalPosition().toPoint();
     if (event->button() != Qt::LeftButton || !InDragStrip(m_window, at, m_maxOffset))
         return false;
-    QWindow *handle = m_window->windowHandle();
-    if (!(handle && handle->startSystemMove())) {
-        m_dragging = true;
-        m_offset = at - m_window->frameGeometry().topLeft();
-    }
+    // The move waits for the pointer to travel: a move the window system
+    // started on a tap would outlive the release it never saw and carry the
+    // window along with the pointer until the next click.
+    m_state = State::Pressed;
+    m_pressedAt = at;
+    m_offset = at - m_window->frameGeometry().topLeft();
     event->accept();
     return true;
 }
 
 bool DragStrip::move(QMouseEvent *event)
 {
-    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
+    if (m_state == State::Idle)
         return false;
-    m_window->move(event->globalPosition().toPoint() - m_offset);
+    if (!(event->buttons() & Qt::LeftButton)) {
+        m_state = State::Idle;
+        return false;
+    }
+    const QPoint at = event->globalPosition().toPoint();
+    if (m_state == State::Pressed) {
+        if ((at - m_pressedAt).manhattanLength() < QApplication::startDragDistance()) {
+            event->accept();
+            return true;
+        }
+        QWindow *handle = m_window->windowHandle();
+        if (handle && handle->startSystemMove()) {
+            m_state = State::Idle;
+            event->accept();
+            return true;
+        }
+        m_state = State::Following;
+    }
+    m_window->move(at - m_offset);
     event->accept();
     return true;
 }

@@ -573,24 +573,46 @@ void tst_main::exitClosesWithoutQuestion()
 void tst_main::dragStrip_data()
 {
     QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QList<QPoint>>("path"); // the pointer's moves with the button held
     QTest::addColumn<bool>("moves");
-    QTest::newRow("row 50 on the background") << QPoint(600, 50) << true;
-    QTest::newRow("row 51 on the background") << QPoint(600, 51) << false;
-    QTest::newRow("row 0") << QPoint(10, 0) << true;
-    QTest::newRow("banner inside the strip") << QPoint(300, 40) << true;
-    QTest::newRow("banner below the strip") << QPoint(300, 80) << false;
+    const QList<QPoint> drag{QPoint(30, 20)};
+    QTest::newRow("row 50 on the background") << QPoint(600, 50) << drag << true;
+    QTest::newRow("row 51 on the background") << QPoint(600, 51) << drag << false;
+    QTest::newRow("row 0") << QPoint(10, 0) << drag << true;
+    QTest::newRow("banner inside the strip") << QPoint(300, 40) << drag << true;
+    QTest::newRow("banner below the strip") << QPoint(300, 80) << drag << false;
+    // A tap, or a tremble within the drag distance, leaves the window in place.
+    const int d = QApplication::startDragDistance();
+    QTest::newRow("tap") << QPoint(600, 20) << QList<QPoint>{} << false;
+    QTest::newRow("within the drag distance")
+        << QPoint(600, 20) << QList<QPoint>{QPoint(d - 1, 0), QPoint(0, 1 - d), QPoint(1, 1)} << false;
+    // Past it, the window follows from where the button went down.
+    QTest::newRow("past the drag distance, slowly")
+        << QPoint(600, 20) << QList<QPoint>{QPoint(d - 1, 0), QPoint(d + 4, 3), QPoint(40, 25)} << true;
 }
 
 void tst_main::dragStrip()
 {
     QFETCH(QPoint, press);
+    QFETCH(QList<QPoint>, path);
     QFETCH(bool, moves);
     createWindow();
     const QPoint before = MainForm->pos();
+    const QPoint origin = MainForm->mapToGlobal(QPoint(0, 0)); // the pointer's moves, on the screen
     QTest::mousePress(MainForm, Qt::LeftButton, {}, press);
-    QTest::mouseMove(MainForm, press + QPoint(30, 20));
-    QTest::mouseRelease(MainForm, Qt::LeftButton, {}, press + QPoint(30, 20));
-    QCOMPARE(MainForm->pos(), moves ? before + QPoint(30, 20) : before);
+    QPoint last;
+    for (const QPoint &step : path) {
+        last = step;
+        QMouseEvent move(QEvent::MouseMove, press + step, origin + press + step, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(MainForm, &move);
+    }
+    QTest::mouseRelease(MainForm, Qt::LeftButton, {}, press + last);
+    QCOMPARE(MainForm->pos(), moves ? before + last : before);
+    // After the release the pointer moves the window no more.
+    QMouseEvent hover(QEvent::MouseMove, press + QPoint(60, 60), origin + press + QPoint(60, 60), Qt::NoButton,
+                      Qt::NoButton, {});
+    QApplication::sendEvent(MainForm, &hover);
+    QCOMPARE(MainForm->pos(), moves ? before + last : before);
 }
 
 void tst_main::showSetsCurrentFolder()
