@@ -9,6 +9,7 @@
 #include "platform/core/image.h"
 #include "platform/movie/flash_player.h"
 #include "platform/window/form_geometry.h"
+#include "platform/window/window_front.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
 
@@ -50,8 +51,10 @@ platform::Image *Picture(QWidget *parent, const QString &name, const QString &fi
 } // namespace
 
 Tform_Video::Tform_Video(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_dragStrip(this, DragStripHeight)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dragStrip(this, DragStripHeight)
 {
+    // A dialog-type window, which the window manager keeps in front of the exam
+    // window it belongs to.
     setObjectName(QStringLiteral("form_Video"));
     setMouseTracking(true);
 
@@ -307,7 +310,7 @@ void Tform_Video::nFullScreenClick()
     const QRect screen = ScreenRect();
     if (InWindowMode()) {
         gVideoFullScreen = 1;
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         pnlHead->hide();
         pnlBar->hide();
         // The whole screen, not only its available area.
@@ -319,7 +322,7 @@ void Tform_Video::nFullScreenClick()
         SFA->setScaleMode(platform::FlashPlayer::ShowAll);
     } else {
         gVideoFullScreen = 0;
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
         pnlHead->show();
         pnlBar->show();
         platform::setFormDesign(this, {QSize(808, 714), platform::FormDesign::Size::Client,
@@ -330,9 +333,10 @@ void Tform_Video::nFullScreenClick()
         SFA->setScaleMode(platform::FlashPlayer::ExactFit);
     }
     LayoutWindow();
-    // Changing the window's flags takes it off the screen.
+    // Changing the window's flags takes it off the screen, and its native
+    // window with it.
     if (wasVisible)
-        show();
+        platform::showInFrontOf(this, Form_exam);
     FocusMovie();
     SFA->hide();
     SFA->show();

@@ -14,6 +14,7 @@
 #include "platform/core/error.h"
 #include "platform/core/messages.h"
 #include "platform/db/dataset.h"
+#include "platform/window/window_front.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
 
@@ -40,7 +41,7 @@ void StartPractice(TMainForm &main, const QString &Code, int paperNo = 0)
     // Practice offers the commentary, the videos and the answer files from the
     // start and has no hand-in.
     Form_exam->SetPracticeMode();
-    Form_exam->show();
+    platform::bringToFront(Form_exam);
     main.hide();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/window/form_geometry.h"
+#include "platform/window/window_front.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
 #include "shell/form_parts.h"
@@ -129,7 +130,7 @@ void TForm_begin::SpeedButton1Click()
     // as one: a step that fails leaves nothing of the start behind.
     Form_exam->BeginAttempt(gExamCode);
     Form_exam->SetExamMode();
-    Form_exam->show();
+    platform::bringToFront(Form_exam);
     Form_title->Label_number->setText(cCandidateNo);
     Form_title->Label_name->setText(cCandidateName);
     // Its show starts the countdown, hides the waiting note and raises the bar.
@@ -144,5 +145,5 @@ void TForm_begin::ReturnAfterFailedStart()
     if (Form_title->isVisible())
         Form_title->hide();
     Form_exam->hide();
-    MainForm->show();
+    platform::bringToFront(MainForm);
 }

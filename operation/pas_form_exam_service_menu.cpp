@@ -15,6 +15,7 @@
 #include "platform/db/dataset.h"
 #include "platform/help/htmlhelp.h"
 #include "platform/movie/flash_player.h"
+#include "platform/window/window_front.h"
 #include "platform/winshell/winshell.h"
 
 #include <QDir>
@@ -74,7 +75,8 @@ void TForm_exam::NanalyseClick()
     form_analy->AnalySQL = "select * from tbl_Operation Where Rec_QNo=? and Rec_ExamID=?";
     form_analy->AnalyValues = {gQuestionType, gExamCode};
     form_analy->DrawAnalysis();
-    form_analy->show();
+    // In front of the exam window it disables, whatever the student clicks.
+    platform::showInFrontOf(form_analy, this);
     setEnabled(false);
 }
 
@@ -105,7 +107,7 @@ void TForm_exam::NVideoClick()
     form_Video->SFA->Play();
     form_Video->SFA->setScaleMode(2);
     form_Video->TimVideo->start();
-    form_Video->show();
+    platform::showInFrontOf(form_Video, this);
     setEnabled(false);
 }
 

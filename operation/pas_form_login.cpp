@@ -15,6 +15,7 @@
 #include "platform/core/messages.h"
 #include "platform/db/dataset.h"
 #include "platform/window/form_geometry.h"
+#include "platform/window/window_front.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"
 #include "shell/form_parts.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWindow>
 
 TForm_login *Form_login = nullptr;
 
@@ -190,7 +190,7 @@ void TForm_login::Button_exitClick()
                                  platform::MsgIcon::Question)
             == platform::MsgResult::Yes) {
             Close();
-            MainForm->show();
+            platform::bringToFront(MainForm);
         }
         return;
     }
@@ -241,15 +241,6 @@ void TForm_login::showNotice(QWidget *notice)
 {
     // Shown beside the login without a modal run of its own: the notice answers
     // to the pointer while the login's modal run goes on, and stays usable after
-    // the login has closed. The window system reads the transient-for hint when
-    // the window is mapped, so the login is made its transient parent before the
-    // notice first appears; a notice already on screen is only brought forward.
-    if (!notice->isVisible()) {
-        notice->winId();
-        if (QWindow *own = windowHandle(); own && isVisible())
-            notice->windowHandle()->setTransientParent(own);
-    }
-    notice->show();
-    notice->raise();
-    notice->activateWindow();
+    // the login has closed; a window of the login's, kept in front of it.
+    platform::showInFrontOf(notice, this);
 }

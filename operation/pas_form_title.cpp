@@ -12,6 +12,7 @@
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
 #include "platform/window/form_geometry.h"
+#include "platform/window/window_front.h"
 #include "shell/form_parts.h"
 #include "shell/main.h"
 
@@ -244,11 +245,12 @@ void TForm_title::Label_showClick()
 {
     if (!Form_exam)
         return;
-    if (Form_exam->isVisible()) {
+    // A minimised window is not on screen: the switch brings it back.
+    if (Form_exam->isVisible() && !Form_exam->isMinimized()) {
         Form_exam->hide();
         Label_show->setText(QStringLiteral("显示窗口"));
     } else {
-        Form_exam->show();
+        BringExamWindowForward();
         Label_show->setText(QStringLiteral("隐藏窗口"));
     }
 }
@@ -256,9 +258,20 @@ void TForm_title::Label_showClick()
 void TForm_title::Label_numberClick()
 {
     // Only brings a visible window forward; a hidden one stays hidden.
-    if (Form_exam && Form_exam->isVisible()) {
-        Form_exam->raise();
-        Form_exam->activateWindow();
+    if (Form_exam && Form_exam->isVisible())
+        BringExamWindowForward();
+}
+
+void TForm_title::BringExamWindowForward()
+{
+    platform::bringToFront(Form_exam);
+    // The commentary or the video, open over the exam window it disables, is
+    // the window the student works in: it stays in front and takes the focus.
+    for (QWidget *front : {static_cast<QWidget *>(form_Video), static_cast<QWidget *>(form_analy)}) {
+        if (front && front->isVisible()) {
+            platform::bringToFront(front);
+            return;
+        }
     }
 }
 
@@ -280,7 +293,7 @@ void TForm_title::Image3Click()
         Form_exam->UnlockStudentFolder();
     }
     if (MainForm)
-        MainForm->show();
+        platform::bringToFront(MainForm);
 }
 
 void TForm_title::showEvent(QShowEvent *event)

@@ -59,6 +59,9 @@ private:
     void KeepOnTop();
     // The practice time-up's message; 30 minutes from its close.
     void PracticeTimeUp();
+    // The exam window restored and in front, and in front of it the commentary
+    // or the video when one is open.
+    void BringExamWindowForward();
 
     // True from a practice time-up until its message is closed: one time-up
     // raises one message.

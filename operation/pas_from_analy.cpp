@@ -46,7 +46,9 @@ QString Heading(int questionType)
 Tform_analy::Tform_analy(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("form_analy"));
-    setWindowFlags(Qt::Window);
+    // A dialog-type window: the window manager is told which window it belongs
+    // to only for those, and keeps it in front of the exam window.
+    setWindowFlags(Qt::Dialog);
     // Close only: a minimised commentary would leave the exam window disabled
     // with nothing on screen to bring the commentary back.
     platform::setBorderIcons(this, platform::BorderIcon::SystemMenu);

@@ -6,6 +6,7 @@
 #include "operation/pas_form_login.h"
 #include "platform/core/guard.h"
 #include "platform/window/form_geometry.h"
+#include "platform/window/window_front.h"
 #include "shell/MyImage.h"
 #include "shell/main.h"
 
@@ -28,7 +29,7 @@ Tform_Welcome::Tform_Welcome(QWidget *parent) : TModalPage(parent, QStringLitera
         // missing): the candidate then gets the main window back instead of no
         // window at all.
         if (!done && closeRequested())
-            MainForm->show();
+            platform::bringToFront(MainForm);
         finishClose();
     });
     connect(mimg_Exit, &platform::Image::clicked, this, [this] {
@@ -53,5 +54,5 @@ void Tform_Welcome::MyImage1Click()
 void Tform_Welcome::mimg_ExitClick()
 {
     Close();
-    MainForm->show();
+    platform::bringToFront(MainForm);
 }

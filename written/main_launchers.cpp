@@ -10,6 +10,7 @@
 #include "bank/pub_head.h"
 #include "platform/core/error.h"
 #include "platform/core/messages.h"
+#include "platform/window/window_front.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
 #include "written/clock.h"
@@ -191,8 +192,7 @@ void StartWrittenAttempt(const QString &Code, const QString &Name, const QString
 void ShowSheet()
 {
     Form_bs->showMaximized();
-    Form_bs->raise();
-    Form_bs->activateWindow();
+    platform::bringToFront(Form_bs);
 }
 
 void ShowSheetModal()

@@ -58,7 +58,9 @@ TForm_Answer::TForm_Answer(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Form_Answer"));
     setWindowTitle(QStringLiteral("结果查看"));
     setWindowFlags(Qt::Window);
-    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
+    // No minimise: shown modally, a minimised window would leave the windows
+    // it blocks with nothing on screen to bring it back.
+    platform::setBorderIcons(this, platform::BorderIcon::SystemMenu | platform::BorderIcon::Maximize);
     platform::setFormDesign(this, {QSize(704, 572), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::At, QPoint(381, 128)});
 

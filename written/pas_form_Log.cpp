@@ -66,7 +66,9 @@ Tform_Log::Tform_Log(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("form_Log"));
     setWindowFlags(Qt::Window);
-    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
+    // No minimise: shown modally, a minimised window would leave the windows
+    // it blocks with nothing on screen to bring it back.
+    platform::setBorderIcons(this, platform::BorderIcon::SystemMenu | platform::BorderIcon::Maximize);
     // No place is given for the log: it opens centred, over the main window.
     platform::setFormDesign(this, {QSize(659, 469), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});

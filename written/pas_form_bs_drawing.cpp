@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/rvstyle.h"
+#include "platform/window/window_front.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
 #include "written/pas_form_bsAnaly.h"
@@ -119,9 +120,7 @@ void ShowAnalyWindow(TForm_bsAnaly *analy, TForm_bs *sheet)
 {
     if (analy->parentWidget() != sheet)
         analy->setParent(sheet, analy->windowFlags());
-    analy->show();
-    analy->raise();
-    analy->activateWindow();
+    platform::bringToFront(analy);
 }
 
 } // namespace

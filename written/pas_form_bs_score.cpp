@@ -14,6 +14,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
 #include "platform/db/connection.h"
+#include "platform/window/window_front.h"
 #include "shell/main.h"
 #include "written/clock.h"
 #include "written/pas_form_bsAnaly.h"
@@ -408,7 +409,7 @@ void TForm_bs::FormClose()
     // still (its remaining time was stored by the leave question).
     Timer->stop();
     if (MainForm)
-        MainForm->show();
+        platform::bringToFront(MainForm);
 }
 
 void TForm_bs::closeEvent(QCloseEvent *event)

@@ -24,10 +24,12 @@
 #include "tests/support/test_main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -272,6 +274,7 @@ void tst_form_analy::databaseErrorLeavesItHidden()
     QCOMPARE(m_messages->shown().size(), 1);
     QVERIFY(!form_analy->isVisible());
     QVERIFY(Form_exam->isEnabled());
+    Form_exam->hide();
 }
 
 void tst_form_analy::closingEnablesTheExamWindow_data()
@@ -286,15 +289,23 @@ void tst_form_analy::closingEnablesTheExamWindow()
     QFETCH(bool, byBackButton);
     gExamCode = QStringLiteral("A1");
     gQuestionType = 2;
+    Form_exam->show();
     Form_exam->NanalyseClick();
     QVERIFY(form_analy->isVisible());
     QVERIFY(!Form_exam->isEnabled());
+    // A window of the exam window's, which the window manager keeps in front of
+    // it, and usable while the exam window is disabled.
+    QCOMPARE(form_analy->windowHandle()->transientParent(), Form_exam->windowHandle());
+    QCOMPARE(form_analy->windowType(), Qt::Dialog); // the only type the window manager is told this for
+    QVERIFY(form_analy->isEnabled());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(form_analy));
     if (byBackButton)
         QTest::mouseClick(form_analy->mimgLogin, Qt::LeftButton);
     else
         form_analy->close();
     QVERIFY(!form_analy->isVisible());
     QVERIFY(Form_exam->isEnabled());
+    Form_exam->hide();
 }
 
 ORAVIK_TEST_MAIN(tst_form_analy)

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -80,6 +81,7 @@ private slots:
     void dragByTheMovie();
     void sideStripsDragWithinFiftyPixels();
     void closedInFullScreenOpensInFullScreen();
+    void staysInFrontOfTheExamWindow();
 
 private:
     void openVideo(int paper, int type);
@@ -535,6 +537,25 @@ void tst_form_video::closedInFullScreenOpensInFullScreen()
     QCOMPARE(form_Video->geometry(), screenRect());
     QVERIFY(!form_Video->pnlHead->isVisible());
     QCOMPARE(form_Video->SFA->ScaleMode(), 2); // until the next toggle
+}
+
+// A window of the exam window's, which the window manager keeps in front of it,
+// in both modes: the full-screen toggle makes a new native window.
+void tst_form_video::staysInFrontOfTheExamWindow()
+{
+    Form_exam->show();
+    openVideo(1, 1);
+    QVERIFY(!Form_exam->isEnabled());
+    QVERIFY(form_Video->isEnabled());
+    // A dialog-type window: the only type the window manager is told this for.
+    QCOMPARE(form_Video->windowType(), Qt::Dialog);
+    QCOMPARE(form_Video->windowHandle()->transientParent(), Form_exam->windowHandle());
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        form_Video->nFullScreenClick();
+        QVERIFY(form_Video->isVisible());
+        QCOMPARE(form_Video->windowType(), Qt::Dialog);
+        QCOMPARE(form_Video->windowHandle()->transientParent(), Form_exam->windowHandle());
+    }
 }
 
 ORAVIK_TEST_MAIN_STUDENT_SCREEN(tst_form_video)

@@ -77,6 +77,10 @@ private slots:
     void switchShowsAndHidesTheExamWindow();
     void frontClicksLeaveAHiddenWindowHidden_data();
     void frontClicksLeaveAHiddenWindowHidden();
+    void minimisedExamWindowComesBack_data();
+    void minimisedExamWindowComesBack();
+    void frontClicksActivateTheWindowOverTheExamWindow_data();
+    void frontClicksActivateTheWindowOverTheExamWindow();
 
 private:
     std::unique_ptr<ScriptedMessages> m_messages;
@@ -392,6 +396,75 @@ void tst_title::frontClicksLeaveAHiddenWindowHidden()
     QVERIFY(Form_exam->isVisible());
     QVERIFY(Form_title->isVisible());
     QVERIFY(m_messages->shown().isEmpty());
+}
+
+// Without a task bar only the bar brings a minimised exam window back: the
+// switch and the front clicks restore it, whether it was left minimised on
+// screen or hidden while minimised.
+void tst_title::minimisedExamWindowComesBack_data()
+{
+    QTest::addColumn<QString>("clickOn");
+    QTest::addColumn<bool>("hiddenFirst"); // hidden by the switch while minimised
+    QTest::newRow("switch") << "Label_show" << false;
+    QTest::newRow("switch, hidden while minimised") << "Label_show" << true;
+    QTest::newRow("number") << "Label_number" << false;
+    QTest::newRow("time") << "Label_time" << false;
+}
+
+void tst_title::minimisedExamWindowComesBack()
+{
+    QFETCH(QString, clickOn);
+    QFETCH(bool, hiddenFirst);
+    Form_exam->show();
+    Form_title->show();
+    Form_exam->showMinimized();
+    QVERIFY(Form_exam->isMinimized());
+    if (hiddenFirst) {
+        Form_exam->hide();
+        Form_title->Label_show->setText(QStringLiteral("显示窗口"));
+    }
+
+    QTest::mouseClick(barChild(clickOn), Qt::LeftButton);
+
+    QVERIFY(Form_exam->isVisible());
+    QVERIFY(!Form_exam->isMinimized());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form_exam));
+    QCOMPARE(Form_title->Label_show->text(), QStringLiteral("隐藏窗口"));
+    // A maximised window comes back maximised.
+    Form_exam->showMaximized();
+    Form_exam->setWindowState(Form_exam->windowState() | Qt::WindowMinimized);
+    QTest::mouseClick(barChild(clickOn), Qt::LeftButton);
+    QVERIFY(!Form_exam->isMinimized());
+    QVERIFY(Form_exam->isMaximized());
+    Form_exam->showNormal();
+}
+
+// The commentary or the video disables the exam window it is open over; the
+// front clicks leave it in front and give it the focus.
+void tst_title::frontClicksActivateTheWindowOverTheExamWindow_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("commentary") << "form_analy";
+    QTest::newRow("video") << "form_Video";
+}
+
+void tst_title::frontClicksActivateTheWindowOverTheExamWindow()
+{
+    QFETCH(QString, open);
+    QWidget *front = open == QLatin1String("form_analy") ? static_cast<QWidget *>(form_analy)
+                                                         : static_cast<QWidget *>(form_Video);
+    Form_exam->show();
+    Form_title->show();
+    front->show();
+    Form_exam->setEnabled(false);
+    for (const char *name : {"Label_number", "Label_time"}) {
+        Form_exam->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form_exam));
+        QTest::mouseClick(barChild(QLatin1String(name)), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), front);
+    }
+    front->close();
+    QVERIFY(Form_exam->isEnabled());
 }
 
 ORAVIK_TEST_MAIN(tst_title)

@@ -165,8 +165,9 @@ void tst_form_windows::captionButtons_data()
 #else
     QTest::newRow("sheet: all three") << "Form_bs" << true << true << true << true;
     QTest::newRow("commentary: close only") << "Form_bsAnaly" << true << false << false << true;
-    QTest::newRow("result viewer: all three") << "Form_Answer" << true << true << true << true;
-    QTest::newRow("practice log: all three") << "form_Log" << true << true << true << true;
+    // Shown modally: no minimise.
+    QTest::newRow("result viewer: close and maximise") << "Form_Answer" << true << false << true << true;
+    QTest::newRow("practice log: close and maximise") << "form_Log" << true << false << true << true;
 #endif
 }
 
