@@ -79,8 +79,7 @@ void resumeAnswering(bool practice)
     Form_bs->SpeedButton_Time->setText(QStringLiteral("剩余时间：") + QString::number(gMinuteLeft)
                                        + QStringLiteral("分") + QString::number(gSecondLeft)
                                        + QStringLiteral("秒"));
-    if (!Form_bs->Timer->isActive())
-        Form_bs->Timer->start();
+    Form_bs->StartCountdown();
 }
 
 // The first action image: a paper from the chooser, or the practice log.

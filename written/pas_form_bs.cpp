@@ -60,6 +60,11 @@ constexpr int kBlankCount = 15;
 
 constexpr int kCountdownMinutes = 90;
 
+// How long an answer's store, and the countdown's store of the time left, wait
+// for another program's lock before they leave the answers pending (ms): long
+// enough for another program's short write, short enough not to be felt.
+constexpr int kQuickStoreWait = 250;
+
 // One answer row a paper asks for: a choice question, or one blank of a
 // fill-in question with its part of the standard answer.
 struct PaperItem {
@@ -152,16 +157,53 @@ QToolButton *barButton(QWidget *parent, const QString &name, const QString &text
     return button;
 }
 
-// Removes leading and trailing characters with codes up to 32.
-QString trimControls(const QString &text)
+// The first busy bank of a while: what became of the answer, and the mark.
+const QString kBusyNotice = QStringLiteral("其他程序正在使用题库，答案暂时没有保存到题库。\n"
+                                           "答案不会丢失：题库空闲时会自动保存。还没有保存的答案标有“未保存”。");
+
+// The mark of an answer that the bank has not taken yet: "未保存" in red on
+// white at the top right of its group or inside its field, with what it
+// means in the tooltip. Painted here, so that no style of the field it sits
+// in changes its colours.
+class PendingMark : public QWidget {
+public:
+    explicit PendingMark(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("PendingMark"));
+        setToolTip(QStringLiteral("这个答案还没有保存到题库，题库可以写入时会自动保存。"));
+        const QFontMetrics metrics(font());
+        resize(metrics.horizontalAdvance(kText) + 6, metrics.height() + 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::red);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawText(rect(), Qt::AlignCenter, kText);
+    }
+
+private:
+    inline static const QString kText = QStringLiteral("未保存");
+};
+
+// Shows or hides the pending mark of an answer's control, made when first
+// needed; a field keeps its text clear of the mark.
+void markPending(QWidget *control, bool pending)
 {
-    int begin = 0;
-    int end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    QWidget *mark = control->findChild<QWidget *>(QStringLiteral("PendingMark"), Qt::FindDirectChildrenOnly);
+    if (!mark) {
+        if (!pending)
+            return;
+        mark = new PendingMark(control);
+    }
+    auto *field = qobject_cast<QLineEdit *>(control);
+    mark->move(control->width() - mark->width() - 3, field ? (control->height() - mark->height()) / 2 : 0);
+    mark->setVisible(pending);
+    if (field)
+        field->setTextMargins(0, 0, pending ? mark->width() + 2 : 0, 0);
 }
 
 // The paper's title label: its caption starts with a carriage return, which,
@@ -401,7 +443,8 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
             platform::guarded([this](bool) { SpeedButton_AnalyClick(); }));
     connect(ListView_Answer, &QTreeWidget::itemDoubleClicked, this,
             platform::guarded([this](QTreeWidgetItem *, int) { ListView_AnswerDblClick(); }));
-    connect(Timer, &QTimer::timeout, this, [this] { platform::guard([this] { TimerTimer(); }); });
+    connect(Timer, &QTimer::timeout, this, [this] { platform::guard([this] { RunDueTicks(); }); });
+    m_clock.start();
     connect(ScrollBox_back, &platform::ScrollBox::clientResized, this, [this] { LayoutPaperTop(); });
     // The wheel turned anywhere on the sheet is the form's to handle.
     qApp->installEventFilter(new EventFilter(this, [this](QObject *watched, QEvent *event) {
@@ -577,6 +620,9 @@ void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
         }
         FBlankCount = int(paper.blanks.size());
         FTimeUnstored = 0;
+        FPending.clear();
+        FStoreFailed = false;
+        ShowPending();
     } catch (...) {
         // Its rows may be those of the attempt that was rolled back.
         qry_question->close();
@@ -627,8 +673,11 @@ bool TForm_bs::RestorePaper()
     gExamCode = code;
     gMinuteLeft = minuteLeft;
     gSecondLeft = secondLeft;
-    FBlankCount = int(paper.blanks.size());
+    FBlankCount = int(qMin<qint64>(blankRows, kBlankCount));
     FTimeUnstored = 0;
+    FPending.clear();
+    FStoreFailed = false;
+    ShowPending();
 
     FChoiceStd.resize(kChoiceCount);
     FChoiceUser.resize(kChoiceCount);
@@ -819,28 +868,28 @@ void TForm_bs::ChoiceGroupClick(platform::RadioGroup *Sender)
 {
     const int n = Sender->tag();
     const QString letter = Sender->itemText(Sender->itemIndex());
-    // The letter is shown as given only once it is stored, with the time left
-    // in the same write; a store the bank does not take puts back the letter
-    // that is stored.
+    const QString before = FChoiceUser.value(n);
+    const bool beforePending = FPending.hasChoice(n);
+    Sender->setColor(clTeal);
+    FChoiceUser[n] = letter;
+    FPending.setChoice(n, letter);
+    // Stored with the time left in one write. A letter the bank refuses for
+    // another cause than a busy bank gives way to the letter there was before.
     try {
-        platform::db::Transaction transaction(DM_Exam->conn);
-        ExecQuery(DM_Exam->qryRead,
-                  "update tbl_ExamQuestion set Exam_userAnswer=? where Exam_ID=? and Exam_qNo=? and Exam_Qtype='01'",
-                  {letter, gExamID, n + 1});
-        if (DM_Exam->qryRead->rowsAffected() == 0)
-            platform::raise(QStringLiteral("第%1题的答案没有保存：本次练习中没有这道题的答题记录。").arg(n + 1));
-        StoreTimeLeft();
-        transaction.commit();
+        StoreGivenAnswer();
     } catch (...) {
-        const QString stored = FChoiceUser.value(n);
+        FChoiceUser[n] = before;
+        if (beforePending)
+            FPending.setChoice(n, before);
+        else
+            FPending.dropChoice(n);
+        ShowPending();
         const QSignalBlocker quiet(Sender);
-        Sender->setItemIndex(stored.isEmpty() ? -1 : int(Sender->items().indexOf(stored)));
+        Sender->setItemIndex(before.isEmpty() ? -1 : int(Sender->items().indexOf(before)));
         if (Sender->itemIndex() < 0)
             Sender->setParentColor();
         throw;
     }
-    Sender->setColor(clTeal);
-    FChoiceUser[n] = letter;
     // Before the first paper is laid out there is no frame to scroll to.
     if (n < kChoiceCount - 1 && n + 1 < gChoiceFrames.size() && gChoiceFrames[n + 1])
         ScrollBox_back->scrollInView(gChoiceFrames[n + 1]);
@@ -863,56 +912,105 @@ void TForm_bs::BlankEditEnter(QLineEdit *Sender)
 
 void TForm_bs::BlankEditExit(QLineEdit *Sender)
 {
+    if (NoteBlank(Sender))
+        StoreGivenAnswer();
+    else if (!FPending.isEmpty())
+        TryStoreAnswers({}, false); // every leave is a chance for the answers still pending
+}
+
+bool TForm_bs::NoteBlank(QLineEdit *Sender)
+{
     const int k = Sender->property("Tag").toInt();
     const QString text = Sender->text();
+    const QString before = FBlankUser.value(k);
+    FBlankUser[k] = text;
+    // A field beyond the attempt's blanks has no row: nothing is stored for it.
+    if (k >= AttemptBlankCount())
+        return false;
+    // The text stored (or known) already: leaving the field changes nothing.
+    if (text == before && !FPending.hasBlank(k))
+        return false;
+    FPending.setBlank(k, text);
+    return true;
+}
 
-    // A field beyond the paper's blanks has no row: nothing is stored for it.
-    // A blank of the paper must have its row.
-    platform::db::Query *qry_question = DM_Exam->qry_question;
-    if (!qry_question->active()
-        || !qry_question->locate(QStringLiteral("Exam_ID;Exam_blIndex"), {gExamID, k + 1})) {
-        if (k < FBlankCount)
-            platform::raise(QStringLiteral("第%1空的答案没有保存：本次练习中没有这个空的答题记录。").arg(k + 1));
-        FBlankUser[k] = text;
-        return;
-    }
-    qry_question->edit();
-    platform::db::Field answer = qry_question->fieldByName(QStringLiteral("Exam_userAnswer"));
-    const QString trimmed = trimControls(text);
-    bool changed = false;
-    if (trimmed.isEmpty()) {
-        changed = !answer.isNull();
-        if (changed)
-            answer.setAsString(QString(""));
-    } else if (answer.asString() != trimmed) {
-        changed = true;
-        answer.setAsString(text);
-    }
-    if (!changed) {
-        qry_question->post();
-        FBlankUser[k] = text;
-        return;
-    }
-    // Stored with the time left in one write. A store the bank does not take
-    // shows the stored text again, and the held rows are read afresh so that
-    // they say what the bank holds.
+void TForm_bs::StoreGivenAnswer()
+{
     try {
-        platform::db::Transaction transaction(DM_Exam->conn);
-        qry_question->post();
-        StoreTimeLeft();
-        transaction.commit();
+        StoreAnswers(kQuickStoreWait);
+    } catch (const platform::db::BankBusy &busy) {
+        ReportStoreFailure(busy.message(), true, false);
+        return;
     } catch (...) {
-        qry_question->cancel();
-        Sender->setText(FBlankUser.value(k));
-        try {
-            qry_question->close();
-            qry_question->open();
-        } catch (const platform::Error &) {
-            // Left closed: the next leave of a blank says that it was not stored.
-        }
+        FStoreFailed = true; // shown by the caller's event, the countdown's store stays quiet
         throw;
     }
-    FBlankUser[k] = text;
+}
+
+void TForm_bs::StoreAnswers(int busyMs, const std::function<void()> &then)
+{
+    platform::db::Query *heldRows = DM_Exam->qry_question;
+    if (!then && !FPending.needsWrite(heldRows, gExamID)) {
+        // Only texts that are stored already: nothing to write.
+        FPending.clear();
+        ShowPending();
+        return;
+    }
+    PendingAnswers::Written written;
+    try {
+        platform::db::BusyWait wait(DM_Exam->conn, busyMs);
+        platform::db::Transaction transaction(DM_Exam->conn);
+        written = FPending.write(DM_Exam->qryRead, heldRows, gExamID);
+        if (then)
+            then();
+        else
+            StoreTimeLeft();
+        transaction.commit();
+    } catch (...) {
+        FPending.notStored();
+        ShowPending();
+        throw;
+    }
+    FPending.stored(written);
+    if (FPending.isEmpty())
+        FStoreFailed = false;
+    ShowPending();
+}
+
+bool TForm_bs::TryStoreAnswers(const std::function<void()> &then, bool later)
+{
+    try {
+        StoreAnswers(kQuickStoreWait, then);
+        return true;
+    } catch (const platform::Error &error) {
+        ReportStoreFailure(error.message(), dynamic_cast<const platform::db::BankBusy *>(&error) != nullptr, later);
+        return false;
+    }
+}
+
+void TForm_bs::ReportStoreFailure(const QString &error, bool busy, bool later)
+{
+    if (FStoreFailed)
+        return;
+    FStoreFailed = true;
+    const auto show = [error, busy] {
+        if (busy)
+            platform::messageBox(kBusyNotice, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        else
+            platform::errorBox(error);
+    };
+    if (later)
+        QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+    else
+        show();
+}
+
+void TForm_bs::ShowPending()
+{
+    for (int i = 0; i < FChoiceGroups.size(); ++i)
+        markPending(FChoiceGroups[i], FPending.hasChoice(i));
+    for (int k = 0; k < FBlankEdits.size(); ++k)
+        markPending(FBlankEdits[k], FPending.hasBlank(k));
 }
 
 void TForm_bs::FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Handled)
@@ -932,10 +1030,35 @@ void TForm_bs::FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Hand
 
 int TForm_bs::AttemptBlankCount() const
 {
-    const platform::db::Query *qry_question = DM_Exam ? DM_Exam->qry_question : nullptr;
-    if (!qry_question || !qry_question->active())
-        return 0;
-    return qMin(qry_question->recordCount(), kBlankCount);
+    return qBound(0, FBlankCount, kBlankCount);
+}
+
+void TForm_bs::StartCountdown()
+{
+    if (Timer->isActive())
+        return;
+    Timer->start();
+    m_countdownTimerId = Timer->timerId();
+    m_countdownStart = m_clock.elapsed();
+    m_ticksTaken = 0;
+}
+
+void TForm_bs::RunDueTicks()
+{
+    const int interval = qMax(1, Timer->interval());
+    if (Timer->timerId() != m_countdownTimerId) {
+        // Started elsewhere than StartCountdown: counted from one interval ago.
+        m_countdownTimerId = Timer->timerId();
+        m_countdownStart = m_clock.elapsed() - interval;
+        m_ticksTaken = 0;
+    }
+    // Each tick is still one second of the countdown (its rules, its time-up);
+    // only when it comes follows the clock.
+    while (Timer->isActive()
+           && m_ticksTaken < qRound64(double(m_clock.elapsed() - m_countdownStart) / interval)) {
+        ++m_ticksTaken;
+        TimerTimer();
+    }
 }
 
 void TForm_bs::SetAnswerBoxWidth(int Value)

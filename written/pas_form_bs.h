@@ -8,12 +8,16 @@
 #pragma once
 
 #include "shell/form_parts.h"
+#include "written/pending_answers.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -110,9 +114,10 @@ public:
     QVector<bool> FChoiceRight;                    // 35 verdicts of the last scoring
     QVector<bool> FBlankRight;                     // 15 verdicts of the last scoring
     bool FHandOff = false;                         // the paper has been handed in
-    int FBlankCount = 0;                           // blanks of the paper, each with its row
+    int FBlankCount = 0;                           // blanks of the attempt, each with its row
     int FTimeUnstored = 0;                         // countdown seconds since the time left was stored
-    bool FTimeStoreFailed = false;                 // the countdown's last store of it failed
+    PendingAnswers FPending;                       // answers given that the bank has not taken yet
+    bool FStoreFailed = false;                     // a failed store was reported; none succeeded since
 
     // ---- Creation, start and resume, layout, answer sheet (pas_form_bs.cpp)
     void FormCreate();
@@ -125,6 +130,10 @@ public:
     void ChoiceGroupClick(platform::RadioGroup *Sender);
     void BlankEditEnter(QLineEdit *Sender);
     void BlankEditExit(QLineEdit *Sender);
+    // The first half of BlankEditExit: the field's text becomes the candidate's
+    // answer; true when it is to be stored (a blank of the attempt whose text
+    // changed or still waits to be stored), which is then pending.
+    bool NoteBlank(QLineEdit *Sender);
     // MousePos in the form's coordinates; Handled in and out.
     void FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Handled);
 
@@ -132,10 +141,26 @@ public:
     // splitter; the paper takes the rest).
     void SetAnswerBoxWidth(int Value);
 
-    // How many blanks the attempt on the sheet has (0 to 15): its blank rows,
-    // which the held-open blank-answer query holds. The sheet's fields and the
-    // result list's rows past them belong to no blank of this paper.
+    // How many blanks the attempt on the sheet has (0 to 15): the blank rows it
+    // was started or resumed with, whatever the held-open blank-answer query
+    // holds meanwhile. The sheet's fields and the result list's rows past them
+    // belong to no blank of this paper.
     int AttemptBlankCount() const;
+
+    // Stores every pending answer in one write, with `then` (by default the
+    // time left) in the same write, waiting at most busyMs for another
+    // program's lock. Raises when the bank does not take it (BankBusy when
+    // another program holds it): the answers then stay pending.
+    void StoreAnswers(int busyMs, const std::function<void()> &then = {});
+    // StoreAnswers for a store the student is not waiting for (the
+    // countdown's, or a leave that changes nothing itself), waiting only
+    // briefly; false when it failed. A failure shows its box only when it is
+    // the first since a store succeeded, once the running event is over when
+    // `later` (a countdown tick must not stand still behind it).
+    bool TryStoreAnswers(const std::function<void()> &then, bool later);
+    // Starts the countdown's one-second timer unless it runs (a running one
+    // keeps its rhythm); its ticks are counted from now.
+    void StartCountdown();
 
     // ---- Countdown, hand-in, scoring, leaving (pas_form_bs_score.cpp) -----
     void SetAnswering(bool On);
@@ -160,11 +185,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // An answer just noted: stored at once with whatever else is pending,
+    // waiting only briefly; on a bank another program holds it stays pending.
+    void StoreGivenAnswer();
+    // The box of a store that failed, unless one was shown since the last
+    // store that succeeded (see TryStoreAnswers).
+    void ReportStoreFailure(const QString &error, bool busy, bool later);
+    void ShowPending(); // marks the pending answers on the sheet
+    // Takes every countdown tick due by the clock: ticks the program could not
+    // take on time (it was kept waiting) are taken at the next one.
+    void RunDueTicks();
     void LayoutClient();   // places the bars, the paper, the splitter, the answer box
     void LayoutPaperTop(); // keeps the top-aligned panels of the paper at full width
     bool routeWheel(QObject *watched, QWheelEvent *wheel); // true when the form took it
     int m_answerBoxWidth = 224;
     int m_laidOutWidth = 0; // the width the bars were last laid out at
+    QElapsedTimer m_clock;       // monotonic, since the form was made
+    qint64 m_countdownStart = 0; // m_clock's time of the countdown's start
+    qint64 m_ticksTaken = 0;     // ticks taken since then
+    int m_countdownTimerId = 0;  // the timer run they belong to
 };
 
 extern TForm_bs *Form_bs;

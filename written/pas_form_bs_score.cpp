@@ -33,19 +33,6 @@ namespace {
 constexpr int kChoiceCount = 35;
 constexpr int kBlankCount = 15;
 
-// Leading and trailing characters with codes up to 32 removed (not Unicode's
-// wider idea of white space).
-QString trimControls(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QByteArray gbkBytes(const QString &text)
 {
     return platform::unicodeToCodePage(936, text);
@@ -117,29 +104,17 @@ QLineEdit *focusedBlankField(TForm_bs *form)
 
 // The time left reaches the bank at least every 15 seconds of the countdown
 // (each stored answer takes it along too), so that a crash or a power cut costs
-// at most that much of it. The first failure shows its box; failures after it
-// stay quiet until a store succeeds again, rather than a box every 15 seconds.
+// at most that much of it; the answers still pending go with it. The store
+// waits only briefly for another program's lock: on a busy bank it is left for
+// the next one, and the countdown goes on. The first failure shows its box;
+// failures after it stay quiet until a store succeeds again.
 void StoreTimeEvery15Seconds(TForm_bs *form)
 {
-    static bool storing = false; // a failure's box runs its own loop, and ticks go on in it
-    if (storing || form->FHandOff || ++form->FTimeUnstored < 15)
+    if (form->FHandOff || ++form->FTimeUnstored < 15)
         return;
-    storing = true;
-    bool stored = true;
-    if (form->FTimeStoreFailed) {
-        try {
-            form->StoreTimeLeft();
-        } catch (const std::exception &) {
-            stored = false;
-        }
-    } else {
-        stored = platform::guard([form] { form->StoreTimeLeft(); });
-    }
-    if (!stored) {
+    // The box waits for the tick to end: the countdown must not stand still behind it.
+    if (!form->TryStoreAnswers([form] { form->StoreTimeLeft(); }, true))
         form->FTimeUnstored = 0;
-        form->FTimeStoreFailed = true;
-    }
-    storing = false;
 }
 
 // The practice time-up: the message, then 30 minutes from its close; the
@@ -162,11 +137,24 @@ QTreeWidgetItem *addResultRow(QTreeWidget *list, const QStringList &texts)
 }
 
 // The hand-in after the question (or without it, at the exam's time-up).
-// Scored and stored first: a hand-in the bank does not take leaves the sheet
-// answering, so that it can be handed in again or left.
-void handIn(TForm_bs *form)
+// Scored and stored first, the answers still pending with it: a hand-in the
+// bank does not take leaves the sheet answering, so that it can be handed in
+// again or left; false when another program held the bank (said in a box).
+bool handIn(TForm_bs *form)
 {
-    form->ScorePaper();
+    try {
+        form->ScorePaper();
+    } catch (const platform::db::BankBusy &) {
+        // Another program holds the bank: nothing is lost, and waiting helps.
+        const int pending = form->FPending.count();
+        platform::messageBox(
+            pending > 0 ? QStringLiteral("交卷没有完成：其他程序正在使用题库，还有%1个答案没有保存到题库。\n"
+                                        "答案不会丢失，请稍后再交卷。")
+                              .arg(pending)
+                        : QStringLiteral("交卷没有完成：其他程序正在使用题库，请稍后再交卷。"),
+            platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return false;
+    }
     form->SetAnswering(false);
 
     QTreeWidget *list = form->ListView_Answer;
@@ -210,6 +198,7 @@ void handIn(TForm_bs *form)
     hint->move(form->width() - hint->width() - 20, hint->y());
     hint->show();
     form->FHandOff = true;
+    return true;
 }
 
 } // namespace
@@ -231,11 +220,10 @@ void TForm_bs::SetAnswering(bool On)
         gMinuteLeft = 90;
         gSecondLeft = 0;
         FTimeUnstored = 0;
-        FTimeStoreFailed = false;
+        FStoreFailed = false;
         showTime(this);
         // A running countdown keeps its rhythm; a stopped one ticks a second later.
-        if (!Timer->isActive())
-            Timer->start();
+        StartCountdown();
         Label_TotalScore->setText(QStringLiteral("    "));
         Label_ChoiceScore->setText(QStringLiteral("    "));
         Label1_BlankScore->setText(QStringLiteral("    "));
@@ -281,21 +269,23 @@ void TForm_bs::ScorePaper()
     const int total = choiceScore + blankScore;
 
     // The stored flag is the database's own comparison of the two texts: it knows
-    // no alternatives and no trimming. Flags and result are stored together; an
-    // attempt without answer rows is not scored.
-    platform::db::Transaction transaction(DM_Exam->conn);
-    ExecQuery(DM_Exam->qryExec,
-              QStringLiteral("update tbl_ExamQuestion set Exam_qCorrect=(Exam_qStdAnswer=Exam_UserAnswer) "
-                             "Where Exam_ID=?"),
-              {gExamID});
-    if (DM_Exam->qryExec->rowsAffected() == 0)
-        platform::raise(QStringLiteral("本次练习没有答题记录，不能评分。"));
-    ExecQuery(DM_Exam->qryExec,
-              QStringLiteral("Update tbl_ExamMain set Exam_HandOFF=True,Exam_Score=?,Exam_EndTime=? where Exam_ID=?"),
-              {total, DateTimeText(Now()), gExamID});
-    if (DM_Exam->qryExec->rowsAffected() != 1)
-        platform::raise(QStringLiteral("成绩没有保存：找不到本次练习的记录。"));
-    transaction.commit();
+    // no alternatives and no trimming. The answers still pending, the flags and
+    // the result are stored together, the answers first, waiting as long as any
+    // statement waits for another program; an attempt without answer rows is
+    // not scored.
+    StoreAnswers(DM_Exam->conn->busyTimeout(), [total] {
+        ExecQuery(DM_Exam->qryExec,
+                  QStringLiteral("update tbl_ExamQuestion set Exam_qCorrect=(Exam_qStdAnswer=Exam_UserAnswer) "
+                                 "Where Exam_ID=?"),
+                  {gExamID});
+        if (DM_Exam->qryExec->rowsAffected() == 0)
+            platform::raise(QStringLiteral("本次练习没有答题记录，不能评分。"));
+        ExecQuery(DM_Exam->qryExec,
+                  QStringLiteral("Update tbl_ExamMain set Exam_HandOFF=True,Exam_Score=?,Exam_EndTime=? where Exam_ID=?"),
+                  {total, DateTimeText(Now()), gExamID});
+        if (DM_Exam->qryExec->rowsAffected() != 1)
+            platform::raise(QStringLiteral("成绩没有保存：找不到本次练习的记录。"));
+    });
 
     Label_TotalScore->setText(QString::number(total));
     Label_ChoiceScore->setText(QString::number(choiceScore));
@@ -309,7 +299,6 @@ void TForm_bs::StoreTimeLeft()
     if (DM_Exam->qryExec->rowsAffected() != 1)
         platform::raise(QStringLiteral("剩余时间没有保存：找不到本次练习的记录。"));
     FTimeUnstored = 0;
-    FTimeStoreFailed = false;
 }
 
 void TForm_bs::SpeedButton_ScoreClick()
@@ -346,8 +335,8 @@ void TForm_bs::TimerTimer()
                                      platform::MsgButtons::Ok, platform::MsgIcon::None);
                 if (QLineEdit *field = focusedBlankField(this))
                     BlankEditExit(field);
-                handIn(this);
-                SpeedButton_Analy->setEnabled(true);
+                if (handIn(this))
+                    SpeedButton_Analy->setEnabled(true);
                 return;
             }
             // Shown once this tick has ended: a timer never ticks into its own
@@ -380,13 +369,52 @@ void TForm_bs::FormCloseQuery(bool &CanClose)
     }
     if (platform::messageBox(QStringLiteral("你还没有交卷，确定要退出笔试并返回主界面吗？"),
                              platform::MsgButtons::YesNo, platform::MsgIcon::None)
-        == platform::MsgResult::Yes) {
-        CanClose = true;
-        // A time the bank does not take shows its box; the sheet is left all the
-        // same (the resumption counts down from the time last stored).
-        platform::guard([this] { StoreTimeLeft(); });
-    } else {
+        != platform::MsgResult::Yes) {
         CanClose = false;
+        return;
+    }
+    // The field being typed in, every answer still pending and the time left,
+    // in one write.
+    if (QLineEdit *field = focusedBlankField(this))
+        NoteBlank(field);
+    try {
+        StoreAnswers(DM_Exam->conn->busyTimeout(), [this] { StoreTimeLeft(); });
+        CanClose = true;
+        return;
+    } catch (const platform::Error &error) {
+        const bool busy = dynamic_cast<const platform::db::BankBusy *>(&error) != nullptr;
+        const int pending = FPending.count();
+        if (pending == 0) {
+            // Only the time left: the resumption counts down from the time last
+            // stored, at most 15 seconds of the countdown earlier.
+            if (busy)
+                platform::messageBox(QStringLiteral("其他程序正在使用题库，剩余时间没有保存；"
+                                                    "恢复现场时将从上一次保存的剩余时间继续。"),
+                                     platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+            else
+                platform::errorBox(error.message());
+            CanClose = true;
+        } else if (busy) {
+            // Answers are never left behind for a busy bank: it is free again soon.
+            platform::messageBox(QStringLiteral("现在不能退出：其他程序正在使用题库，还有%1个答案没有保存到题库。\n"
+                                                "请稍后再退出，题库空闲时答案会自动保存。")
+                                     .arg(pending),
+                                 platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+            CanClose = false;
+        } else {
+            // A bank that takes no write (read-only, a full or failing disk)
+            // would keep the student on the sheet for ever: leaving is the
+            // student's choice, knowing what it costs.
+            CanClose = platform::messageBox(QStringLiteral("还有%1个答案无法保存到题库：\n%2\n\n"
+                                                           "不保存这些答案，仍然退出笔试吗？")
+                                                .arg(QString::number(pending), error.message()),
+                                            platform::MsgButtons::YesNo, platform::MsgIcon::Warning)
+                       == platform::MsgResult::Yes;
+            if (CanClose) {
+                FPending.clear();
+                ShowPending();
+            }
+        }
     }
 }
 

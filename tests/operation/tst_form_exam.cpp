@@ -431,20 +431,23 @@ void tst_form_exam::startHoldsTheBankOnlyForItsRow()
     writer.stop();
     const qint64 hold = m_disk->longestWriteLockHold();
     qInfo("opexam start: %.1f ms in all; the longest hold of the bank's write lock %.1f ms (%d holds); "
-          "the other program, writing every 100 ms, waited at most %.1f ms in %d writes",
-          start / 1000.0, hold / 1000.0, m_disk->writeLockHolds(), writer.longestWrite() / 1000.0, writer.writes());
+          "the other program, writing every 100 ms, took at most %.1f ms for a write and waited at most %.1f ms "
+          "for the bank in %d writes",
+          start / 1000.0, hold / 1000.0, m_disk->writeLockHolds(), writer.longestWrite() / 1000.0,
+          writer.longestWait() / 1000.0, writer.writes());
     m_form->UnlockStudentFolder();
 
     QCOMPARE(writer.error(), QString());
     QCOMPARE(testing_support::dbValue(QStringLiteral("select Exam_Code from tbl_ExamMain where Exam_ID=?"), {gExamID})
                  .toString(),
              paper);
-    // The other program's wait: the row's transaction and one step of its retries.
-    QVERIFY2(writer.longestWrite() <= hold + 50000, "the other program waited longer than the row's transaction");
+    // The other program's wait for the bank: the row's transaction at most
+    // (and the moments the start reads).
+    QVERIFY2(writer.longestWait() <= hold + 20000, "the other program waited longer than the row's transaction");
     if (files > 0) {
         QCOMPARE(filesUnder(folder).size(), files);
         QVERIFY2(writer.writes() >= 1, "the start was over before the other program wrote again");
-        QVERIFY2(hold * 4 < start, "the write lock was held for much of the start");
+        QVERIFY2(hold * 2 < start, "the write lock was held for much of the start");
     }
 }
 

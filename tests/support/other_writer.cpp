@@ -1,5 +1,6 @@
 // The other writer: one thread, one connection that waits up to 30 s for the
-// bank, one short transaction per write.
+// bank, one short transaction per write. Its busy handler polls every
+// millisecond and adds up the time it waited, apart from the write's own work.
 #include "tests/support/other_writer.h"
 
 #include <sqlite3.h>
@@ -19,9 +20,27 @@ struct OtherWriter::State {
     bool stopping = false;
     int writes = 0;
     qint64 longest = 0;
+    qint64 longestWait = 0;
+    qint64 waited = 0; // of the write under way, written by the busy handler
     QString error;
     std::thread thread;
 };
+
+namespace {
+
+// Waits a millisecond for another connection's lock, up to 30 s in all.
+int waitForTheBank(void *state, int tries)
+{
+    if (tries >= 30000)
+        return 0;
+    const auto from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    static_cast<OtherWriter::State *>(state)->waited
+        += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from).count();
+    return 1;
+}
+
+} // namespace
 
 OtherWriter::OtherWriter(const QString &bankFile, int intervalMs) : m_state(std::make_unique<State>())
 {
@@ -37,11 +56,12 @@ OtherWriter::OtherWriter(const QString &bankFile, int intervalMs) : m_state(std:
         if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             fail(QStringLiteral("cannot open the bank"));
         else
-            sqlite3_busy_timeout(db, 30000);
+            sqlite3_busy_handler(db, waitForTheBank, &s);
         if (db && sqlite3_exec(db, "create table if not exists other_program(n integer)", nullptr, nullptr, nullptr)
                       != SQLITE_OK)
             fail(QString::fromUtf8(sqlite3_errmsg(db)));
         for (;;) {
+            s.waited = 0;
             const auto asked = std::chrono::steady_clock::now();
             char *message = nullptr;
             if (db && sqlite3_exec(db, "begin immediate; insert into other_program values(1); commit", nullptr,
@@ -62,6 +82,7 @@ OtherWriter::OtherWriter(const QString &bankFile, int intervalMs) : m_state(std:
             } else {
                 ++s.writes;
                 s.longest = std::max(s.longest, took);
+                s.longestWait = std::max(s.longestWait, s.waited);
             }
             if (s.changed.wait_for(lock, std::chrono::milliseconds(intervalMs), [&s] { return s.stopping; }))
                 break;
@@ -95,6 +116,12 @@ qint64 OtherWriter::longestWrite() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->longest;
+}
+
+qint64 OtherWriter::longestWait() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->longestWait;
 }
 
 QString OtherWriter::error() const

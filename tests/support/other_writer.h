@@ -1,6 +1,7 @@
 // Another program writing the bank at a steady pace, for tests: a thread with
 // a connection of its own that writes one row every interval into a table of
-// its own and notes how long each write waited for the bank.
+// its own and notes how long each write took and how much of that it waited
+// for another connection's lock.
 #pragma once
 
 #include <QString>
@@ -23,14 +24,17 @@ public:
     void stop();
 
     // Of the writes after the first: how many, the longest time one took from
-    // asking for the bank to having written (microseconds), and the first
-    // failure (empty when none failed).
+    // asking for the bank to having written, the longest time one waited for
+    // another connection's lock (both in microseconds), and the first failure
+    // (empty when none failed).
     int writes() const;
     qint64 longestWrite() const;
+    qint64 longestWait() const;
     QString error() const;
 
-private:
     struct State;
+
+private:
     std::unique_ptr<State> m_state;
 };
 

@@ -1,9 +1,10 @@
 // A written attempt stays whole: its rows are all in the bank or none are,
 // whatever a start meets (standard answers with quotes, a disk failing at any
 // write, another program starting at the same moment); the answers and the time
-// left survive the program being killed; and a bank that does not take a write
-// shows its box, leaves the sheet showing only what is stored, and never keeps
-// the student from leaving the sheet.
+// left survive the program being killed; a bank that another program holds
+// loses no answer and keeps neither the sheet nor the countdown waiting; and a
+// bank that does not take a write shows its box, keeps what was typed, and
+// never keeps the student from leaving the sheet.
 #include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "platform/controls/radio_group.h"
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <memory>
 
+using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
 using testing_support::FaultyDisk;
@@ -73,6 +75,13 @@ QString fixturePapers()
 
 int count(const QString &sql) { return dbValue(sql).toInt(); }
 
+// Whether an answer's group or field shows the mark of an answer not stored.
+bool pendingMarkShown(const QWidget *control)
+{
+    const auto *mark = control->findChild<QWidget *>(QStringLiteral("PendingMark"), Qt::FindDirectChildrenOnly);
+    return mark && !mark->isHidden();
+}
+
 int writtenAttempts() { return count(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Type='01'")); }
 
 int questionRows() { return count(QStringLiteral("select count(*) from tbl_ExamQuestion")); }
@@ -84,6 +93,32 @@ int brokenAttempts()
                                 "(select count(*) from tbl_ExamQuestion q where q.Exam_ID=m.Exam_ID) <> %1")
                      .arg(kRowsOfN01));
 }
+
+// Another program holding the bank ("begin exclusive"): nobody else reads or
+// writes it until it lets go.
+class HeldBank {
+public:
+    explicit HeldBank(const QString &file)
+    {
+        sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        m_held = sqlite3_exec(m_db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldBank() { letGo(); }
+    bool held() const { return m_held; }
+    void letGo()
+    {
+        sqlite3_close_v2(m_db); // rolls back: it wrote nothing
+        m_db = nullptr;
+        m_held = false;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_held = false;
+};
+
+const QString kBusyNotice = QStringLiteral("其他程序正在使用题库，答案暂时没有保存到题库。\n"
+                                           "答案不会丢失：题库空闲时会自动保存。还没有保存的答案标有“未保存”。");
 
 QString mainColumn(int attempt, const QString &column)
 {
@@ -163,9 +198,14 @@ private slots:
     void startHoldsTheBankOnlyForItsRows();
     void killedProgramResumesAnswersAndTime();
     void countdownStoresTimeEvery15Seconds();
-    void failingBankShowsOnlyWhatIsStored_data();
-    void failingBankShowsOnlyWhatIsStored();
+    void failingBankKeepsWhatIsTyped_data();
+    void failingBankKeepsWhatIsTyped();
     void storeThatChangesNoRowFails();
+    void blanksTypedAcrossAHeldBankAllReachIt();
+    void pendingAnswersGoWithTheNextStore_data();
+    void pendingAnswersGoWithTheNextStore();
+    void handInAndLeaveWaitForAHeldBank();
+    void countdownKeepsTimeOnAHeldBank();
     void attemptWithoutItsRowsIsNotResumed_data();
     void attemptWithoutItsRowsIsNotResumed();
 
@@ -204,7 +244,12 @@ void tst_attempt_whole::cleanupTestCase()
     m_disk.reset();
 }
 
-void tst_attempt_whole::init() { m_messages->clear(); }
+void tst_attempt_whole::init()
+{
+    m_messages->clear();
+    // A hand-in or a leave waits this long for another program's lock.
+    DM_Exam->conn->setBusyTimeout(600);
+}
 
 void tst_attempt_whole::cleanup()
 {
@@ -377,9 +422,8 @@ void tst_attempt_whole::twoProgramsStartAtOnce()
 }
 
 // Another program writes the bank every 100 ms while a paper starts: the
-// start holds the bank's write lock only while it writes the attempt's rows,
-// not while it lays the paper out, so that writer never waits longer than
-// those rows' transaction. Prints the figures.
+// start takes the bank's write lock once, for the attempt's rows, so that
+// writer never waits longer than those rows' transaction. Prints the figures.
 void tst_attempt_whole::startHoldsTheBankOnlyForItsRows()
 {
     DM_Exam->conn->close(); // opened again on the timed disk
@@ -395,16 +439,19 @@ void tst_attempt_whole::startHoldsTheBankOnlyForItsRows()
     m_form->Timer->stop();
     const qint64 hold = m_disk->longestWriteLockHold();
     qInfo("penexam start: %.1f ms in all; the longest hold of the bank's write lock %.1f ms (%d holds); "
-          "the other program, writing every 100 ms, waited at most %.1f ms in %d writes",
-          start / 1000.0, hold / 1000.0, m_disk->writeLockHolds(), writer.longestWrite() / 1000.0, writer.writes());
+          "the other program, writing every 100 ms, took at most %.1f ms for a write and waited at most %.1f ms "
+          "for the bank in %d writes",
+          start / 1000.0, hold / 1000.0, m_disk->writeLockHolds(), writer.longestWrite() / 1000.0,
+          writer.longestWait() / 1000.0, writer.writes());
 
     QCOMPARE(writer.error(), QString());
     QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1 and Exam_Qtype='01'")
                        .arg(gExamID)),
              35);
-    QVERIFY2(hold * 2 < start, "the write lock was held for much of the start");
-    // The other program's wait: the rows' transaction and one step of its retries.
-    QVERIFY2(writer.longestWrite() <= hold + 50000, "the other program waited longer than the rows' transaction");
+    QCOMPARE(m_disk->writeLockHolds(), 1); // one write, the rows' own
+    // The other program's wait for the bank: the rows' transaction at most
+    // (and the moments the start reads).
+    QVERIFY2(writer.longestWait() <= hold + 20000, "the other program waited longer than the rows' transaction");
 }
 
 // The program is killed after answering and 20 seconds of countdown: resumed,
@@ -464,7 +511,7 @@ void tst_attempt_whole::countdownStoresTimeEvery15Seconds()
     m_disk->failAllWrites(FaultyDisk::Fault::IoError);
     for (int i = 0; i < 45; ++i)
         m_form->TimerTimer();
-    QCOMPARE(errorBoxes().size(), 1);
+    QTRY_COMPARE(errorBoxes().size(), 1); // once the tick is over
     QCOMPARE(m_form->SpeedButton_Time->text(), QStringLiteral("剩余时间：88分40秒"));
     m_disk->heal();
     for (int i = 0; i < 15; ++i)
@@ -473,7 +520,7 @@ void tst_attempt_whole::countdownStoresTimeEvery15Seconds()
     QCOMPARE(errorBoxes().size(), 1);
 }
 
-void tst_attempt_whole::failingBankShowsOnlyWhatIsStored_data()
+void tst_attempt_whole::failingBankKeepsWhatIsTyped_data()
 {
     QTest::addColumn<QString>("bank");
     QTest::newRow("read-only") << "read-only";
@@ -481,9 +528,11 @@ void tst_attempt_whole::failingBankShowsOnlyWhatIsStored_data()
     QTest::newRow("full disk") << "full";
 }
 
-// Every store shows its box and leaves the sheet as it was; a failed hand-in
-// leaves the sheet answering; the sheet can always be left.
-void tst_attempt_whole::failingBankShowsOnlyWhatIsStored()
+// A bank that takes no write: every store shows its box; a letter it refuses
+// gives way to the stored one, a blank keeps the text typed, marked as not
+// stored; a failed hand-in leaves the sheet answering; leaving asks whether to
+// go without the answers it cannot store, so the sheet can always be left.
+void tst_attempt_whole::failingBankKeepsWhatIsTyped()
 {
     QFETCH(QString, bank);
     startOnSheet();
@@ -507,14 +556,16 @@ void tst_attempt_whole::failingBankShowsOnlyWhatIsStored()
     QVERIFY(m_form->FChoiceGroups[4]->parentColor());
     QCOMPARE(m_form->FChoiceUser[0], QStringLiteral("A"));
     QCOMPARE(m_form->FChoiceUser[4], QString());
+    QVERIFY(!pendingMarkShown(m_form->FChoiceGroups[0]) && !pendingMarkShown(m_form->FChoiceGroups[4]));
 
-    // A changed blank and a new one: the fields show what is stored.
-    typeAndLeave(2, QStringLiteral("lost"));
-    typeAndLeave(3, QStringLiteral("lost too"));
+    // A changed blank and a new one: the fields keep what was typed, marked.
+    typeAndLeave(2, QStringLiteral("changed"));
+    typeAndLeave(3, QStringLiteral("new"));
     QCOMPARE(errorBoxes().size(), 4);
-    QCOMPARE(m_form->FBlankEdits[1]->text(), QStringLiteral("kept"));
-    QCOMPARE(m_form->FBlankEdits[2]->text(), QString());
-    QCOMPARE(m_form->FBlankUser[1], QStringLiteral("kept"));
+    QCOMPARE(m_form->FBlankEdits[1]->text(), QStringLiteral("changed"));
+    QCOMPARE(m_form->FBlankEdits[2]->text(), QStringLiteral("new"));
+    QCOMPARE(m_form->FBlankUser[1], QStringLiteral("changed"));
+    QVERIFY(pendingMarkShown(m_form->FBlankEdits[1]) && pendingMarkShown(m_form->FBlankEdits[2]));
 
     // The hand-in is refused with its box; the sheet goes on answering.
     m_messages->answer(MsgResult::Yes);
@@ -525,13 +576,20 @@ void tst_attempt_whole::failingBankShowsOnlyWhatIsStored()
     QVERIFY(m_form->ListView_Answer->isHidden());
     QCOMPARE(m_form->Label_TotalScore->text(), QStringLiteral("    "));
 
-    // Leaving a second later: the question, the box of the time left, and the
-    // sheet is gone.
+    // Leaving a second later: the question, then whether to go without the two
+    // answers; No stays on the sheet, Yes leaves it.
     m_form->TimerTimer();
-    m_messages->answer(MsgResult::Yes);
-    QTest::mouseClick(m_form->SpeedButton3, Qt::LeftButton);
-    QCOMPARE(errorBoxes().size(), 6);
-    QVERIFY(m_form->isHidden());
+    const QString without = QStringLiteral("还有2个答案无法保存到题库：");
+    for (const MsgResult choice : {MsgResult::No, MsgResult::Yes}) {
+        m_messages->clear();
+        m_messages->answer(MsgResult::Yes);
+        m_messages->answer(choice);
+        QTest::mouseClick(m_form->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(m_messages->shown().size(), 2);
+        QVERIFY2(m_messages->texts().last().startsWith(without), qPrintable(m_messages->texts().last()));
+        QCOMPARE(m_messages->shown().last().buttons, MsgButtons::YesNo);
+        QCOMPARE(m_form->isHidden(), choice == MsgResult::Yes);
+    }
     QVERIFY(!m_form->Timer->isActive());
 
     m_disk->heal();
@@ -559,7 +617,7 @@ void tst_attempt_whole::storeThatChangesNoRowFails()
 
     typeAndLeave(1, QStringLiteral("gone"));
     QCOMPARE(errorBoxes().size(), 2);
-    QCOMPARE(m_form->FBlankEdits[0]->text(), QString());
+    QCOMPARE(m_form->FBlankEdits[0]->text(), QStringLiteral("gone"));
     // The held rows were read again: the next leave finds no row at all.
     typeAndLeave(1, QStringLiteral("again"));
     QCOMPARE(errorBoxes().size(), 3);
@@ -571,6 +629,177 @@ void tst_attempt_whole::storeThatChangesNoRowFails()
     QVERIFY(!m_form->FHandOff);
     QCOMPARE(mainColumn(attempt, QStringLiteral("Exam_HandOFF")), QStringLiteral("0"));
     QVERIFY(mainColumn(attempt, QStringLiteral("Exam_Score")).isEmpty());
+}
+
+// Another program holds the bank across the leave of a blank, then lets go:
+// the blank typed before, the one whose store failed then and the one typed
+// after all reach the bank; the failed one keeps its text and its mark until
+// then; the hand-in scores them. The sheet says once why an answer waits, and
+// never that a record is missing.
+void tst_attempt_whole::blanksTypedAcrossAHeldBankAllReachIt()
+{
+    startOnSheet();
+    const int attempt = gExamID;
+    typeAndLeave(1, QStringLiteral("one"));
+
+    HeldBank other(m_folder->bankFile());
+    QVERIFY(other.held());
+    typeAndLeave(2, QStringLiteral("two"));
+    clickLetter(2, 2);
+    QTRY_COMPARE(m_messages->texts(), QStringList{kBusyNotice});
+    QCOMPARE(m_messages->shown().first().icon, MsgIcon::Warning);
+    QCOMPARE(m_form->FBlankEdits[1]->text(), QStringLiteral("two"));
+    QVERIFY(pendingMarkShown(m_form->FBlankEdits[1]));
+    QVERIFY(pendingMarkShown(m_form->FChoiceGroups[1]));
+    QCOMPARE(m_form->FChoiceGroups[1]->itemIndex(), 2);
+    other.letGo();
+    QVERIFY(answerOf(attempt, QStringLiteral("Exam_blIndex=2")).isNull());
+
+    typeAndLeave(3, QStringLiteral("three"));
+    QVERIFY(!pendingMarkShown(m_form->FBlankEdits[1]) && !pendingMarkShown(m_form->FChoiceGroups[1]));
+    const QStringList typed{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(answerOf(attempt, QStringLiteral("Exam_blIndex=%1").arg(k)).toString(), typed[k - 1]);
+    QCOMPARE(answerOf(attempt, QStringLiteral("Exam_Qtype='01' and Exam_qNo=2")).toString(), QStringLiteral("C"));
+
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton);
+    QVERIFY(m_form->FHandOff);
+    QCOMPARE(m_form->Label1_BlankScore->text(), QStringLiteral("6"));
+    QCOMPARE(m_form->Label_ChoiceScore->text(), QStringLiteral("2")); // "C" is question 2's letter
+    QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1 and Exam_qCorrect<>0")
+                       .arg(attempt)),
+             4);
+    QCOMPARE(m_messages->shown().size(), 2); // the notice and the hand-in question
+    for (const QString &text : m_messages->texts())
+        QVERIFY2(!text.contains(QStringLiteral("答题记录")), qPrintable(text));
+}
+
+void tst_attempt_whole::pendingAnswersGoWithTheNextStore_data()
+{
+    QTest::addColumn<QString>("chance");
+    QTest::newRow("a blank left unchanged") << "blank";
+    QTest::newRow("a letter clicked") << "letter";
+    QTest::newRow("the countdown's store of the time left") << "countdown";
+    QTest::newRow("the hand-in") << "hand-in";
+    QTest::newRow("leaving the sheet") << "leave";
+}
+
+// Answers left pending by a held bank go with the next store of any kind once
+// the bank is free again, and their marks go with them.
+void tst_attempt_whole::pendingAnswersGoWithTheNextStore()
+{
+    QFETCH(QString, chance);
+    startOnSheet();
+    const int attempt = gExamID;
+    {
+        HeldBank other(m_folder->bankFile());
+        QVERIFY(other.held());
+        clickLetter(1, 1);
+        typeAndLeave(2, QStringLiteral("two"));
+        typeAndLeave(3, QStringLiteral("three"));
+    }
+    QVERIFY(answerOf(attempt, QStringLiteral("Exam_blIndex=2")).isNull());
+    QVERIFY(pendingMarkShown(m_form->FBlankEdits[2]));
+
+    if (chance == QLatin1String("blank")) {
+        QLineEdit *untouched = m_form->FBlankEdits[0];
+        m_form->scBox_answer->scrollInView(untouched);
+        QTest::mouseClick(untouched, Qt::LeftButton);
+        QTRY_VERIFY(untouched->hasFocus());
+        QTest::mouseClick(m_form->FBlankEdits[14], Qt::LeftButton);
+        QTRY_VERIFY(!untouched->hasFocus());
+    } else if (chance == QLatin1String("letter")) {
+        clickLetter(4, 3);
+    } else if (chance == QLatin1String("countdown")) {
+        for (int i = 0; i < 15; ++i)
+            m_form->TimerTimer();
+    } else {
+        m_messages->answer(MsgResult::Yes);
+        QTest::mouseClick(chance == QLatin1String("hand-in") ? m_form->SpeedButton_Score : m_form->SpeedButton3,
+                          Qt::LeftButton);
+        QCOMPARE(chance == QLatin1String("hand-in") ? m_form->FHandOff : m_form->isHidden(), true);
+    }
+
+    QCOMPARE(answerOf(attempt, QStringLiteral("Exam_Qtype='01' and Exam_qNo=1")).toString(), QStringLiteral("B"));
+    QCOMPARE(answerOf(attempt, QStringLiteral("Exam_blIndex=2")).toString(), QStringLiteral("two"));
+    QCOMPARE(answerOf(attempt, QStringLiteral("Exam_blIndex=3")).toString(), QStringLiteral("three"));
+    QVERIFY(m_form->FPending.isEmpty());
+    QVERIFY(!pendingMarkShown(m_form->FBlankEdits[1]) && !pendingMarkShown(m_form->FChoiceGroups[0]));
+    QTRY_COMPARE(m_messages->texts().count(kBusyNotice), 1);
+}
+
+// While another program holds the bank, the hand-in and the leave refuse with
+// a box that says why and how many answers wait; the sheet goes on answering
+// with the answers still marked. Once the bank is free the hand-in goes through.
+void tst_attempt_whole::handInAndLeaveWaitForAHeldBank()
+{
+    startOnSheet();
+    const int attempt = gExamID;
+    HeldBank other(m_folder->bankFile());
+    QVERIFY(other.held());
+    typeAndLeave(1, QStringLiteral("one"));
+    clickLetter(3, 0);
+    QTRY_COMPARE(m_messages->texts(), QStringList{kBusyNotice});
+
+    m_messages->clear();
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton);
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(m_form->SpeedButton3, Qt::LeftButton);
+    QCOMPARE(m_messages->texts(),
+             (QStringList{m_messages->texts().value(0),
+                          QStringLiteral("交卷没有完成：其他程序正在使用题库，还有2个答案没有保存到题库。\n"
+                                         "答案不会丢失，请稍后再交卷。"),
+                          QStringLiteral("你还没有交卷，确定要退出笔试并返回主界面吗？"),
+                          QStringLiteral("现在不能退出：其他程序正在使用题库，还有2个答案没有保存到题库。\n"
+                                         "请稍后再退出，题库空闲时答案会自动保存。")}));
+    QCOMPARE(m_messages->shown().at(1).icon, MsgIcon::Warning);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!m_form->FHandOff);
+    QVERIFY(m_form->SpeedButton_Score->isEnabled());
+    QCOMPARE(m_form->FBlankEdits[0]->text(), QStringLiteral("one"));
+    QVERIFY(pendingMarkShown(m_form->FBlankEdits[0]) && pendingMarkShown(m_form->FChoiceGroups[2]));
+
+    other.letGo();
+    QCOMPARE(mainColumn(attempt, QStringLiteral("Exam_HandOFF")), QStringLiteral("0"));
+    m_messages->answer(MsgResult::Yes);
+    QTest::mouseClick(m_form->SpeedButton_Score, Qt::LeftButton);
+    QVERIFY(m_form->FHandOff);
+    QCOMPARE(mainColumn(attempt, QStringLiteral("Exam_HandOFF")), QStringLiteral("1"));
+    QCOMPARE(answerOf(attempt, QStringLiteral("Exam_blIndex=1")).toString(), QStringLiteral("one"));
+}
+
+// On a held bank the countdown's store of the time left gives up within a
+// fraction of a second and the countdown keeps time with the clock: the ticks
+// the store kept waiting are made up at once.
+void tst_attempt_whole::countdownKeepsTimeOnAHeldBank()
+{
+    startOnSheet();
+    HeldBank other(m_folder->bankFile());
+    QVERIFY(other.held());
+    for (int i = 0; i < 14; ++i)
+        m_form->TimerTimer();
+    QElapsedTimer store;
+    store.start();
+    m_form->TimerTimer(); // the fifteenth: the time left is due
+    QVERIFY2(store.elapsed() < 750, qPrintable(QString::number(store.elapsed())));
+    QCOMPARE(m_form->FTimeUnstored, 0);
+    QTRY_COMPARE(m_messages->texts(), QStringList{kBusyNotice});
+
+    // Ticking fast, a store falls due every 15 ticks and waits as long as 12
+    // ticks each time.
+    constexpr int interval = 20;
+    const int before = gMinuteLeft * 60 + gSecondLeft;
+    QElapsedTimer clock;
+    m_form->Timer->start(interval);
+    clock.start();
+    QTest::qWait(2000); // the countdown runs against the clock
+    m_form->Timer->stop();
+    const qint64 due = clock.elapsed() / interval;
+    const int taken = before - (gMinuteLeft * 60 + gSecondLeft);
+    QVERIFY2(qAbs(taken - due) <= 3, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(taken).arg(clock.elapsed())));
+    QCOMPARE(m_messages->texts(), QStringList{kBusyNotice}); // said once
 }
 
 void tst_attempt_whole::attemptWithoutItsRowsIsNotResumed_data()
