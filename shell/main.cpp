@@ -3,6 +3,7 @@
 #include "shell/main.h"
 
 #include "bank/pub_head.h"
+#include "platform/controls/open_dialog.h"
 #include "platform/core/error.h"
 #include "platform/core/first_paint.h"
 #include "platform/core/guard.h"
@@ -17,7 +18,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -173,9 +173,7 @@ TMainForm::TMainForm(MainLaunchers launchers, QWidget *parent)
     ssbtnBjFile->setIcon(folderGlyph());
     connect(ssbtnBjFile, &QToolButton::clicked, this, &TMainForm::ssbtnBjFileClick);
 
-    dlgOpen = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), dlgOpenFilter);
-    };
+    dlgOpen = [this] { return platform::getOpenFileName(this, dlgOpenFilter); };
 
     // An error while the window is being created is shown, and the window stays.
     platform::guard([this] { FormCreate(); });

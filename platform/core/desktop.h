@@ -17,8 +17,10 @@ bool xServerAnswers(const QByteArray &display);
 // named by DISPLAY answers, sets QT_QPA_PLATFORM to "xcb" and returns true.
 bool preferX11();
 
-// Loads Qt's Chinese translation (qtbase_zh_CN.qm from Qt's translations folder)
-// into the running application; false when it is not installed.
+// Makes Qt speak Chinese in the running application: Chinese (China) as the
+// default locale, Qt's Chinese translation (qtbase_zh_CN.qm from Qt's
+// translations folder) and the few words it lacks. False when the translation
+// is not installed.
 bool installQtTranslations();
 
 } // namespace platform

@@ -14,6 +14,10 @@
 #include "tests/support/test_main.h"
 
 #include <QDir>
+#include <QDateTime>
+#include <QTreeView>
+#include <QTemporaryDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -86,6 +90,7 @@ private slots:
     void missingMusicFile();
     void pauseAndResume();
     void changeMusicFile();
+    void musicDialogSpeaksChinese();
     void musicLoopsAtTheEnd();
     void changeMusicWhilePlaying();
 
@@ -715,6 +720,66 @@ void tst_main::changeMusicFile()
     QVERIFY(!MainForm->mpbj->playing()); // it was not playing before the choice
     QVERIFY(!gMusicOn);
     QCOMPARE(MainForm->sbtnMusic->toolTip(), QStringLiteral("暂停背景音乐"));
+}
+
+// The music file dialog is Qt's own, never the desktop's, and speaks Chinese
+// whatever the system's language: the words of its list, the sizes and the
+// dates.
+void tst_main::musicDialogSpeaksChinese()
+{
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(1);
+    createWindow();
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("歌曲")));
+    QFile piece(dir.filePath(QStringLiteral("a.mp3")));
+    QVERIFY(piece.open(QIODevice::WriteOnly));
+    piece.write(QByteArray(600, '\0'));
+    QVERIFY(piece.flush());
+    QVERIFY(piece.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(8, 5)), QFileDevice::FileModificationTime));
+    piece.close();
+
+    struct Seen {
+        bool dialog = false, qtOwn = false;
+        QStringList headers, folder, file;
+    } seen;
+    QTimer::singleShot(0, this, [&] {
+        QFileDialog *dialog = nullptr;
+        if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())); }))
+            return;
+        seen.dialog = true;
+        seen.qtOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->setDirectory(dir.path());
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (tree) {
+            QAbstractItemModel *list = tree->model();
+            if (!QTest::qWaitFor([&] { return list->rowCount(tree->rootIndex()) == 2; }, 10000)) {
+                dialog->reject();
+                return;
+            }
+            for (int column = 0; column < 4; ++column)
+                seen.headers << list->headerData(column, Qt::Horizontal).toString();
+            for (int row = 0; row < list->rowCount(tree->rootIndex()); ++row) {
+                QStringList texts;
+                for (int column = 0; column < 4; ++column)
+                    texts << list->index(row, column, tree->rootIndex()).data().toString();
+                (texts.first() == QStringLiteral("歌曲") ? seen.folder : seen.file) = texts;
+            }
+        }
+        dialog->reject();
+    });
+
+    QTest::mouseClick(MainForm->ssbtnBjFile, Qt::LeftButton);
+
+    QVERIFY(seen.dialog);
+    QVERIFY(seen.qtOwn);
+    QCOMPARE(seen.headers, (QStringList{QStringLiteral("名称"), QStringLiteral("体积"), QStringLiteral("类型"),
+                                        QStringLiteral("修改日期")}));
+    QCOMPARE(seen.folder.value(2), QStringLiteral("文件夹"));
+    QCOMPARE(seen.file.value(0), QStringLiteral("a.mp3"));
+    QCOMPARE(seen.file.value(1), QStringLiteral("600 字节"));
+    QCOMPARE(seen.file.value(3), QStringLiteral("2026/12/13 08:05"));
+    QVERIFY(!MainForm->mpbj->isOpen()); // cancelled: no music chosen
 }
 
 // A short piece: 0.6 s of a tone as 16-bit PCM in a WAV container. The player
