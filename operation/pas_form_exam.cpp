@@ -10,6 +10,7 @@
 #include "operation/pas_form_title.h"
 #include "platform/controls/scroll_box.h"
 #include "platform/core/error.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/core/paths.h"
@@ -31,7 +32,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFrame>
-#include <QLockFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -328,15 +328,23 @@ void TForm_exam::LockStudentFolder()
         platform::raiseFileError(QStringLiteral("无法创建文件夹%1。"), parent);
     // Beside the folder, not in it: the folder itself is deleted at each start.
     // The system drops the lock with the program that holds it, also when that
-    // program ends abruptly; such a lock file is then taken over.
-    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
-            platform::raiseFileError(
-                QStringLiteral("考生文件夹%1正在被另一个考试程序使用：请先在那个程序中退出考试，再开始新的考试。"),
-                gStudentPath);
-        platform::raiseFileError(QStringLiteral("无法锁定考生文件夹：无法写入%1。"), folder + QStringLiteral(".lock"));
+    // program ends abruptly; such a lock file is then taken over. A link, a
+    // pipe or a folder at its name is refused, never read or waited on.
+    const QString lockFile = folder + QStringLiteral(".lock");
+    auto lock = std::make_unique<platform::FileLock>(lockFile);
+    switch (lock->tryLock()) {
+    case platform::FileLock::Locked:
+        break;
+    case platform::FileLock::HeldElsewhere:
+        platform::raiseFileError(
+            QStringLiteral("考生文件夹%1正在被另一个考试程序使用：请先在那个程序中退出考试，再开始新的考试。"),
+            gStudentPath);
+    case platform::FileLock::NotAFile:
+        platform::raiseFileError(
+            QStringLiteral("无法锁定考生文件夹：%1不是普通文件，请删除它后再开始考试。"),
+            lockFile);
+    case platform::FileLock::Failed:
+        platform::raiseFileError(QStringLiteral("无法锁定考生文件夹：无法写入%1。"), lockFile, lock->errorString());
     }
     m_folderLock = std::move(lock);
 }

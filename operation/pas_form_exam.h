@@ -13,7 +13,6 @@
 #include <memory>
 
 class QAction;
-class QLockFile;
 class QCloseEvent;
 class QFrame;
 class QLabel;
@@ -24,6 +23,7 @@ class QWidget;
 
 namespace platform {
 class DBRichView;
+class FileLock;
 class Image;
 class RVStyle;
 class ScrollBox;
@@ -124,7 +124,7 @@ private:
     static QString LeftInFolder(const QString &folder);
 
     QPixmap m_titlePicture; // the header picture as read, before any stretching
-    std::unique_ptr<QLockFile> m_folderLock; // held while this program's attempt runs
+    std::unique_ptr<platform::FileLock> m_folderLock; // held while this program's attempt runs
 };
 
 extern TForm_exam *Form_exam;

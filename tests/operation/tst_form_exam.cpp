@@ -56,6 +56,8 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <sys/stat.h>
+
 using testing_support::inkBetween;
 using testing_support::numberedLines;
 using testing_support::ScriptedMessages;
@@ -143,6 +145,8 @@ private slots:
     void failedStartLeavesNothing_data();
     void failedStartLeavesNothing();
     void secondProgramCannotTakeTheFolder();
+    void lockNameTakenByWhatIsNoFile_data();
+    void lockNameTakenByWhatIsNoFile();
     void folderLinkedOffDriveC_data();
     void folderLinkedOffDriveC();
     void questionsOfEachType_data();
@@ -621,6 +625,57 @@ void tst_form_exam::secondProgramCannotTakeTheFolder()
     QVERIFY(!other.tryLock(0));
     m_form->UnlockStudentFolder();
     QVERIFY(other.tryLock(0));
+}
+
+// Something at the lock's name that is no regular file (a link to a device
+// that never ends, a pipe that no one writes, a folder, a link anywhere) is
+// not read, followed or waited on: the start is refused at once with one box
+// that names it, and nothing is written or deleted; the thing stays.
+void tst_form_exam::lockNameTakenByWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("pipe without a writer") << "pipe";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link leading nowhere") << "dangling";
+    QTest::newRow("link to a file") << "file";
+}
+
+void tst_form_exam::lockNameTakenByWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+    const QString folder = candidateFolder();
+    const QString lockFile = folder + QStringLiteral(".lock");
+    writeFile(folder + QStringLiteral("/proj1.dsw"), "earlier work");
+    const QString elsewhere = m_prefix->path() + QStringLiteral("/elsewhere.txt");
+    writeFile(elsewhere, "not the lock's");
+    if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockFile));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(lockFile).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(lockFile));
+    else
+        QVERIFY(QFile::link(kind == QLatin1String("file") ? elsewhere : m_prefix->path() + QStringLiteral("/none"),
+                            lockFile));
+    struct stat before;
+    QCOMPARE(::lstat(QFile::encodeName(lockFile).constData(), &before), 0);
+    const int attempts = testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt();
+
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!platform::guard([this] { m_form->BeginAttempt(QStringLiteral("T201")); }));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("无法锁定考生文件夹：“c:\\wExam\\84233633.lock”不是普通文件，"
+                                        "请删除它后再开始考试。")});
+    QCOMPARE(testing_support::dbValue(QStringLiteral("select count(*) from tbl_ExamMain")).toInt(), attempts);
+    QCOMPARE(filesUnder(folder), QStringList{QStringLiteral("proj1.dsw")});
+    QCOMPARE(readFile(elsewhere), QByteArray("not the lock's"));
+    struct stat after;
+    QCOMPARE(::lstat(QFile::encodeName(lockFile).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
 }
 
 void tst_form_exam::questionsOfEachType_data()
