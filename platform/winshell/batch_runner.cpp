@@ -6,6 +6,7 @@
 #include "platform/winshell/winshell.h"
 
 #include "platform/core/code_pages.h"
+#include "platform/core/folder_handle.h"
 #include "platform/core/paths.h"
 #include "platform/core/read_file.h"
 
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,7 +99,6 @@ constexpr qint64 kMaxBatchBytes = 1 << 20; // a larger file runs nothing
 constexpr int kMaxLineLength = 8191;       // cmd's own limit for one command line
 constexpr int kMaxCommands = 1000;         // commands carried out per run
 constexpr int kMaxEntries = 100000;        // folder entries looked at per run, all commands together
-constexpr int kMaxDepth = 128;             // folder levels below the folder a command names
 
 // The folder entries a run may still look at.
 struct Budget {
@@ -106,37 +107,7 @@ struct Budget {
     bool spent() const { return entries <= 0; }
 };
 
-// An open folder, closed when it goes.
-class FolderHandle {
-public:
-    explicit FolderHandle(int fd = -1) : m_fd(fd) {}
-    FolderHandle(FolderHandle &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    FolderHandle &operator=(FolderHandle &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    FolderHandle(const FolderHandle &) = delete;
-    FolderHandle &operator=(const FolderHandle &) = delete;
-    ~FolderHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int fd() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 QByteArray diskName(const QString &name) { return QFile::encodeName(name); }
-
-// Opens the folder name of the folder at, never through a link.
-FolderHandle openFolderAt(int at, const QString &name)
-{
-    return FolderHandle(::openat(at, diskName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
 
 // Drive C as the runner sees it: every path a command names is taken apart below
 // the drive's own folder with each link on the way followed, and what it acts on
@@ -248,24 +219,65 @@ bool isLinkAt(int at, const QString &name)
 }
 
 // Removes the folder name of the folder at with everything in it; links inside
-// go themselves, what they point to stays.
-void removeTree(int at, const QString &name, Budget &budget, int depth)
+// go themselves, what they point to stays. However deep the tree, it is walked
+// one folder at a time with only that folder open, and what bounds the walk is
+// the entries it looks at. Going back up, ".." is taken only while it is still
+// the folder the walk came from: a folder moved away meanwhile ends the walk
+// there instead of leading it elsewhere.
+void removeTree(int at, const QString &name, Budget &budget)
 {
-    if (depth > kMaxDepth || budget.spent())
-        return;
-    {
-        const FolderHandle folder = openFolderAt(at, name);
-        if (!folder.isOpen())
-            return;
+    struct Level {
+        QString name; // in the folder above
+        dev_t device;
+        ino_t inode;
+        QStringList subFolders; // still to be removed
+    };
+    std::vector<Level> levels;
+    FolderHandle current;
+    // Opens a folder of the current one (of at for the first), removes its
+    // files and notes its sub-folders.
+    const auto enter = [&](int parent, const QString &folderName) {
+        FolderHandle folder = openFolderAt(parent, folderName);
+        struct stat st;
+        if (!folder.isOpen() || ::fstat(folder.fd(), &st) != 0)
+            return false;
+        Level level{folderName, st.st_dev, st.st_ino, {}};
         // The names are read first: a folder changed while it is read may skip entries.
         for (const QString &entry : folderEntries(folder.fd(), budget)) {
             if (isFolderAt(folder.fd(), entry, false))
-                removeTree(folder.fd(), entry, budget, depth + 1);
+                level.subFolders << entry;
             else
                 ::unlinkat(folder.fd(), diskName(entry).constData(), 0);
         }
+        levels.push_back(std::move(level));
+        current = std::move(folder);
+        return true;
+    };
+    if (budget.spent() || !enter(at, name))
+        return;
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (!level.subFolders.isEmpty() && !budget.spent()) {
+            const QString sub = level.subFolders.takeLast();
+            if (!enter(current.fd(), sub))
+                ::unlinkat(current.fd(), diskName(sub).constData(), AT_REMOVEDIR);
+            continue;
+        }
+        // Done with this folder: up to the one above, which removes it.
+        const QString done = level.name;
+        levels.pop_back();
+        if (levels.empty()) {
+            ::unlinkat(at, diskName(done).constData(), AT_REMOVEDIR);
+            return;
+        }
+        FolderHandle above = openFolderAt(current.fd(), QStringLiteral(".."));
+        struct stat st;
+        if (!above.isOpen() || ::fstat(above.fd(), &st) != 0 || st.st_dev != levels.back().device
+            || st.st_ino != levels.back().inode)
+            return;
+        ::unlinkat(above.fd(), diskName(done).constData(), AT_REMOVEDIR);
+        current = std::move(above);
     }
-    ::unlinkat(at, diskName(name).constData(), AT_REMOVEDIR);
 }
 
 // Windows' wildcards in a file name, without regard to case: "*" any run of
@@ -308,7 +320,7 @@ void deleteFiles(int fd, const QString &pattern, bool recursive, Budget &budget,
             ::unlinkat(fd, diskName(entry).constData(), 0);
         }
     }
-    if (!recursive || depth >= kMaxDepth)
+    if (!recursive || depth >= kMaxFolderDepth)
         return;
     for (const QString &sub : std::as_const(subFolders)) {
         if (budget.spent())
@@ -370,7 +382,7 @@ bool removeFolder(const BatchDrive &drive, const QString &path, bool recursive, 
     if (isLinkAt(folder.fd(), name))
         ::unlinkat(folder.fd(), diskName(name).constData(), 0);
     else if (recursive)
-        removeTree(folder.fd(), name, budget, 0);
+        removeTree(folder.fd(), name, budget);
     else
         ::unlinkat(folder.fd(), diskName(name).constData(), AT_REMOVEDIR);
     return true;

@@ -329,10 +329,14 @@ void tst_form_exam::prepareFolder_data()
     QTest::addColumn<bool>("previousAttempt");
     QTest::addColumn<QString>("batchLink"); // a link at c:\cmd_exe.bat to this file outside drive C
     QTest::addColumn<bool>("targetExists");
-    QTest::newRow("no candidate folder yet") << false << QString() << false;
-    QTest::newRow("previous attempt's folder") << true << QString() << false;
-    QTest::newRow("batch file a link to a file outside drive C") << true << QStringLiteral("user.reg") << true;
-    QTest::newRow("batch file a link leading nowhere outside") << true << QStringLiteral("made.txt") << false;
+    QTest::addColumn<int>("deep"); // folders in the previous attempt's deepest branch
+    QTest::newRow("no candidate folder yet") << false << QString() << false << 0;
+    QTest::newRow("previous attempt's folder") << true << QString() << false << 0;
+    QTest::newRow("batch file a link to a file outside drive C") << true << QStringLiteral("user.reg") << true << 0;
+    QTest::newRow("batch file a link leading nowhere outside") << true << QStringLiteral("made.txt") << false << 0;
+    // As an archive of 260-character names could unpack it, before such
+    // archives were refused: deeper than "del /s" walks.
+    QTest::newRow("previous attempt's folder 130 folders deep") << true << QString() << false << 130;
 }
 
 void tst_form_exam::prepareFolder()
@@ -340,6 +344,7 @@ void tst_form_exam::prepareFolder()
     QFETCH(bool, previousAttempt);
     QFETCH(QString, batchLink);
     QFETCH(bool, targetExists);
+    QFETCH(int, deep);
     const QString folder = candidateFolder();
     const QString target = QFileInfo(platform::driveC()).absolutePath() + QLatin1Char('/') + batchLink;
     if (!batchLink.isEmpty()) {
@@ -352,9 +357,14 @@ void tst_form_exam::prepareFolder()
         writeFile(folder + QStringLiteral("/src/prog.cpp"), "the candidate's version, longer than the new one");
         writeFile(folder + QStringLiteral("/标准答案文件/proj1.dsw"), "old answers");
         writeFile(folder + QStringLiteral("/Debug/deep/x.obj"), "obj");
+        if (deep)
+            writeFile(folder + QStringLiteral("/a").repeated(deep) + QStringLiteral("/x.cpp"), "deep");
     }
 
+    QElapsedTimer timer;
+    timer.start();
     m_form->PrepareStudentFolder();
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 
     QCOMPARE(m_form->lblStudentPath->text(), QStringLiteral("c:\\wExam\\84233633"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Oravik"));

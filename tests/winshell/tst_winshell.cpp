@@ -336,11 +336,13 @@ void TestWinShell::batchEndsWithinBounds_data()
                                             << QStringList{"w/a.txt"} << QStringList{};
     QTest::newRow("a file over the size a batch may have")
         << 0 << "rd /s /q c:\\w\r\n" + QByteArray(2 << 20, '\n') << QStringList{"w/a.txt"} << QStringList{};
-    QTest::newRow("a tree deeper than a run follows")
-        << 400 << QByteArray("rd /s /q c:\\deep\r\ndel /s /q c:\\w\\*.txt\r\n") << QStringList{"deep"}
-        << QStringList{"w/a.txt"};
-    QTest::newRow("a tree within the depth goes") << 100 << QByteArray("rd /s /q c:\\deep\r\n") << QStringList{"w"}
-                                                  << QStringList{"deep"};
+    // rd /s is bounded by the entries it looks at, not by depth: a folder
+    // the programs made goes whole, however deep an earlier unpack made it.
+    QTest::newRow("rd /s of a tree 1,000 folders deep")
+        << 1000 << QByteArray("rd /s /q c:\\deep\r\ndel /s /q c:\\w\\*.txt\r\n") << QStringList{"w/s"}
+        << QStringList{"deep", "w/a.txt"};
+    QTest::newRow("rd /s of a tree 100 folders deep") << 100 << QByteArray("rd /s /q c:\\deep\r\n") << QStringList{"w"}
+                                                      << QStringList{"deep"};
 }
 
 void TestWinShell::batchEndsWithinBounds()
