@@ -4,6 +4,7 @@
 #include "platform/zip/zip_extract.h"
 
 #include "platform/core/error.h"
+#include "platform/core/folder_handle.h"
 #include "platform/core/paths.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 #include <fcntl.h>
@@ -181,6 +183,16 @@ std::vector<Entry> readEntries(zip_t *z, qint64 archiveSize, const QString &nati
         if (path.size() > 260)
             refuseArchive(nativeFolder, QStringLiteral("其中有文件名超过260个字符，压缩数据没有解压。"),
                           path.left(80) + QStringLiteral("…"));
+        // Nor does it nest folders deeper than the folders it is emptied with
+        // are walked.
+        const qsizetype depth = path.split(QLatin1Char('/'), Qt::SkipEmptyParts).size()
+                              - (path.endsWith(QLatin1Char('/')) ? 0 : 1);
+        if (depth > limits.maxDepth)
+            refuseArchive(nativeFolder,
+                          QStringLiteral("其中有条目套在%1层文件夹里，一份试卷的文件最多%2层，压缩数据没有解压。")
+                              .arg(depth)
+                              .arg(limits.maxDepth),
+                          path.left(80) + QStringLiteral("…"));
 
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -213,8 +225,25 @@ std::vector<Entry> readEntries(zip_t *z, qint64 archiveSize, const QString &nati
     return entries;
 }
 
-// What one extraction has made, so that a failure takes it back: files written,
-// folders created (in order), files it replaced (moved aside until the end).
+ZipEntryHook &entryHook()
+{
+    static ZipEntryHook hook;
+    return hook;
+}
+
+QByteArray diskName(const QString &name) { return QFile::encodeName(name); }
+
+[[noreturn]] void raiseErrno(const QString &sentence, const QString &file, int error)
+{
+    raiseFileError(sentence, file, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// What one extraction makes, made through opened folders: every folder and
+// file below the target folder is reached from the target's own descriptor one
+// part at a time, never through a link, so that a folder swapped for a link
+// meanwhile carries nothing out. What it made is noted by its place below the
+// target, so that a failure takes it back the same way: files written, folders
+// created, and the files it replaced (moved aside until the end).
 class Unpack {
 public:
     Unpack(zip_t *z, const QString &nativeFolder) : m_zip(z), m_folder(nativeFolder) {}
@@ -224,40 +253,86 @@ public:
             rollBack();
     }
 
-    // Makes the folder and the missing ones above it, noting each one made.
-    // Walked without recursion: a name may hold thousands of folders.
-    void makeFolder(const QString &path)
+    // Opens the target folder (a path whose links are resolved, the parts not
+    // yet there as written) from "/" down, making the parts that are missing.
+    void openRoot(const QString &root)
     {
-        QStringList missing;
-        for (QString folder = QDir::cleanPath(path);;) {
-            struct stat st;
-            if (::lstat(QFile::encodeName(folder).constData(), &st) == 0) {
-                // A link here was checked to lead inside by the caller.
-                if (!S_ISDIR(st.st_mode) && !(S_ISLNK(st.st_mode) && QFileInfo(folder).isDir()))
-                    raiseFileError(QStringLiteral("无法创建文件夹%1：同名的文件已经存在。"), folder);
+        m_root = root;
+        const QStringList parts = root.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        FolderHandle folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        qsizetype i = 0;
+        int error = 0;
+        for (; i < parts.size(); ++i) {
+            FolderHandle next = reachFolderAt(folder.fd(), parts[i]);
+            if (!next.isOpen()) {
+                error = errno;
                 break;
             }
-            missing.prepend(folder);
-            const QString up = QFileInfo(folder).path();
-            if (up == folder)
-                break;
-            folder = up;
+            folder = std::move(next);
         }
-        for (const QString &folder : std::as_const(missing)) {
-            if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
-                raiseFileError(QStringLiteral("无法创建文件夹%1。"), folder,
-                               QString::fromLocal8Bit(std::strerror(errno)));
-            m_folders.push_back(folder);
+        if (i < parts.size() && error != ENOENT)
+            raiseErrno(QStringLiteral("无法打开文件夹%1。"), QLatin1Char('/') + parts.mid(0, i + 1).join(QLatin1Char('/')),
+                       error);
+        if (i < parts.size())
+            m_above = FolderHandle(::dup(folder.fd()));
+        for (; i < parts.size(); ++i) {
+            const bool made = ::mkdirat(folder.fd(), diskName(parts[i]).constData(), 0777) == 0;
+            if (!made && errno != EEXIST)
+                raiseErrno(QStringLiteral("无法创建文件夹%1。"), root, errno);
+            m_belowAbove.emplace_back(parts[i], made);
+            FolderHandle next = reachFolderAt(folder.fd(), parts[i]);
+            if (!next.isOpen())
+                raiseErrno(QStringLiteral("无法创建文件夹%1。"), root, errno);
+            folder = std::move(next);
         }
+        m_rootHandle = std::move(folder);
     }
 
-    // Writes one entry, at most the size it declares.
-    void writeFile(const Entry &entry, const QString &target, ZipOverwrite overwrite, bool &written)
+    // The folder at relative below the target, made where it is missing.
+    // entryName names the entry in a refusal.
+    FolderHandle folderFor(const QString &relative, const QString &entryName)
+    {
+        FolderHandle folder(::dup(m_rootHandle.fd()));
+        QString walked;
+        for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            walked = walked.isEmpty() ? part : walked + QLatin1Char('/') + part;
+            FolderHandle next = reachFolderAt(folder.fd(), part);
+            if (!next.isOpen() && errno == ENOENT) {
+                if (::mkdirat(folder.fd(), diskName(part).constData(), 0777) == 0)
+                    m_folders.push_back(walked);
+                else if (errno != EEXIST)
+                    raiseErrno(QStringLiteral("无法创建文件夹%1。"), nativeOf(walked), errno);
+                next = reachFolderAt(folder.fd(), part);
+            }
+            if (!next.isOpen()) {
+                const int error = errno;
+                struct stat st;
+                if (::fstatat(folder.fd(), diskName(part).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                    // A link put there meanwhile must not carry files out.
+                    if (S_ISLNK(st.st_mode))
+                        refuseEscape(m_folder, entryName);
+                    if (!S_ISDIR(st.st_mode))
+                        raiseFileError(QStringLiteral("无法创建文件夹%1：同名的文件已经存在。"), nativeOf(walked));
+                }
+                raiseErrno(QStringLiteral("无法创建文件夹%1。"), nativeOf(walked), error);
+            }
+            folder = std::move(next);
+        }
+        return folder;
+    }
+
+    // Writes one entry into the folder at relative, at most the size it declares.
+    void writeFile(const Entry &entry, const QString &relative, const QString &name, ZipOverwrite overwrite,
+                   bool &written)
     {
         written = false;
-        const QByteArray file = QFile::encodeName(target);
+        const FolderHandle folder = folderFor(relative, entry.name);
+        const int at = folder.fd();
+        const QString place = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
+        const QString target = nativeOf(place);
+        const QByteArray file = diskName(name);
         struct stat st;
-        if (::lstat(file.constData(), &st) == 0) {
+        if (::fstatat(at, file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (overwrite == ZipOverwrite::Never)
                 return;
             if (S_ISDIR(st.st_mode))
@@ -265,15 +340,14 @@ public:
             // An entry named twice replaces this unpack's own file; anything
             // else that was there (a link too: the new file replaces it, never
             // its target) is kept aside until the unpack has succeeded.
-            if (m_written.contains(target)) {
-                ::unlink(file.constData());
-                m_written.remove(target);
+            if (m_written.contains(place)) {
+                ::unlinkat(at, file.constData(), 0);
+                m_written.remove(place);
             } else {
-                const QString aside = asideName(target);
-                if (::rename(file.constData(), QFile::encodeName(aside).constData()) != 0)
-                    raiseFileError(QStringLiteral("无法替换文件%1。"), target,
-                                   QString::fromLocal8Bit(std::strerror(errno)));
-                m_replaced.emplace_back(aside, target);
+                const QString aside = asideName(at, name);
+                if (::renameat(at, file.constData(), at, diskName(aside).constData()) != 0)
+                    raiseErrno(QStringLiteral("无法替换文件%1。"), target, errno);
+                m_replaced.emplace_back(relative, aside, name);
             }
         }
         zip_file_t *source = zip_fopen_index(m_zip, entry.index, 0);
@@ -281,18 +355,20 @@ public:
             refuseArchive(m_folder, QStringLiteral("其中的文件“%1”无法读取。").arg(entry.name),
                           QString::fromLocal8Bit(zip_strerror(m_zip)));
         std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(source, zip_fclose);
+        if (entryHook())
+            entryHook()(entry.name);
         // A new file, never one reached through a link put there meanwhile.
-        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::openat(at, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
-            raiseFileError(QStringLiteral("无法写入文件%1。"), target, QString::fromLocal8Bit(std::strerror(errno)));
-        m_written.insert(target);
+            raiseErrno(QStringLiteral("无法写入文件%1。"), target, errno);
+        m_written.insert(place);
         written = true;
         const auto failWrite = [&](int error) {
             ::close(fd);
             if (error == ENOSPC || error == EDQUOT || error == EFBIG)
                 raiseFileError(QStringLiteral("无法写入文件%1：磁盘空间不足，压缩数据没有解压完，已解压的文件已经删除。"),
                                target, QString::fromLocal8Bit(std::strerror(error)));
-            raiseFileError(QStringLiteral("无法写入文件%1。"), target, QString::fromLocal8Bit(std::strerror(error)));
+            raiseErrno(QStringLiteral("无法写入文件%1。"), target, error);
         };
         // One byte more than declared is asked for: if it comes, the entry
         // runs past what it declares and is refused there.
@@ -338,42 +414,109 @@ public:
         }
         if (::close(fd) != 0)
             failWrite(errno);
+        // The folder written in must still be the one at its place: one moved
+        // away meanwhile (out of the target, perhaps, a link in its stead)
+        // keeps nothing of this unpack.
+        if (!stillAt(relative, at)) {
+            ::unlinkat(at, file.constData(), 0);
+            m_written.remove(place);
+            refuseEscape(m_folder, entry.name);
+        }
     }
 
     // Success: the replaced files go for good.
     void commit()
     {
-        for (const auto &replaced : m_replaced)
-            ::unlink(QFile::encodeName(replaced.first).constData());
+        for (const auto &[relative, aside, name] : m_replaced) {
+            const FolderHandle folder = reach(relative);
+            if (folder.isOpen())
+                ::unlinkat(folder.fd(), diskName(aside).constData(), 0);
+        }
         m_done = true;
     }
 
 private:
-    QString asideName(const QString &target) const
+    QString nativeOf(const QString &relative) const
+    {
+        return relative.isEmpty() ? m_root : m_root + QLatin1Char('/') + relative;
+    }
+
+    // The folder at relative below the target as it is now, or none.
+    FolderHandle reach(const QString &relative) const
+    {
+        FolderHandle folder(::dup(m_rootHandle.fd()));
+        for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            if (!folder.isOpen())
+                break;
+            folder = reachFolderAt(folder.fd(), part);
+        }
+        return folder;
+    }
+
+    bool stillAt(const QString &relative, int held) const
+    {
+        const FolderHandle now = reach(relative);
+        struct stat a, b;
+        return now.isOpen() && ::fstat(now.fd(), &a) == 0 && ::fstat(held, &b) == 0 && a.st_dev == b.st_dev
+            && a.st_ino == b.st_ino;
+    }
+
+    static QString asideName(int at, const QString &name)
     {
         for (int n = 0;; ++n) {
-            const QString aside = target + QStringLiteral(".~%1").arg(n);
+            const QString aside = name + QStringLiteral(".~%1").arg(n);
             struct stat st;
-            if (::lstat(QFile::encodeName(aside).constData(), &st) != 0)
+            if (::fstatat(at, diskName(aside).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 return aside;
         }
     }
 
+    // Takes back what was made, reached as it was made: what was moved away
+    // meanwhile, or lies behind a link put in its place, is not reached and
+    // not touched.
     void rollBack()
     {
-        for (const QString &file : std::as_const(m_written))
-            ::unlink(QFile::encodeName(file).constData());
-        for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it)
-            ::rename(QFile::encodeName(it->first).constData(), QFile::encodeName(it->second).constData());
-        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
-            ::rmdir(QFile::encodeName(*it).constData());
+        if (m_rootHandle.isOpen()) {
+            for (const QString &place : std::as_const(m_written)) {
+                const qsizetype slash = place.lastIndexOf(QLatin1Char('/'));
+                const FolderHandle folder = reach(slash < 0 ? QString() : place.left(slash));
+                if (folder.isOpen())
+                    ::unlinkat(folder.fd(), diskName(place.mid(slash + 1)).constData(), 0);
+            }
+            for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it) {
+                const auto &[relative, aside, name] = *it;
+                const FolderHandle folder = reach(relative);
+                if (folder.isOpen())
+                    ::renameat(folder.fd(), diskName(aside).constData(), folder.fd(), diskName(name).constData());
+            }
+            for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it) {
+                const qsizetype slash = it->lastIndexOf(QLatin1Char('/'));
+                const FolderHandle folder = reach(slash < 0 ? QString() : it->left(slash));
+                if (folder.isOpen())
+                    ::unlinkat(folder.fd(), diskName(it->mid(slash + 1)).constData(), AT_REMOVEDIR);
+            }
+        }
+        // The target's own folders that were made, deepest first.
+        for (size_t depth = m_belowAbove.size(); depth > 0 && m_above.isOpen(); --depth) {
+            if (!m_belowAbove[depth - 1].second)
+                continue;
+            FolderHandle folder(::dup(m_above.fd()));
+            for (size_t i = 0; i + 1 < depth && folder.isOpen(); ++i)
+                folder = reachFolderAt(folder.fd(), m_belowAbove[i].first);
+            if (folder.isOpen())
+                ::unlinkat(folder.fd(), diskName(m_belowAbove[depth - 1].first).constData(), AT_REMOVEDIR);
+        }
     }
 
     zip_t *m_zip;
-    QString m_folder;
-    QSet<QString> m_written;
-    std::vector<QString> m_folders;
-    std::vector<std::pair<QString, QString>> m_replaced; // aside, original
+    QString m_folder;           // as the caller named it
+    QString m_root;             // links resolved
+    FolderHandle m_rootHandle;
+    FolderHandle m_above; // the last folder of the target's path that was there
+    std::vector<std::pair<QString, bool>> m_belowAbove; // the folders after it, outermost first; made or not
+    QSet<QString> m_written;    // below the target
+    std::vector<QString> m_folders; // below the target, in the order made
+    std::vector<std::tuple<QString, QString, QString>> m_replaced; // folder, aside, name
     bool m_done = false;
 };
 
@@ -399,11 +542,18 @@ int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recr
 
     // Every target is placed and checked before the first folder or file is
     // made: a folder already in the target that links elsewhere must carry
-    // nothing out, not even an empty folder.
+    // nothing out, not even an empty folder. Each is then reached through the
+    // folders as they really lie (a link that stays inside is not followed
+    // again, but the folder it leads to is walked to).
     const QString root = resolvedPath(nativeFolder);
     if (root.isEmpty())
         refuseEscape(nativeFolder, QString());
-    std::vector<std::pair<const Entry *, QString>> targets;
+    struct Target {
+        const Entry *entry;
+        QString folder; // below the target, links resolved
+        QString name;   // of the file, empty for a folder
+    };
+    std::vector<Target> targets;
     quint64 total = 0;
     for (const Entry &entry : entries) {
         QString relative = entry.name;
@@ -416,7 +566,7 @@ int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recr
         const QString reached = resolvedPath(entry.directory ? target : QFileInfo(target).path());
         if (!isInside(root, target) || !isInside(root, reached))
             refuseEscape(nativeFolder, entry.name);
-        targets.emplace_back(&entry, target);
+        targets.push_back({&entry, reached.mid(root.size() + 1), entry.directory ? QString() : QFileInfo(target).fileName()});
         total += entry.size;
     }
 
@@ -432,26 +582,22 @@ int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recr
                        nativeFolder);
 
     Unpack unpack(z.get(), nativeFolder);
-    unpack.makeFolder(root);
+    unpack.openRoot(root);
     int written = 0;
-    for (const auto &[entryPointer, target] : targets) {
-        const Entry &entry = *entryPointer;
-        if (entry.directory) {
-            unpack.makeFolder(target);
+    for (const Target &target : targets) {
+        if (target.name.isEmpty()) {
+            unpack.folderFor(target.folder, target.entry->name);
             continue;
         }
-        const QString parent = QFileInfo(target).path();
-        unpack.makeFolder(parent);
-        // A folder inside the target that is a link to elsewhere must not carry files out.
-        if (!isInside(root, resolvedPath(parent)))
-            refuseEscape(nativeFolder, entry.name);
         bool made = false;
-        unpack.writeFile(entry, target, overwrite, made);
+        unpack.writeFile(*target.entry, target.folder, target.name, overwrite, made);
         written += made ? 1 : 0;
     }
     unpack.commit();
     return written;
 }
+
+void setZipEntryHook(ZipEntryHook hook) { entryHook() = std::move(hook); }
 
 void ZipExtractor::setZipStream(const QByteArray &archive) { m_archive = archive; }
 

@@ -5,10 +5,14 @@
 // unpack that fails on the way takes back what it wrote.
 #pragma once
 
+#include "platform/core/folder_handle.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace platform {
 
@@ -20,6 +24,10 @@ struct ZipLimits {
     qint64 maxTotalBytes = qint64(128) << 20; // all entries together, as the archive declares them
     qint64 maxEntries = 4096;
     qint64 keepFree = qint64(4) << 20; // left free on the disk after the unpack: the bank still writes there
+    // Folders an entry may lie in, one inside the other: whatever is unpacked
+    // must be walked again when the folder is emptied, and the answer files
+    // go one folder below the candidate folder.
+    int maxDepth = kMaxFolderDepth / 2;
 };
 
 // The names of an archive's entries, decoded (UTF-8 when flagged or valid,
@@ -32,13 +40,20 @@ QStringList zipEntryNames(const QByteArray &archive);
 // folder; ZipOverwrite::Always replaces existing files, Never keeps them.
 // Raises platform::Error, writing nothing, when an entry is absolute, has a drive
 // letter, climbs out with "..", is a symbolic link, is encrypted or compressed in
-// a way not supported; when the archive declares more than limits allow or more
-// than the disk holds, or its entries share their data. On damaged data, on an
+// a way not supported, or lies deeper than limits allow; when the archive
+// declares more than limits allow or more than the disk holds, or its entries
+// share their data. Folders and files are made through the opened target
+// folder, never through a link, also one put in a folder's place meanwhile. On damaged data, on an
 // entry that unpacks to more than it declares and on a failed write it raises
 // too, after removing every file and folder it made and putting back the files
 // it replaced. Returns the number of files written.
 int extractZip(const QByteArray &archive, const QString &nativeFolder, bool recreateDirs = true,
                ZipOverwrite overwrite = ZipOverwrite::Always, const ZipLimits &limits = ZipLimits());
+
+// Test hook: runs before each file is made, once its folder is open, with the
+// entry's name; a test acts there as another program might at that moment.
+using ZipEntryHook = std::function<void(const QString &entryName)>;
+void setZipEntryHook(ZipEntryHook hook);
 
 // The extractor component of a form: an archive from memory and the settings
 // each extraction sets before it runs.

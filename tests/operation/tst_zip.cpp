@@ -141,6 +141,8 @@ private slots:
     void failureTakesBackWhatItWrote();
     void folderLinkedOffDriveC_data();
     void folderLinkedOffDriveC();
+    void folderSwappedMeanwhileCarriesNothingOut_data();
+    void folderSwappedMeanwhileCarriesNothingOut();
     void deliveredPapersPass();
 };
 
@@ -360,6 +362,14 @@ void tst_zip::refusedBeforeWriting_data()
     QTest::newRow("name of 2,000 folders")
         << craftZip(first + QList<CraftedEntry>{{QByteArray("a/").repeated(2000) + "x.txt", "deep"}})
         << usual.maxTotalBytes << usual.maxEntries << usual.keepFree << QStringLiteral("其中有文件名超过260个字符");
+    // Within 260 characters, yet deeper than the folder could be emptied again.
+    QTest::newRow("259 characters, 129 folders deep")
+        << craftZip(first + QList<CraftedEntry>{{QByteArray("a/").repeated(129) + "x", "deep"}})
+        << usual.maxTotalBytes << usual.maxEntries << usual.keepFree
+        << QStringLiteral("其中有条目套在129层文件夹里，一份试卷的文件最多64层");
+    QTest::newRow("empty folder 65 deep")
+        << craftZip(first + QList<CraftedEntry>{{QByteArray("a/").repeated(65), {}}}) << usual.maxTotalBytes
+        << usual.maxEntries << usual.keepFree << QStringLiteral("其中有条目套在65层文件夹里");
     QTest::newRow("no room on the disk")
         << craftZip(first) << usual.maxTotalBytes << usual.maxEntries << (qint64(1) << 60)
         << QStringLiteral("磁盘空间不足，解压需要");
@@ -503,6 +513,67 @@ void tst_zip::folderLinkedOffDriveC()
     QCOMPARE(message, QStringLiteral("无法把题库中的压缩数据解压到文件夹“c:\\wExam\\1”：这个文件夹或它所在的文件夹"
                                      "是指向C盘以外的链接，文件没有写入。"));
     QCOMPARE(everythingUnder(away), QStringList());
+}
+
+// Another program changes the target while it is unpacked: just before a file
+// is made in "sub" (its folder checked and opened), "sub" is swapped for a link
+// to a folder outside, or moved out, or the whole target is swapped. Nothing
+// this unpack writes from then on lands outside, and taking back what it wrote
+// touches nothing there (outside holds a file of the same name as one taken
+// back); a swap that carries the target's folder away stops the unpack.
+void tst_zip::folderSwappedMeanwhileCarriesNothingOut_data()
+{
+    QTest::addColumn<QString>("swapped"); // below the folder, made a link to outside or moved there
+    QTest::addColumn<bool>("moved");      // moved out, no link in its place
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("sub swapped for a link outside") << "target/sub" << false << true;
+    QTest::newRow("sub moved out") << "target/sub" << true << true;
+    QTest::newRow("the target swapped for a link outside") << "target" << false << false;
+}
+
+void tst_zip::folderSwappedMeanwhileCarriesNothingOut()
+{
+    QFETCH(QString, swapped);
+    QFETCH(bool, moved);
+    QFETCH(bool, stops);
+    QTemporaryDir dir;
+    const QString target = dir.path() + QStringLiteral("/target");
+    const QString outside = dir.path() + QStringLiteral("/outside");
+    writeFile(target + QStringLiteral("/keep.txt"), "mine");
+    writeFile(outside + QStringLiteral("/a.txt"), "theirs");
+    const auto contents = [](const QString &folder) {
+        QStringList all = everythingUnder(folder);
+        for (QString &entry : all)
+            if (!entry.endsWith(QLatin1Char('/')))
+                entry += QLatin1Char('=') + QString::fromUtf8(readFile(folder + QLatin1Char('/') + entry));
+        return all;
+    };
+
+    QStringList outsideAfterSwap;
+    platform::setZipEntryHook([&](const QString &entry) {
+        if (entry != QLatin1String("sub/b.txt") || !outsideAfterSwap.isEmpty())
+            return;
+        const QString from = dir.path() + QLatin1Char('/') + swapped;
+        if (moved) {
+            QVERIFY(QFile::rename(from, outside + QStringLiteral("/moved")));
+        } else {
+            QVERIFY(QFile::rename(from, from + QStringLiteral(".old")));
+            QVERIFY(QFile::link(outside, from));
+        }
+        outsideAfterSwap = contents(outside);
+    });
+    const auto noHook = qScopeGuard([] { platform::setZipEntryHook({}); });
+    const QByteArray archive = craftZip({{"sub/a.txt", "A"}, {"sub/b.txt", "B"}, {"sub/c.txt", "C"}, {"d.txt", "D"}});
+    bool raised = false;
+    try {
+        platform::extractZip(archive, target);
+    } catch (const platform::Error &) {
+        raised = true;
+    }
+    QVERIFY(!outsideAfterSwap.isEmpty());
+    QCOMPARE(raised, stops);
+    QCOMPARE(contents(outside), outsideAfterSwap);
+    QCOMPARE(readFile(outside + QStringLiteral("/a.txt")), QByteArray("theirs"));
 }
 
 // Every paper of the delivered bank unpacks under the usual limits.
