@@ -29,6 +29,7 @@ packages=(
   xdg-utils
   # the tests and `run` without a display: a virtual X server, a sound server
   xvfb xauth pulseaudio
+  openbox  # the window manager of the tests that need one (stacking, minimising, moves)
 )
 
 # The speed benchmarks only: Google Benchmark, a virtual display when there is
