@@ -12,9 +12,11 @@
 #include "tests/support/environment.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
+#include "tests/support/waiting_pipe.h"
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +34,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -467,6 +470,39 @@ private slots:
         }
         QCOMPARE(colourOf(Image::readBitmap(file)), expected);
         QCOMPARE(colourOf(Image::carriedBitmap(file)), expected);
+    }
+
+    // A skin picture that is no regular file (a pipe nobody writes to, a link
+    // to a device, a folder) raises at once, unread.
+    void bitmapThatIsNoFileRaisesAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+    }
+    void bitmapThatIsNoFileRaisesAtOnce()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("skin-1.bmp");
+        std::unique_ptr<testing_support::WaitingPipe> pipe;
+        if (kind == QLatin1String("pipe"))
+            pipe = std::make_unique<testing_support::WaitingPipe>(file);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+        else
+            QVERIFY(QDir().mkdir(file));
+        QElapsedTimer clock;
+        clock.start();
+        QString raised;
+        try {
+            Image::readBitmap(file);
+        } catch (const Error &e) {
+            raised = e.message();
+        }
+        QVERIFY2(clock.elapsed() < 1000 && !(pipe && pipe->waitedOn()), qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(raised.contains(QStringLiteral("这不是一个普通文件")), qPrintable(raised));
     }
 
     // The code pages read and write as the toolkit's codecs of their names do

@@ -34,7 +34,7 @@ bool webLink(const QUrl &url)
 
 } // namespace
 
-ChmBrowser::ChmBrowser(ChmArchive &archive, QWidget *parent) : QTextBrowser(parent), m_archive(archive)
+ChmBrowser::ChmBrowser(EntryReader entries, QWidget *parent) : QTextBrowser(parent), m_entries(std::move(entries))
 {
     // Links are followed here: pages of the help file in this window, web links in
     // the desktop's browser, anything else (local files, other schemes) not at all.
@@ -59,9 +59,7 @@ QVariant ChmBrowser::loadResource(int type, const QUrl &name)
         const qsizetype inner = path.indexOf(QLatin1String("::"));
         if (inner >= 0)
             path = path.mid(inner + 2);
-        data = m_archive.read(path);
-        if (data.isEmpty())
-            unreadable = m_archive.errorString();
+        data = m_entries(path, &unreadable);
     }
     if (type == QTextDocument::HtmlResource) {
         // A new page: its pictures start a budget of their own.
@@ -93,7 +91,14 @@ HelpWindow::HelpWindow()
     m_contents->setObjectName(QStringLiteral("helpContents"));
     m_contents->header()->hide();
     connect(m_contents, &QTreeWidget::itemClicked, this, &HelpWindow::contentsClicked);
-    m_page = new ChmBrowser(m_archive, nullptr);
+    m_page = new ChmBrowser(
+        [this](const QString &path, QString *unreadable) {
+            const QByteArray data = m_archive.read(path);
+            if (data.isEmpty())
+                *unreadable = m_archive.errorString();
+            return data;
+        },
+        nullptr);
     m_page->setObjectName(QStringLiteral("helpPage"));
 
     auto *splitter = new QSplitter;

@@ -9,6 +9,8 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include <functional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -22,11 +24,15 @@ namespace hhctrl {
 class ChmBrowser : public QTextBrowser {
     Q_OBJECT
 public:
-    ChmBrowser(ChmArchive &archive, QWidget *parent);
+    // An entry of the help file by its path ("/..."): its bytes, or empty with
+    // why it could not be read in unreadable (empty when the file has no such entry).
+    using EntryReader = std::function<QByteArray(const QString &path, QString *unreadable)>;
+
+    ChmBrowser(EntryReader entries, QWidget *parent);
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
-    ChmArchive &m_archive;
+    EntryReader m_entries;
     platform::PictureBudget m_pictures{platform::HelpPagePictures}; // of the page shown
 };
 
