@@ -283,7 +283,9 @@ private:
 TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form_bs"));
-    platform::setBorderIcons(this, platform::kDefaultBorderIcons);
+    // No minimise: the main window is hidden or blocked while the sheet is up,
+    // so a minimised sheet would leave nothing on screen to bring it back.
+    platform::setBorderIcons(this, platform::BorderIcon::SystemMenu | platform::BorderIcon::Maximize);
     setFont(songti(12));
     setWindowState(Qt::WindowMaximized);
 

@@ -163,7 +163,8 @@ void tst_form_windows::captionButtons_data()
     QTest::newRow("unknown-number notice: none, resizable") << "Form_black2" << false << false << false << true;
     QTest::newRow("confirmation: none, dialog border") << "Form_dialog" << false << false << false << false;
 #else
-    QTest::newRow("sheet: all three") << "Form_bs" << true << true << true << true;
+    // The sheet hides or blocks the main window: no minimise either.
+    QTest::newRow("sheet: close and maximise") << "Form_bs" << true << false << true << true;
     QTest::newRow("commentary: close only") << "Form_bsAnaly" << true << false << false << true;
     // Shown modally: no minimise.
     QTest::newRow("result viewer: close and maximise") << "Form_Answer" << true << false << true << true;
