@@ -35,6 +35,10 @@ using testing_support::TempProgramFolder;
 
 namespace {
 
+// How long the window manager may take to act on a request; generous, since the
+// suite runs many programs side by side.
+constexpr int kWindowManagerWait = 10000;
+
 xcb_connection_t *connection()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -110,7 +114,7 @@ QPoint placeOnScreen(QWidget *window)
 
 bool shownByWindowManager(QWidget *window)
 {
-    return QTest::qWaitForWindowExposed(window) && QTest::qWaitFor([window] { return wmState(window) == 1; }, 10000);
+    return QTest::qWaitForWindowExposed(window) && QTest::qWaitFor([window] { return wmState(window) == 1; }, kWindowManagerWait);
 }
 
 } // namespace
@@ -203,7 +207,7 @@ void tst_desktop::windowOverTheExamWindowStaysInFront()
         Form_exam->NanalyseClick();
     QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
     QVERIFY(shownByWindowManager(front));
-    QTRY_VERIFY(inFrontOf(front, Form_exam));
+    QTRY_VERIFY_WITH_TIMEOUT(inFrontOf(front, Form_exam), kWindowManagerWait);
 
     Form_exam->raise();
     QTest::qWait(500); // what the window manager does with it
@@ -212,7 +216,7 @@ void tst_desktop::windowOverTheExamWindowStaysInFront()
     for (QLabel *label : {Form_title->Label_number, Form_title->Label_time}) {
         Form_exam->activateWindow();
         QTest::mouseClick(label, Qt::LeftButton);
-        QTRY_COMPARE(QApplication::activeWindow(), front);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), front, kWindowManagerWait);
         QTest::qWait(200);
         QVERIFY(inFrontOf(front, Form_exam));
     }
@@ -234,14 +238,14 @@ void tst_desktop::minimisedExamWindowComesBack()
     Form_title->show();
     QVERIFY(shownByWindowManager(Form_exam));
     Form_exam->showMinimized();
-    QTRY_COMPARE_WITH_TIMEOUT(wmState(Form_exam), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(wmState(Form_exam), 3, kWindowManagerWait);
 
     QTest::mouseClick(Form_title->findChild<QLabel *>(click), Qt::LeftButton);
 
-    QTRY_COMPARE_WITH_TIMEOUT(wmState(Form_exam), 1, 10000);
-    QTRY_VERIFY(!Form_exam->isMinimized());
+    QTRY_COMPARE_WITH_TIMEOUT(wmState(Form_exam), 1, kWindowManagerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form_exam->isMinimized(), kWindowManagerWait);
     QCOMPARE(Form_title->Label_show->text(), QStringLiteral("隐藏窗口"));
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form_exam));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(Form_exam), kWindowManagerWait);
 }
 
 void tst_desktop::tapOnDragStripLeavesTheWindow_data()
