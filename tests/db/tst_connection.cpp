@@ -23,6 +23,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -31,6 +32,14 @@ using testing_support::raised;
 using testing_support::TempProgramFolder;
 
 namespace {
+
+// Processor time this thread has spent, in milliseconds.
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 QString connectionTo(const QString &file)
 {
@@ -512,15 +521,19 @@ void tst_connection::statementPastItsBudgetIsStopped()
     testing_support::ScriptedMessages boxes;
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpuBefore = threadCpuMs();
     const bool ran = platform::guard([&] {
         Transaction transaction(&conn);
         exec(conn, statement);
         transaction.commit();
     });
+    const qint64 cpu = threadCpuMs() - cpuBefore;
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(ran, !stops);
-    // Processor time is what is counted: a loaded machine may take longer by the clock.
-    QVERIFY2(elapsed < Connection::statementBudgetMs() + 3000, qPrintable(QString::number(elapsed)));
+    // Processor time is what is counted; by the clock a loaded machine (the
+    // suite runs side by side) may take several times as long.
+    QVERIFY2(cpu < Connection::statementBudgetMs() + 1500, qPrintable(QString::number(cpu)));
+    QVERIFY2(elapsed < 60000, qPrintable(QString::number(elapsed)));
     if (!stops) {
         QCOMPARE(boxes.shown().size(), 0);
         return;
