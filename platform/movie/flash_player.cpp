@@ -61,9 +61,11 @@ void FlashPlayer::advance()
 {
     // The frames due at the movie's rate since the last one shown: those
     // between are passed over when the control shows fewer a second.
-    m_due += double(m_sinceShown.restart()) * m_movie.frameRate() / 1000.0;
-    const int steps = std::max(1, int(m_due));
-    m_due = std::max(0.0, m_due - steps);
+    // More than a whole loop due (the program was held up) plays on from here.
+    const double due = std::min(m_due + double(m_sinceShown.restart()) * m_movie.frameRate() / 1000.0,
+                                double(TotalFrames()));
+    const int steps = std::max(1, int(due));
+    m_due = std::max(0.0, due - steps);
     showFrame(int((qint64(m_frame) + steps) % TotalFrames()));
 }
 

@@ -318,52 +318,63 @@ void TestChmArchive::failingReader()
 // A reader that has ended between two reads (killed, or out of its CPU time
 // after a long session) is replaced by one that opens the file again; when
 // the new one fails as well, the file is given up with the reason, after two
-// readers, not more.
+// readers at most, and after one when it hung: another would hang as long.
 void TestChmArchive::readerThatEndedIsReplaced_data()
 {
-    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("signal");             // 0: stopped by the control
     QTest::addColumn<QByteArray>("replacement"); // a script; empty: the reader itself
-    QTest::newRow("killed") << int(SIGKILL) << QByteArray();
-    QTest::newRow("out of its CPU time") << int(SIGXCPU) << QByteArray();
-    QTest::newRow("replaced by readers that crash") << int(SIGKILL) << QByteArray("kill -SEGV $$");
+    QTest::addColumn<QString>("reason");         // empty: the page is read
+    QTest::addColumn<int>("readers");            // started for the read, at most
+    QTest::newRow("killed") << int(SIGKILL) << QByteArray() << QString() << 1;
+    QTest::newRow("out of its CPU time") << int(SIGXCPU) << QByteArray() << QString() << 1;
+    QTest::newRow("replaced by readers that crash")
+        << int(SIGKILL) << QByteArray("kill -SEGV $$") << QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 11）。") << 2;
+    QTest::newRow("replaced by a reader that hangs")
+        << 0 << QByteArray("exec sleep 30") << QStringLiteral("读取帮助文件超过 1 秒没有完成，已被中止。") << 1;
 }
 
 void TestChmArchive::readerThatEndedIsReplaced()
 {
     QFETCH(int, signal);
     QFETCH(QByteArray, replacement);
+    QFETCH(QString, reason);
+    QFETCH(int, readers);
     ReaderProcess::shared().stop();
     ChmArchive archive;
     QVERIFY(archive.open(kHelpFile));
-    const QList<pid_t> readers = chm_fixture::readerProcesses();
-    QCOMPARE(readers.size(), 1);
-    QCOMPARE(::kill(readers.first(), signal), 0);
+    const QList<pid_t> running = chm_fixture::readerProcesses();
+    QCOMPARE(running.size(), 1);
+    if (signal)
+        QCOMPARE(::kill(running.first(), signal), 0);
+    else
+        ReaderProcess::shared().stop();
     QTRY_VERIFY(chm_fixture::readerProcesses().isEmpty());
     if (!replacement.isEmpty()) {
-        const QString program = chm_fixture::write(m_dir, QStringLiteral("crashing.sh"), "#!/bin/sh\n" + replacement + "\n");
+        const QString program = chm_fixture::write(m_dir, QStringLiteral("replacement.sh"), "#!/bin/sh\n" + replacement + "\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
         ReaderProcess::setProgram(program);
     }
+    ReaderProcess::setRequestTimeout(1000);
     const int starts = ReaderProcess::shared().starts();
     QElapsedTimer clock;
     clock.start();
     const QByteArray page = archive.read(QStringLiteral("exam.htm"));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 1900, qPrintable(QString::number(clock.elapsed())));
     ReaderProcess::setProgram(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader"));
-    if (replacement.isEmpty()) {
+    ReaderProcess::setRequestTimeout(5000);
+    const int started = ReaderProcess::shared().starts() - starts;
+    QVERIFY2(started >= 1 && started <= readers, qPrintable(QString::number(started)));
+    if (reason.isEmpty()) {
         QVERIFY2(page.contains("<html"), qPrintable(archive.errorString()));
         QVERIFY(archive.isOpen());
-        QCOMPARE(ReaderProcess::shared().starts(), starts + 1);
         return;
     }
     QVERIFY(page.isEmpty());
-    QCOMPARE(archive.errorString(), QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 11）。"));
-    const int started = ReaderProcess::shared().starts() - starts;
-    QVERIFY2(started >= 1 && started <= 2, qPrintable(QString::number(started)));
+    QCOMPARE(archive.errorString(), reason);
     // Given up: nothing more is asked of a reader, and the reason stays.
     QVERIFY(archive.read(QStringLiteral("index.htm")).isEmpty());
     QCOMPARE(ReaderProcess::shared().starts(), starts + started);
-    QCOMPARE(archive.errorString(), QStringLiteral("读取帮助文件时出错，读取程序异常退出（信号 11）。"));
+    QCOMPARE(archive.errorString(), reason);
 }
 
 QTEST_GUILESS_MAIN(TestChmArchive)

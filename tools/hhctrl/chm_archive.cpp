@@ -201,10 +201,13 @@ QByteArray ChmArchive::read(const QString &path)
         return QByteArray();
     }
     m_error.clear();
+    const int timeouts = m_reader.timeouts();
     ReaderReply reply = readEntry(path);
     // A reader that ended (killed, out of its CPU time, or failing on another
-    // entry) is replaced once: a new one opens the file again and is asked again.
-    if (reply.kind == ReaderReply::Failed)
+    // entry) is replaced once: a new one opens the file again and is asked
+    // again. One that was stopped for taking too long on this entry is not:
+    // another would take as long.
+    if (reply.kind == ReaderReply::Failed && m_reader.timeouts() == timeouts)
         reply = readEntry(path);
     if (reply.kind == ReaderReply::Refused)
         m_error = reply.reason;
