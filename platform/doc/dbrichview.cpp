@@ -37,9 +37,6 @@ class ContainedDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
 
-    // A document is loaded: its pictures start a budget of their own.
-    void startPictures() { m_pictures = PictureBudget(RtfLimits().pictures()); }
-
 protected:
     QVariant loadResource(int type, const QUrl &name) override
     {
@@ -67,6 +64,7 @@ private:
         return keptPicture(bytes);
     }
 
+    // Each loaded document is one of its own: its pictures, one budget.
     PictureBudget m_pictures{RtfLimits().pictures()};
 };
 
@@ -90,7 +88,19 @@ template <class Text> bool isRtf(const Text &text)
     return text.sliced(i).startsWith(QLatin1String("{\\rtf"));
 }
 
+// The look of a view without a style component: the designed one.
+const QFont &designedFont()
+{
+    static const QFont font = RVStyle().defaultFont();
+    return font;
+}
+
 } // namespace
+
+QFont DBRichView::defaultFont() const
+{
+    return m_style ? m_style->defaultFont() : designedFont();
+}
 
 DBRichView::DBRichView(QWidget *parent) : QWidget(parent), m_doc(std::make_unique<ContainedDocument>())
 {
@@ -167,43 +177,45 @@ const QString &DBRichView::pendingContent()
 
 void DBRichView::loadContent(const QString &content)
 {
-    // A document the layout would never finish is refused like one too large
-    // to read, before anything changes. RTF needs no such check: its reader
-    // makes no tables and bounds every size it takes.
+    // Each load reads into a fresh document, which takes the view's place
+    // only once it is read: a document the layout would never finish is
+    // refused like one too large to read, before anything changes. The check
+    // looks at the very document the view will lay out, so the HTML is read
+    // once. RTF needs no such check: its reader makes no tables and bounds
+    // every size it takes.
+    auto doc = std::make_unique<ContainedDocument>();
+    doc->setDocumentMargin(LeftMargin);
+    doc->setDefaultFont(defaultFont());
     if (isNativeDocument(content)) {
-        const QString refusal = layoutRefusal(content);
+        QString refusal = htmlRefusal(content);
+        if (refusal.isEmpty()) {
+            doc->setHtml(content);
+            refusal = documentRefusal(*doc);
+        }
         if (!refusal.isEmpty())
             platform::raise(QStringLiteral("题库中的文档无法显示：") + refusal);
-    }
-    m_content = content;
-    m_peeked.reset();
-    m_loadPending = false;
-    m_layoutPending = true;
-    m_hScroll = m_vScroll = 0;
-    m_selStart = m_selEnd = 0;
-
-    RVStyle fallback;
-    const RVStyle *style = m_style ? m_style.data() : &fallback;
-    m_doc->clear();
-    static_cast<ContainedDocument *>(m_doc.get())->startPictures();
-    m_doc->setDocumentMargin(LeftMargin);
-    m_doc->setDefaultFont(style->defaultFont());
-    if (content.isEmpty())
-        return;
-    if (isNativeDocument(content)) {
-        m_doc->setHtml(content);
     } else if (isRtf(QStringView(content))) {
         // RTF is 7-bit by design; a column that came as text may still carry
         // raw UTF-8 for its non-ASCII characters, which the reader accepts.
         const bool latin1 = std::all_of(content.begin(), content.end(), [](QChar c) { return c.unicode() < 256; });
         RtfReader reader;
         reader.setPictureDecoder(&keptPicture);
-        reader.read(latin1 ? content.toLatin1() : content.toUtf8(), m_doc.get());
-    } else {
-        m_doc->setPlainText(content);
+        reader.read(latin1 ? content.toLatin1() : content.toUtf8(), doc.get());
+    } else if (!content.isEmpty()) {
+        doc->setPlainText(content);
     }
-    songFaces(m_doc.get());
-    m_doc->setDocumentMargin(LeftMargin);
+    if (!content.isEmpty()) {
+        songFaces(doc.get());
+        doc->setDocumentMargin(LeftMargin);
+    }
+
+    m_doc = std::move(doc);
+    m_content = content;
+    m_peeked.reset();
+    m_loadPending = false;
+    m_layoutPending = true;
+    m_hScroll = m_vScroll = 0;
+    m_selStart = m_selEnd = 0;
 }
 
 QTextDocument *DBRichView::document()
@@ -267,9 +279,7 @@ QByteArray DBRichView::renderingKey()
     const QString &content = m_loadPending ? pendingContent() : m_content;
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArrayView(reinterpret_cast<const char *>(content.utf16()), content.size() * 2));
-    RVStyle fallback;
-    const RVStyle *style = m_style ? m_style.data() : &fallback;
-    return hash.result() + '|' + QByteArray::number(width()) + '|' + style->defaultFont().toString().toUtf8() + '|'
+    return hash.result() + '|' + QByteArray::number(width()) + '|' + defaultFont().toString().toUtf8() + '|'
            + QByteArray::number(QGuiApplication::palette().color(QPalette::Base).rgba());
 }
 

@@ -40,6 +40,8 @@ public:
 
     RVStyle *style() const { return m_style; }
     void setStyle(RVStyle *style);
+    // The font documents start with: the style's default font.
+    QFont defaultFont() const;
 
     // Loads a column's content: our native rich text (HTML), else RTF, else
     // plain text. Empty content gives an empty document.

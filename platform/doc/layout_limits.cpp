@@ -90,13 +90,15 @@ QString frameRefusal(QTextFrame *frame)
 
 } // namespace
 
-QString layoutRefusal(const QString &html, const LayoutResources &resources, const QUrl &baseUrl)
+QString htmlRefusal(const QString &html)
 {
     if (html.size() > LayoutLimits::MaxHtmlLength)
         return QStringLiteral("HTML 有 %1 个字符，超过了允许的 %2 个。").arg(html.size()).arg(LayoutLimits::MaxHtmlLength);
-    ScratchDocument document(resources);
-    document.setBaseUrl(baseUrl);
-    document.setHtml(html);
+    return {};
+}
+
+QString documentRefusal(const QTextDocument &document)
+{
     if (document.characterCount() > LayoutLimits::MaxCharacters)
         return QStringLiteral("文字有 %1 个字符，超过了允许的 %2 个。")
             .arg(document.characterCount())
@@ -130,6 +132,16 @@ QString layoutRefusal(const QString &html, const LayoutResources &resources, con
         }
     }
     return {};
+}
+
+QString layoutRefusal(const QString &html, const LayoutResources &resources, const QUrl &baseUrl)
+{
+    if (QString why = htmlRefusal(html); !why.isEmpty())
+        return why;
+    ScratchDocument document(resources);
+    document.setBaseUrl(baseUrl);
+    document.setHtml(html);
+    return documentRefusal(document);
 }
 
 } // namespace platform

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QTextDocument;
+
 namespace platform {
 
 struct LayoutLimits {
@@ -37,5 +39,12 @@ using LayoutResources = std::function<QVariant(int type, const QUrl &name)>;
 // resources, nothing is loaded; baseUrl resolves relative references as the
 // view's document does.
 QString layoutRefusal(const QString &html, const LayoutResources &resources = {}, const QUrl &baseUrl = {});
+
+// The same check in two halves, for a view that reads the HTML into the very
+// document it will lay out (reading it once): whether the HTML may be read at
+// all, asked before reading it, and whether the document read from it may be
+// laid out, asked before its first layout. Empty when it may.
+QString htmlRefusal(const QString &html);
+QString documentRefusal(const QTextDocument &document);
 
 } // namespace platform

@@ -179,6 +179,8 @@ private slots:
     void inlinePicturesWithinTheDocumentsBudget();
     void documentTheLayoutWouldNotFinishIsRefused_data();
     void documentTheLayoutWouldNotFinishIsRefused();
+    void refusedDocumentLeavesTheViewAsItWas_data();
+    void refusedDocumentLeavesTheViewAsItWas();
     void deliveredDocumentsAreLaidOut();
 
 private:
@@ -907,6 +909,23 @@ void TestDBRichView::documentTheLayoutWouldNotFinishIsRefused()
     m_bank->choice.next();
     QVERIFY(renderRichView(m_view.get(), m_image.get()) > 10);
     QVERIFY(m_view->document()->toPlainText().startsWith(QStringLiteral("中文 picture:")));
+}
+
+void TestDBRichView::refusedDocumentLeavesTheViewAsItWas_data() { testing_support::addLayoutBombRows(); }
+
+// The check reads the HTML into the document the view would lay out; a refused
+// one never takes the place of the document the view holds.
+void TestDBRichView::refusedDocumentLeavesTheViewAsItWas()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, reason);
+    m_view->setDataSource(nullptr);
+    m_view->loadContent(QStringLiteral("<html><body><p>before</p></body></html>"));
+    QTextDocument *before = m_view->document();
+    const QString error = testing_support::raised([&] { m_view->loadContent(QString::fromUtf8(html)); });
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(m_view->document(), before);
+    QCOMPARE(m_view->document()->toPlainText(), QStringLiteral("before"));
 }
 
 // Every rich-text document of the delivered bank is laid out, none refused.
