@@ -1,7 +1,9 @@
 // Part of the sheet, TForm_bs (not of the commentary window, TForm_bsAnaly): its
 // two commentary drawings into the commentary window's picture: the whole paper
 // (drawn once and kept while FAnalyDrawn holds) and one question of the result
-// list, with the paper scrolled to that question.
+// list, with the paper scrolled to that question. Each drawing is recorded
+// first and then put into a bitmap as high as what it drew: the bitmap holds
+// all of it, however tall, and no more.
 #include "written/pas_form_bs.h"
 
 #include "bank/DM.h"
@@ -19,14 +21,13 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPicture>
 #include <QTreeWidget>
 
 namespace {
 
 constexpr int kChoiceCount = 35;
 constexpr int kBlankCount = 15;
-// The bitmap the picture gets at its first drawing, and so the most it can show.
-constexpr int kCanvasHeight = 10000;
 
 // Point sizes at the screen's 96 dots per inch, as pixels of the em.
 constexpr int kHeadingPixels = 16; // 12 points
@@ -87,19 +88,10 @@ QString BlankAnswerLine(QString answer)
     return answer;
 }
 
-// Title steps 1: the picture 10000 high before its bitmap is first used, so the
-// one bitmap of the run has that height.
-QPixmap &BeginPicture(platform::Image *img_Analy)
-{
-    img_Analy->resize(img_Analy->width(), kCanvasHeight);
-    return img_Analy->canvas();
-}
-
-// Title steps 1 (the fill) to 5; returns y, the top of the next item.
+// Title steps 2 to 5; returns y, the top of the next item. (Step 1, the white
+// picture, is the bitmap's: see ShowDrawing.)
 int DrawTitle(QPainter &canvas, QLabel *lbl_Title, int W)
 {
-    canvas.fillRect(QRect(0, 0, W, kCanvasHeight), Qt::white);
-
     const QString title = lbl_Title->text() + QStringLiteral("答案分析");
     canvas.setFont(lbl_Title->font());
     canvas.setPen(lbl_Title->palette().color(QPalette::WindowText));
@@ -109,6 +101,21 @@ int DrawTitle(QPainter &canvas, QLabel *lbl_Title, int W)
 
     TextRect(canvas, QRect(0, T, W, T), X, T, title);
     return 3 * T;
+}
+
+// The picture's bitmap: white, W wide and as high as the drawing, with the
+// drawing on it; the image takes that height.
+void ShowDrawing(platform::Image *img_Analy, const QPicture &drawing, int W, int height)
+{
+    QPixmap bitmap(W, qMax(1, height));
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        painter.drawPicture(0, 0, drawing);
+    }
+    img_Analy->setPixmap(bitmap);
+    img_Analy->resize(W, height);
+    img_Analy->update();
 }
 
 // Shows the window in front of the sheet and active: when it is already open
@@ -139,7 +146,8 @@ void TForm_bs::SpeedButton_AnalyClick()
     // 2.
     platform::Image *img_Analy = analy->img_Analy;
     const int W = img_Analy->width();
-    QPainter canvas(&BeginPicture(img_Analy));
+    QPicture drawing;
+    QPainter canvas(&drawing);
     int y = DrawTitle(canvas, lbl_Title, W);
 
     // 3.
@@ -201,8 +209,7 @@ void TForm_bs::SpeedButton_AnalyClick()
     canvas.end();
 
     // 10. The bottom margin is the last picture's height.
-    img_Analy->resize(img_Analy->width(), drewBlank ? y + P : y + H);
-    img_Analy->update();
+    ShowDrawing(img_Analy, drawing, W, drewBlank ? y + P : y + H);
 
     // 11.
     FAnalyDrawn = true;
@@ -254,7 +261,8 @@ void TForm_bs::ListView_AnswerDblClick()
     // 4.
     platform::Image *img_Analy = analy->img_Analy;
     const int W = img_Analy->width();
-    QPainter canvas(&BeginPicture(img_Analy));
+    QPicture drawing;
+    QPainter canvas(&drawing);
     int y = DrawTitle(canvas, lbl_Title, W);
 
     // 5.
@@ -273,8 +281,7 @@ void TForm_bs::ListView_AnswerDblClick()
     canvas.end();
 
     // 8.
-    img_Analy->resize(img_Analy->width(), y + P);
-    img_Analy->update();
+    ShowDrawing(img_Analy, drawing, W, y + P);
 
     // 9.
     ShowAnalyWindow(analy, this);

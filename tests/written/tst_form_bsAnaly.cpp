@@ -45,7 +45,8 @@ namespace {
 //      question 2's); commentaries "why <n>" and "fill <n>".
 // A02: 35 choices, no fill-in question.
 // A03: 3 choices only, 16 fill-in questions of one blank each.
-// A04: 35 choices with commentaries of 40 lines each, far over 10000 pixels.
+// A04: 35 choices with commentaries of 40 lines each, far over 10000 pixels
+//      (the height of the bitmap the picture had once, which cut it off).
 // A05: one fill-in question of six blanks.
 QString fixturePapers()
 {
@@ -117,7 +118,7 @@ private slots:
     void shownAgainComesToFront();
     void fewerChoiceRowsAndSurplusBlanks();
     void paperWithoutBlanksEndsWithHeading();
-    void contentBeyondTheBitmapIsCut();
+    void tallCommentaryKeepsItsBottom();
     void drawingKeepsScrollPosition();
     void oneQuestion_data();
     void oneQuestion();
@@ -300,10 +301,11 @@ void tst_form_bsAnaly::wholePaperTextsAndPlaces()
         QCOMPARE(drawn.rect.width(), 630);
     }
 
-    // The picture: white above the title, ink in the title's band; the
-    // commentaries 20 pixels from the left edge.
+    // The picture: a bitmap exactly as high as the drawing; white above the
+    // title, ink in the title's band; the commentaries 20 pixels from the left
+    // edge.
     const QImage image = Form_bsAnaly->img_Analy->pixmap().toImage();
-    QCOMPARE(image.size(), QSize(630, 10000));
+    QCOMPARE(image.size(), QSize(630, Form_bsAnaly->img_Analy->height()));
     QCOMPARE(inkedRows(image, 0, T), 0);
     QVERIFY(inkedRows(image, T, 2 * T) > T / 2);
     const int firstPictureTop = m_drawn.at(2).rect.bottom() + 1;
@@ -403,16 +405,20 @@ void tst_form_bsAnaly::paperWithoutBlanksEndsWithHeading()
     QCOMPARE(Form_bsAnaly->img_Analy->height(), heading.top() + H + 15 + H);
 }
 
-void tst_form_bsAnaly::contentBeyondTheBitmapIsCut()
+void tst_form_bsAnaly::tallCommentaryKeepsItsBottom()
 {
     start(QStringLiteral("A04"));
     pressAnaly();
     platform::Image *picture = Form_bsAnaly->img_Analy;
     QVERIFY(picture->height() > 10000);
-    QCOMPARE(picture->pixmap().height(), 10000);
-    // Lines past the bitmap's end are lost, not drawn elsewhere.
-    QVERIFY(m_drawn.last().rect.top() > 10000);
-    QCOMPARE(Form_bsAnaly->img_Analy->width(), 630);
+    QCOMPARE(picture->pixmap().size(), QSize(630, picture->height()));
+    // The last lines and the last commentary, far below 10000 pixels, are
+    // drawn where they belong.
+    const QImage image = picture->pixmap().toImage();
+    const QRect last = m_drawn.last().rect;
+    QVERIFY(last.top() > 10000);
+    QVERIFY(inkedRows(image, last.top(), last.bottom() + 1) > 0);
+    QVERIFY(inkedRows(image, last.bottom() + 1, picture->height(), 20) > 0);
 }
 
 // A new drawing keeps the box's scroll position; only a shorter picture limits it.
@@ -608,7 +614,7 @@ void tst_form_bsAnaly::deliveredPaperDrawsEveryQuestion()
     QCOMPARE(m_messages->shown().size(), 0);
     // Real commentaries: every question's picture has ink.
     const QImage image = Form_bsAnaly->img_Analy->pixmap().toImage();
-    for (int i = 2; i + 1 < m_drawn.size() && m_drawn.at(i + 1).rect.top() < 10000; ++i) {
+    for (int i = 2; i + 1 < m_drawn.size(); ++i) {
         if (i == 37)
             continue; // the fill-in heading, with its 15 pixels of space
         QVERIFY2(inkedRows(image, m_drawn.at(i).rect.bottom() + 1, m_drawn.at(i + 1).rect.top(), 20) > 0,
