@@ -17,6 +17,26 @@
 #include "shell/main.h"
 #include "shell/paper_choice.h"
 
+namespace {
+
+// A form of a practice start, with its first show made ready while the main
+// window is read (the exam window also the faces of its questions).
+CreationStep examStep()
+{
+    CreationStep step = creationStep(QStringLiteral("Form_exam"), Form_exam);
+    step.headStart << firstShowAhead(Form_exam, 10) << documentFacesAhead(Form_exam, &TForm_exam::RVS_Choice);
+    return step;
+}
+
+CreationStep titleStep()
+{
+    CreationStep step = creationStep(QStringLiteral("Form_title"), Form_title);
+    step.headStart << firstShowAhead(Form_title, 4);
+    return step;
+}
+
+} // namespace
+
 CreationList OpexamForms()
 {
     return CreationList({
@@ -24,10 +44,10 @@ CreationList OpexamForms()
         creationStep<TMainForm>(QStringLiteral("MainForm"), MainForm,
                                 [] { return new TMainForm(OpexamLaunchers()); }),
         creationStep(QStringLiteral("fmPaperChoice"), fmPaperChoice),
-        creationStep(QStringLiteral("Form_exam"), Form_exam),
+        examStep(),
         creationStep(QStringLiteral("form_Video"), form_Video),
         creationStep(QStringLiteral("form_analy"), form_analy),
-        creationStep(QStringLiteral("Form_title"), Form_title),
+        titleStep(),
         creationStep(QStringLiteral("Form_init"), Form_init),
         creationStep(QStringLiteral("Form_login"), Form_login),
         creationStep(QStringLiteral("Form_black"), Form_black),

@@ -3,6 +3,7 @@
 
 #include "platform/core/first_paint.h"
 #include "platform/core/guard.h"
+#include "platform/core/idle_work.h"
 #include "shell/main.h"
 
 QStringList CreationList::names() const
@@ -27,11 +28,26 @@ void CreationList::createAtStart(qsizetype atOnce) const
 {
     const qsizetype now = qMin(atOnce, m_steps.size());
     run(0, now);
-    auto hidden = [list = *this, now] { list.run(now, list.m_steps.size()); };
-    if (MainForm)
-        platform::afterFirstPaint(MainForm, hidden, 500);
-    else
-        hidden();
+    if (!MainForm) {
+        run(now, m_steps.size());
+        return;
+    }
+    // One form per slice of idle work (a form made in parts, a slice each),
+    // each through the event guard: the window answers between them.
+    platform::afterFirstPaint(MainForm, [list = *this, now] {
+        for (qsizetype i = now; i < list.m_steps.size(); ++i) {
+            const CreationStep &step = list.m_steps[i];
+            if (step.parts.isEmpty())
+                platform::addIdleWork(step.create);
+            for (const std::function<void()> &part : step.parts)
+                platform::addIdleWork(part);
+        }
+        // What makes the forms' first use quicker comes after them all.
+        for (qsizetype i = now; i < list.m_steps.size(); ++i) {
+            for (const std::function<void()> &slice : list.m_steps[i].headStart)
+                platform::addIdleWork(slice, platform::IdleSlice::Background);
+        }
+    }, 500);
 }
 
 bool CreationList::create(const QStringList &names) const
@@ -53,6 +69,8 @@ bool CreationList::createFrom(const QString &name) const
 
 void CreationList::free() const
 {
+    // Forms still waiting to be made are not made after the end.
+    platform::clearIdleWork();
     for (qsizetype i = m_steps.size() - 1; i >= 0; --i)
         m_steps[i].free();
 }

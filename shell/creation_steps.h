@@ -5,16 +5,25 @@
 // outlives the data module or the window it uses.
 #pragma once
 
+#include "platform/core/first_show.h"
+#include "platform/doc/rvstyle.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 // One step: the global instance it makes, how to make it and how to free it.
+// A form whose making takes long may also give its making in parts, which the
+// program's start runs as slices of idle work instead of create. At the start,
+// headStart (slices that make ready ahead what the form's first use would
+// otherwise make itself) follows in idle time.
 struct CreationStep {
     QString name;
     std::function<void()> create;
     std::function<void()> free;
+    QList<std::function<void()>> parts;
+    QList<std::function<void()>> headStart;
 };
 
 // The step of a global instance made by make(). Freeing clears the instance
@@ -28,7 +37,33 @@ template <class T> CreationStep creationStep(const QString &name, T *&instance, 
                 T *form = instance;
                 instance = nullptr;
                 delete form;
-            }};
+            },
+            {},
+            {}};
+}
+
+// Head-start slices for a form: its first show made ready in `slices` slices
+// (platform/core/first_show.h).
+template <class T> QList<std::function<void()>> firstShowAhead(T *&instance, int slices)
+{
+    QList<std::function<void()>> list;
+    for (int i = 0; i < slices; ++i)
+        list << [&instance, i, slices] { platform::prepareFirstShow(instance, i, slices); };
+    return list;
+}
+
+// Head-start slices for a form that shows documents of a style: the faces they
+// are laid out in read ahead (platform::prepareDocumentFaces).
+template <class T> QList<std::function<void()>> documentFacesAhead(T *&instance, platform::RVStyle *T::*style)
+{
+    QList<std::function<void()>> list;
+    for (int i = 0; i < platform::DocumentFaceSlices; ++i) {
+        list << [&instance, style, i] {
+            if (instance && instance->*style)
+                platform::prepareDocumentFaces(*(instance->*style), i);
+        };
+    }
+    return list;
 }
 
 // The same, made by new T().
@@ -47,11 +82,13 @@ public:
 
     // The program's start: the first `atOnce` steps (the data module and the
     // main window) now, the others, in their order, once the main window has
-    // been painted (or half a second after it was shown, unpainted), before
-    // any input is handled: the window shows without waiting for the hidden
-    // forms. Without a main window they all run now. Each step runs through
-    // the event guard: a failing creation shows the standard error box and
-    // the start goes on with the next one.
+    // been painted (or half a second after it was shown, unpainted), one per
+    // slice of idle work (platform/core/idle_work.h), so that the window shows
+    // without waiting for the hidden forms and answers while they are made;
+    // an action that needs them first finishes the idle work. Without a main
+    // window they all run now. Each step runs through the event guard: a
+    // failing creation shows the standard error box and the start goes on
+    // with the next one.
     void createAtStart(qsizetype atOnce) const;
 
     // The steps named (in the list's order, whatever the order of `names`),

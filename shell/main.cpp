@@ -7,6 +7,7 @@
 #include "platform/core/error.h"
 #include "platform/core/first_paint.h"
 #include "platform/core/guard.h"
+#include "platform/core/idle_work.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "platform/core/start_probe.h"
@@ -22,6 +23,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 
@@ -236,22 +238,54 @@ void TMainForm::FormCreate()
                                    platform::FormDesign::Place::Centred, {}});
     // 4: the practice module.
     Mimg_ExciseClick(Mimg_Excise);
-    platform::afterFirstPaint(this, [this] { CreateBrowser(); }, 1000);
-    // 5-6: the music. Asking for the sound devices loads the sound libraries
-    // and opening the piece waits for the player: both once the window is on
-    // screen, so that it does not wait for them.
+    // 5-6: the music. Asking for the sound devices and opening the piece load
+    // the sound libraries and wait for the player: all of it after the
+    // window's first paint, the libraries read on a thread of their own, the
+    // rest in slices while the user reads the window, so that the window
+    // neither waits for them nor stops answering.
     m_musicPending = true;
-    platform::afterFirstPaint(this, [this] { StartMusic(); }, 1000);
+    platform::afterFirstPaint(this, [window = QPointer<TMainForm>(this)] {
+        platform::addIdleWork([window] { if (window) window->CreateBrowser(); }, platform::IdleSlice::Background);
+        platform::MediaPlayer::preload([window] {
+            if (!window)
+                return;
+            for (void (TMainForm::*step)() : {&TMainForm::CountSoundDevices, &TMainForm::PrepareMusic,
+                                               &TMainForm::StartMusic})
+                platform::addIdleWork([window, step] { if (window) (window->*step)(); },
+                                      platform::IdleSlice::Background);
+        });
+    }, 1000);
 }
 
-// Steps 5 and 6 of the creation, run when the window has been painted; a
-// failure shows the standard error box as the creation would have.
+// The first half of step 5: whether the system has a wave output device.
+void TMainForm::CountSoundDevices()
+{
+    if (m_musicPending && !m_soundDevices)
+        m_soundDevices = platform::MediaPlayer::waveOutDeviceCount();
+}
+
+// A head start for step 5 with a sound device: the player made. Should that
+// fail, opening it tells.
+void TMainForm::PrepareMusic()
+{
+    if (m_musicPending && m_soundDevices > 0) {
+        try {
+            mpbj->prepare();
+        } catch (const platform::Error &) {
+        }
+    }
+}
+
+// Steps 5 and 6 of the creation, run once the window is on screen (or at once
+// when the music is used before); a failure shows the standard error box as
+// the creation would have.
 void TMainForm::StartMusic()
 {
     if (!m_musicPending)
         return;
+    CountSoundDevices();
     m_musicPending = false;
-    if (platform::MediaPlayer::waveOutDeviceCount() < 1) {
+    if (*m_soundDevices < 1) {
         sbtnMusic->setEnabled(false);
         ssbtnBjFile->setEnabled(false);
         return;
@@ -279,6 +313,9 @@ void TMainForm::Mimg_ExciseClick(TMyImage *Sender)
 
 void TMainForm::launch(const MainLaunchers::Launcher &launcher)
 {
+    // The forms the program makes while the window is read are made now if
+    // the click came before them.
+    platform::finishIdleWork();
     if (launcher)
         launcher(*this);
 }
@@ -434,6 +471,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::sbtnMusicClick()
 {
+    // The music starts now if the click came before it.
+    StartMusic();
     if (gMusicOn) {
         gMusicOn = false;
         mpbj->pause();
@@ -459,6 +498,7 @@ void TMainForm::mpbjNotify()
 
 void TMainForm::ssbtnBjFileClick()
 {
+    StartMusic();
     const bool wasPlaying = mpbj->isOpen() && mpbj->playing();
     const QString chosen = dlgOpen ? dlgOpen() : QString();
     if (!chosen.isEmpty()) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -88,7 +89,8 @@ public:
 
     // The music (or, without a sound device, the disabling of its buttons)
     // waits for the window's first paint, or a second after it is shown when
-    // it is not painted: the window does not wait for the sound libraries.
+    // it is not painted, and then for the sound libraries, read on a thread
+    // of their own: the window waits for none of them.
     bool musicPending() const { return m_musicPending; }
 
 signals:
@@ -105,6 +107,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void CountSoundDevices();
+    void PrepareMusic();
     void StartMusic();
     void CreateBrowser();
     TMyImage *makeImage(int imgIndex, int left, int top, int width, int height);
@@ -118,6 +122,7 @@ private:
     MainLaunchers m_launchers;
     DragStrip m_dragStrip{this, 50};
     bool m_musicPending = false;
+    std::optional<int> m_soundDevices; // counted once, when the music starts
 };
 
 extern TMainForm *MainForm;

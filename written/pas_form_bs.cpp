@@ -43,6 +43,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -280,7 +281,7 @@ private:
 
 } // namespace
 
-TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
+TForm_bs::TForm_bs(QWidget *parent, Making making) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form_bs"));
     // No minimise: the main window is hidden or blocked while the sheet is up,
@@ -382,6 +383,14 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     pnl_Blank = sectionPanel(QStringLiteral("pnl_Blank"));
     pnl_Blank->move(0, 121);
 
+    if (making == Making::Whole) {
+        BuildRightSide();
+        FormCreate();
+    }
+}
+
+void TForm_bs::BuildRightSide()
+{
     Splitter1 = new Splitter(this, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
 
@@ -452,8 +461,6 @@ TForm_bs::TForm_bs(QWidget *parent) : QWidget(parent)
     qApp->installEventFilter(new EventFilter(this, [this](QObject *watched, QEvent *event) {
         return event->type() == QEvent::Wheel && routeWheel(watched, static_cast<QWheelEvent *>(event));
     }));
-
-    FormCreate();
 }
 
 TForm_bs::~TForm_bs()
@@ -491,6 +498,18 @@ void TForm_bs::FormCreate()
     FBlankQNo.resize(kBlankCount);
     FBlankRight.resize(kBlankCount);
     LayoutClient();
+}
+
+void TForm_bs::PrepareChoiceFrames()
+{
+    const qsizetype wanted = kChoiceCount - std::count_if(gChoiceFrames.cbegin(), gChoiceFrames.cend(),
+                                                          [](TFrame_Choice *frame) { return frame != nullptr; });
+    const qsizetype perSlice = (kChoiceCount + PreparedFrameSlices - 1) / PreparedFrameSlices;
+    for (qsizetype n = 0; n < perSlice && FReadyChoiceFrames.size() < wanted; ++n) {
+        auto *frame = new TFrame_Choice(ScrollBox_back->contents());
+        frame->hide();
+        FReadyChoiceFrames.append(frame);
+    }
 }
 
 void TForm_bs::BuildAnswerSheet()
@@ -794,7 +813,7 @@ void TForm_bs::LoadPaper()
     for (int i = 0; i < kChoiceCount; ++i) {
         TFrame_Choice *frame = gChoiceFrames[i];
         if (!frame) {
-            frame = new TFrame_Choice(page);
+            frame = FReadyChoiceFrames.isEmpty() ? new TFrame_Choice(page) : FReadyChoiceFrames.takeFirst();
             frame->setObjectName(QStringLiteral("Frame_Choice") + QString::number(i));
             frame->show();
             gChoiceFrames[i] = frame;

@@ -44,7 +44,13 @@ class DataSource;
 class TForm_bs : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm_bs(QWidget *parent = nullptr);
+    // Whole: the whole form and its creation handler (FormCreate) at once;
+    // InParts: the window with its bars and the paper's side only, and its
+    // creator runs BuildRightSide (the answer box, the timer, the document
+    // views and the event links) and then FormCreate, as the program's start
+    // does in three slices of idle work.
+    enum class Making { Whole, InParts };
+    explicit TForm_bs(QWidget *parent = nullptr, Making making = Making::Whole);
     ~TForm_bs() override;
 
     // ---- Components -------------------------------------------------------
@@ -118,9 +124,16 @@ public:
     int FTimeUnstored = 0;                         // countdown seconds since the time left was stored
     PendingAnswers FPending;                       // answers given that the bank has not taken yet
     bool FStoreFailed = false;                     // a failed store was reported; none succeeded since
+    QList<TFrame_Choice *> FReadyChoiceFrames;     // made ahead, not yet taken by a paper
 
     // ---- Creation, start and resume, layout, answer sheet (pas_form_bs.cpp)
+    void BuildRightSide();
     void FormCreate();
+    // Made ahead of the first paper while the main window is read: the
+    // question frames, in PreparedFrameSlices slices, which the first paper's
+    // layout then takes.
+    void PrepareChoiceFrames();
+    static constexpr int PreparedFrameSlices = 7;
     void BuildAnswerSheet();
     void StartPaper(const QString &Code, const QString &Execise);
     bool RestorePaper();

@@ -10,6 +10,35 @@
 #include "written/pas_form_bs.h"
 #include "written/pas_form_bsAnaly.h"
 
+namespace {
+
+// The written-test sheet, the largest form, made in three parts: the window
+// and the paper's side, the answer box's side, then its creation handler,
+// which builds the answer sheet. Then, ahead of the first paper, its first
+// show, its question frames and the faces of its documents.
+CreationStep formBsStep()
+{
+    CreationStep step = creationStep(QStringLiteral("Form_bs"), Form_bs);
+    step.parts << [] { Form_bs = new TForm_bs(nullptr, TForm_bs::Making::InParts); } << [] {
+        if (Form_bs)
+            Form_bs->BuildRightSide();
+    } << [] {
+        if (Form_bs)
+            Form_bs->FormCreate();
+    };
+    step.headStart << firstShowAhead(Form_bs, 16);
+    for (int i = 0; i < TForm_bs::PreparedFrameSlices; ++i) {
+        step.headStart << [] {
+            if (Form_bs)
+                Form_bs->PrepareChoiceFrames();
+        };
+    }
+    step.headStart << documentFacesAhead(Form_bs, &TForm_bs::RVS_Choice);
+    return step;
+}
+
+} // namespace
+
 CreationList PenexamForms()
 {
     return CreationList({
@@ -20,7 +49,7 @@ CreationList PenexamForms()
         creationStep(QStringLiteral("fmPaperChoice"), fmPaperChoice),
         creationStep(QStringLiteral("form_Log"), form_Log),
         creationStep(QStringLiteral("Form_Answer"), Form_Answer),
-        creationStep(QStringLiteral("Form_bs"), Form_bs),
+        formBsStep(),
     });
 }
 

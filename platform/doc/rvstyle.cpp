@@ -2,7 +2,10 @@
 
 #include "platform/doc/rvstyle.h"
 
+#include "platform/doc/common_characters.h"
+
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLibrary>
 #include <QStringList>
 #include <QTextBlock>
@@ -205,6 +208,39 @@ QFont installedFace(const QFont &font)
             return font;
     }
     return font;
+}
+
+namespace {
+
+QString printableAscii()
+{
+    QString ascii;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        ascii += QChar(c);
+    return ascii;
+}
+
+} // namespace
+
+void prepareFace(const QFont &font, int slice)
+{
+    static const QString characters = commonCharacters() + printableAscii();
+    const qsizetype size = (characters.size() + FaceSlices - 1) / FaceSlices;
+    if (slice >= 0 && slice < FaceSlices)
+        QFontMetrics(font).horizontalAdvance(characters.mid(slice * size, size));
+}
+
+void prepareDocumentFaces(const RVStyle &style, int slice)
+{
+    QFont face = style.defaultFont();
+    if (slice >= FaceSlices)
+        face.setPointSize(10);
+    prepareFace(face, slice % FaceSlices);
+    if (slice == DocumentFaceSlices - 1) {
+        QFont code(QStringLiteral("Courier New"));
+        code.setPointSize(10);
+        QFontMetrics(code).horizontalAdvance(printableAscii());
+    }
 }
 
 void installFontSubstitutes()

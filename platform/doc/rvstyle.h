@@ -109,6 +109,21 @@ QFont songFace(const QFont &font);
 // filled and before it is laid out.
 void songFaces(QTextDocument *document);
 
+// Reads a face's metrics for the commonly used characters (and printable
+// ASCII) ahead of the first text laid out in it: the toolkit reads each
+// character's metrics from the face at its first use, which makes a program's
+// first paper slower to lay out than its later ones. In slices for idle time:
+// slice n (0 <= n < FaceSlices) reads one part of them.
+constexpr int FaceSlices = 40;
+void prepareFace(const QFont &font, int slice);
+
+// The same for the faces documents of a style are laid out in: the style's
+// default font, and its face at the 10 points the delivered bank's documents
+// are written in, those documents' code face ("Courier New") among them;
+// slice n (0 <= n < DocumentFaceSlices).
+constexpr int DocumentFaceSlices = 2 * FaceSlices;
+void prepareDocumentFaces(const RVStyle &style, int slice);
+
 // The font naming only the installed face the toolkit would draw it in: the
 // first of its families that is installed, else the first installed face
 // that their substitutes name. It is drawn the same. For a font naming several

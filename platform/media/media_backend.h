@@ -1,9 +1,13 @@
 // The player behind platform::MediaPlayer: one loaded piece on Qt Multimedia.
 // It lives in a module of its own (oravik_media, beside the program), loaded at
 // the first use of sound, so that the sound libraries are not loaded at start.
-// The module exports two functions (extern "C"), found by these names:
-//   platform::MediaBackend *oravik_media_new_player();  a new, empty player
+// The module exports three functions (extern "C"), found by these names:
+//   platform::MediaBackend *oravik_media_new_player();  a new, empty player (its
+//       making reads the media libraries the first time)
 //   int oravik_media_output_count();                   the audio outputs
+//   void oravik_media_preload();                       reads, on the calling
+//       thread (any thread), the libraries the first player and the first
+//       count would otherwise read on the user-interface thread
 #pragma once
 
 #include <QString>
@@ -18,7 +22,8 @@ public:
     virtual ~MediaBackend() = default;
 
     // Loads the piece and waits, up to timeoutMs, until it can be played;
-    // false, with the player's own words in error, when it cannot be.
+    // false, with the player's own words in error, when it cannot be. A
+    // player loads one piece, once.
     virtual bool load(const QUrl &source, int timeoutMs, QString *error) = 0;
     virtual QUrl source() const = 0;
 
@@ -38,5 +43,6 @@ public:
 
 using NewMediaPlayerFunction = MediaBackend *(*)();
 using MediaOutputCountFunction = int (*)();
+using MediaPreloadFunction = void (*)();
 
 } // namespace platform

@@ -8,9 +8,12 @@
 #include "platform/core/paths.h"
 #include "platform/media/media_backend.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QUrl>
+
+#include <vector>
 
 namespace platform {
 
@@ -45,6 +48,12 @@ void MediaPlayer::setFileName(const QString &windowsPath)
     m_fileName = windowsPath;
 }
 
+void MediaPlayer::prepare()
+{
+    if (!m_prepared)
+        m_prepared = newPlayer();
+}
+
 void MediaPlayer::open()
 {
     close();
@@ -60,7 +69,7 @@ void MediaPlayer::open()
 
 void MediaPlayer::load(const QUrl &source)
 {
-    std::unique_ptr<MediaBackend> player = newPlayer();
+    std::unique_ptr<MediaBackend> player = m_prepared ? std::move(m_prepared) : newPlayer();
     QString why;
     if (!player->load(source, loadTimeoutMs, &why))
         raiseFileError(QStringLiteral("音乐文件%1无法播放。文件可能已损坏，或者格式不正确。"), m_fileName, why);
@@ -200,6 +209,29 @@ int MediaPlayer::waveOutDeviceCount()
         return *deviceCountOverride();
     const auto count = reinterpret_cast<MediaOutputCountFunction>(moduleFunction(kModule, "oravik_media_output_count"));
     return count ? count() : 0;
+}
+
+void MediaPlayer::preload(std::function<void()> done)
+{
+    // Callers waiting for the one reading of the libraries.
+    static std::optional<std::vector<std::function<void()>>> waiting;
+    static bool read = false;
+    if (read || deviceCountOverride()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done), Qt::QueuedConnection);
+        return;
+    }
+    if (waiting) {
+        waiting->push_back(std::move(done));
+        return;
+    }
+    waiting.emplace(1, std::move(done));
+    preloadModule(kModule, "oravik_media_preload", [] {
+        read = true;
+        const std::vector<std::function<void()>> callers = std::move(*waiting);
+        waiting.reset();
+        for (const std::function<void()> &caller : callers)
+            caller();
+    });
 }
 
 void MediaPlayer::setWaveOutDeviceCountOverride(std::optional<int> count)

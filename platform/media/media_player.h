@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,10 @@ public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &windowsPath);
 
+    // Makes the player the next open() loads its piece into, ahead of it
+    // (the first one reads the media libraries); nothing when one is made.
+    // Raises platform::Error when the sound module cannot be loaded.
+    void prepare();
     // Loads fileName(); raises platform::Error when the file is missing or
     // cannot be played. An open player is closed first.
     void open();
@@ -49,6 +54,11 @@ public:
     // Number of wave output devices of the computer (audio outputs), unless
     // a test has set an override; none when the sound module is missing.
     static int waveOutDeviceCount();
+    // Reads the sound libraries on a thread of their own, once, so that the
+    // first count and the first player find them read; returns at once, and
+    // done runs through the message loop once they are read (at once when
+    // they were, or when a test has set a count).
+    static void preload(std::function<void()> done);
     static void setWaveOutDeviceCountOverride(std::optional<int> count);
 
     // How long open() waits for the media to load before giving up.
@@ -71,6 +81,7 @@ private:
 
     QString m_fileName;
     std::unique_ptr<MediaBackend> m_player;
+    std::unique_ptr<MediaBackend> m_prepared; // made ahead for the next load
     bool m_notify = true;
     bool m_atEnd = false;
     bool m_awaitingEnd = false; // played and not yet ended, paused or rewound

@@ -6,6 +6,8 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QObject>
@@ -15,6 +17,10 @@ namespace {
 
 class QtMediaBackend final : public platform::MediaBackend {
 public:
+    // The player itself is made at once (its making reads Qt's media back end
+    // the first time); load() gives it its output and its piece.
+    QtMediaBackend() : m_player(std::make_unique<QMediaPlayer>()) {}
+
     ~QtMediaBackend() override
     {
         if (m_player) {
@@ -25,7 +31,8 @@ public:
 
     bool load(const QUrl &source, int timeoutMs, QString *error) override
     {
-        m_player = std::make_unique<QMediaPlayer>();
+        if (!m_player)
+            m_player = std::make_unique<QMediaPlayer>();
         auto *output = new QAudioOutput(m_player.get());
         m_player->setAudioOutput(output);
 
@@ -94,6 +101,39 @@ private:
 extern "C" Q_DECL_EXPORT platform::MediaBackend *oravik_media_new_player()
 {
     return new QtMediaBackend;
+}
+
+extern "C" Q_DECL_EXPORT void oravik_media_preload()
+{
+    // Qt's media back end (GStreamer unless the environment names another):
+    // its library with everything it links, and GStreamer's own start, which
+    // reads the registry of its plugins. Qt starts GStreamer again when it
+    // makes the back end, which then costs nothing.
+    const QString backend = qEnvironmentVariable("QT_MEDIA_BACKEND", QStringLiteral("gstreamer"));
+    QLibrary plugin(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/multimedia/lib") + backend
+                    + QStringLiteral("mediaplugin"));
+    plugin.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!plugin.load() || backend != QLatin1String("gstreamer"))
+        return;
+    using Init = void (*)(int *, char ***);
+    using LoadPlugin = void *(*)(const char *);
+    using Unref = void (*)(void *);
+    const auto init = reinterpret_cast<Init>(plugin.resolve("gst_init"));
+    const auto loadPlugin = reinterpret_cast<LoadPlugin>(plugin.resolve("gst_plugin_load_by_name"));
+    const auto unref = reinterpret_cast<Unref>(plugin.resolve("gst_object_unref"));
+    if (!init || !loadPlugin || !unref)
+        return;
+    init(nullptr, nullptr);
+    // The GStreamer plugins Qt's player and audio output are made of, and
+    // those that play an MP3 file: each is read when an element of it is
+    // first made, here rather than on the user-interface thread. One that is
+    // not installed is passed over.
+    for (const char *name : {"coreelements", "playback", "typefindfunctions", "audioconvert", "audioresample",
+                             "volume", "autodetect", "pulseaudio", "videoconvertscale", "video4linux2", "id3demux",
+                             "audioparsers", "mpg123"}) {
+        if (void *loaded = loadPlugin(name))
+            unref(loaded);
+    }
 }
 
 extern "C" Q_DECL_EXPORT int oravik_media_output_count()

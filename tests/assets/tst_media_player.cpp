@@ -82,6 +82,32 @@ private slots:
         qInfo("%s took %lld ms", QTest::currentTestFunction(), m_clock.elapsed());
     }
 
+    // The sound libraries read on a thread of their own, ahead of the first
+    // player: every caller is told through the message loop, never from
+    // within the call, once they are read (at once when they were); the player
+    // made ahead of its opening is the one that plays.
+    void preloadTellsEveryCallerAndPreparedPlayerPlays()
+    {
+        int told = 0;
+        MediaPlayer::preload([&] { ++told; });
+        MediaPlayer::preload([&] { ++told; });
+        QCOMPARE(told, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(told, 2, 15000);
+        MediaPlayer::preload([&] { ++told; });
+        QCOMPARE(told, 2);
+        QTRY_COMPARE(told, 3);
+
+        requireSound();
+        MediaPlayer player;
+        player.prepare();
+        player.prepare(); // made already: nothing more
+        player.setFileName(musicFile());
+        player.open();
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.playing(), 15000);
+        player.close();
+    }
+
     void deviceCountFollowsOverride_data()
     {
         QTest::addColumn<int>("count");

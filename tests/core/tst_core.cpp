@@ -4,7 +4,9 @@
 #include "platform/core/desktop.h"
 #include "platform/core/error.h"
 #include "platform/core/first_paint.h"
+#include "platform/core/first_show.h"
 #include "platform/core/guard.h"
+#include "platform/core/idle_work.h"
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
@@ -625,6 +627,74 @@ private slots:
         QCOMPARE(ran, runs);
         if (painted)
             QVERIFY(paintedBefore);
+    }
+
+    // Idle work: one slice per pass of the message loop, in order, with
+    // whatever the loop has waiting (input, the window system) handled
+    // between two slices; a slice that raises shows the box and the others
+    // still run.
+    void idleSlicesRunOneAtATime()
+    {
+        ScriptedMessages boxes;
+        QStringList ran;
+        addIdleWork([&] {
+            ran << QStringLiteral("first");
+            // Something that arrives while the slice runs comes before the next.
+            QMetaObject::invokeMethod(qApp, [&] { ran << QStringLiteral("posted"); }, Qt::QueuedConnection);
+        });
+        addIdleWork([] { platform::raise(QStringLiteral("slice failed")); });
+        addIdleWork([&] { ran << QStringLiteral("third"); }, IdleSlice::Background);
+        QVERIFY(idleWorkPending());
+        QCOMPARE(ran, QStringList());
+        QTRY_VERIFY(!idleWorkPending());
+        QCOMPARE(ran, (QStringList{"first", "posted", "third"}));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("slice failed")});
+    }
+
+    // An action that needs the work runs the needed slices at once, in their
+    // order, and leaves the others to their turn; clearing drops all.
+    void finishRunsNeededSlicesOnly()
+    {
+        QStringList ran;
+        addIdleWork([&] { ran << QStringLiteral("a"); });
+        addIdleWork([&] { ran << QStringLiteral("head start"); }, IdleSlice::Background);
+        addIdleWork([&] {
+            ran << QStringLiteral("b");
+            addIdleWork([&] { ran << QStringLiteral("queued by b"); });
+        });
+        finishIdleWork();
+        QCOMPARE(ran, (QStringList{"a", "b", "queued by b"}));
+        QVERIFY(idleWorkPending());
+        QTRY_VERIFY(!idleWorkPending());
+        QCOMPARE(ran.last(), QStringLiteral("head start"));
+
+        addIdleWork([&] { ran << QStringLiteral("dropped"); });
+        clearIdleWork();
+        QVERIFY(!idleWorkPending());
+        QTest::qWait(20);
+        QVERIFY(!ran.contains(QStringLiteral("dropped")));
+    }
+
+    // A window's first show made ready ahead leaves the window as it is:
+    // hidden, where it was, as large; it has its counterpart on the screen's
+    // side and its controls are styled.
+    void firstShowMadeReadyLeavesTheWindowAlone()
+    {
+        QWidget window;
+        window.setGeometry(40, 50, 300, 200);
+        auto *button = new QPushButton(QStringLiteral("按钮"), &window);
+        auto *label = new QLabel(QStringLiteral("标签 text"), &window);
+        label->move(0, 150);
+        constexpr int slices = 6;
+        for (int slice = -1; slice <= slices; ++slice)
+            prepareFirstShow(&window, slice, slices);
+        QVERIFY(window.isHidden());
+        QCOMPARE(window.geometry(), QRect(40, 50, 300, 200));
+        QVERIFY(window.testAttribute(Qt::WA_WState_Created));
+        for (QWidget *control : std::initializer_list<QWidget *>{&window, button, label})
+            QVERIFY(control->testAttribute(Qt::WA_WState_Polished));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "shell/main.h"
 #include "shell_fixture.h"
 #include "platform/core/guard.h"
+#include "platform/core/idle_work.h"
 #include "platform/core/messages.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
@@ -82,6 +83,7 @@ private slots:
     void missingSelectedPictureKeepsModule();
     void launchersAreCalled();
     void windowWithoutLaunchersIgnoresClicks();
+    void launcherFindsIdleWorkDone();
     void exitClosesWithoutQuestion();
     void dragStrip_data();
     void dragStrip();
@@ -561,6 +563,25 @@ void tst_main::windowWithoutLaunchersIgnoresClicks()
     QCOMPARE(gCurrentModule, 2);
     QVERIFY(m_boxes->shown().isEmpty());
     QVERIFY(m_launches.isEmpty());
+}
+
+// A launcher clicked before the program's idle work (its hidden forms) is done
+// finds the work done; what only gives a head start is left to its turn.
+void tst_main::launcherFindsIdleWorkDone()
+{
+    QStringList done;
+    MainLaunchers launchers;
+    launchers.fixed = [&](TMainForm &) { m_launches << done.join(QLatin1Char(' ')); };
+    MainForm = new TMainForm(launchers);
+    MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    QTRY_VERIFY(!MainForm->musicPending());
+    QTRY_VERIFY(!platform::idleWorkPending());
+    platform::addIdleWork([&] { done << QStringLiteral("form"); });
+    platform::addIdleWork([&] { done << QStringLiteral("head start"); }, platform::IdleSlice::Background);
+    click(MainForm->mimgFixed);
+    QCOMPARE(m_launches, QStringList{QStringLiteral("form")});
+    QTRY_COMPARE(done, (QStringList{"form", "head start"}));
 }
 
 void tst_main::exitClosesWithoutQuestion()

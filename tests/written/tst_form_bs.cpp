@@ -107,6 +107,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void framesMadeAheadServeTheFirstLayout();
     void restoreBeforeAnyLayout();
     void startPaperWritesAttemptAndRows();
     void startPaperOnDeliveredPaper();
@@ -207,6 +208,32 @@ void tst_form_bs::clearSheet()
     }
     for (QLineEdit *edit : m_form->FBlankEdits)
         edit->clear();
+}
+
+// Question frames made ahead, while the main window is read, are no frames of
+// a paper until the first layout takes them; it makes none of its own then.
+void tst_form_bs::framesMadeAheadServeTheFirstLayout()
+{
+    QVERIFY(gChoiceFrames.isEmpty());
+    TForm_bs form;
+    for (int i = 0; i < TForm_bs::PreparedFrameSlices; ++i)
+        form.PrepareChoiceFrames();
+    QVERIFY(gChoiceFrames.isEmpty());
+    const QList<TFrame_Choice *> ahead = form.findChildren<TFrame_Choice *>();
+    QCOMPARE(ahead.size(), 35);
+    for (TFrame_Choice *frame : ahead)
+        QVERIFY(frame->isHidden());
+    form.PrepareChoiceFrames(); // all there: nothing more
+    QCOMPARE(form.findChildren<TFrame_Choice *>().size(), 35);
+
+    form.StartPaper(QStringLiteral("T01"), QStringLiteral("01"));
+    form.LoadPaper();
+    QCOMPARE(form.findChildren<TFrame_Choice *>().size(), 35);
+    for (int i = 0; i < 35; ++i) {
+        QVERIFY(ahead.contains(gChoiceFrames[i]));
+        QCOMPARE(gChoiceFrames[i]->objectName(), QStringLiteral("Frame_Choice%1").arg(i));
+        QVERIFY(!gChoiceFrames[i]->isHidden());
+    }
 }
 
 // Resuming first thing in the run: no frame exists yet, and placing the restored

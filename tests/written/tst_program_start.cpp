@@ -5,6 +5,7 @@
 // last.
 #include "bank/DM.h"
 #include "platform/core/guard.h"
+#include "platform/core/idle_work.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
@@ -32,6 +33,8 @@
 #include "written/penexam_forms.h"
 #endif
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
 
@@ -52,6 +55,24 @@ QList<QWidget *> hiddenForms()
 #endif
 }
 
+void createProgramForms()
+{
+#ifdef ORAVIK_OPEXAM
+    CreateOpexamForms();
+#else
+    CreatePenexamForms();
+#endif
+}
+
+void freeProgramForms()
+{
+#ifdef ORAVIK_OPEXAM
+    FreeOpexamForms();
+#else
+    FreePenexamForms();
+#endif
+}
+
 bool anyHiddenForm()
 {
     const QList<QWidget *> forms = hiddenForms();
@@ -64,6 +85,7 @@ class tst_program_start : public QObject {
     Q_OBJECT
 private slots:
     void hiddenFormsFollowTheFirstPaint();
+    void actionBeforeTheFormsFindsThemMade();
     void endFreesInTheReverseOrder();
 };
 
@@ -86,11 +108,7 @@ void tst_program_start::hiddenFormsFollowTheFirstPaint()
         }
     } watch;
 
-#ifdef ORAVIK_OPEXAM
-    CreateOpexamForms();
-#else
-    CreatePenexamForms();
-#endif
+    createProgramForms();
     QVERIFY(DM_Exam && MainForm);
     QVERIFY(!anyHiddenForm());
     MainForm->installEventFilter(&watch);
@@ -103,22 +121,50 @@ void tst_program_start::hiddenFormsFollowTheFirstPaint()
     QVERIFY(MainForm->isVisible());
     MainForm->removeEventFilter(&watch);
 
-#ifdef ORAVIK_OPEXAM
-    FreeOpexamForms();
-#else
-    FreePenexamForms();
+    freeProgramForms();
+}
+
+// The hidden forms are made a slice at a time while the main window is read;
+// an action that needs them before their turn (a launcher: it finishes the
+// idle work first) finds every one of them made whole.
+void tst_program_start::actionBeforeTheFormsFindsThemMade()
+{
+    testing_support::ScriptedMessages boxes;
+    platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
+    createProgramForms();
+    MainForm->show();
+    // Until the first paint has queued the forms, one pass of the loop at a
+    // time: at most a slice of them is made meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (!platform::idleWorkPending() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    QVERIFY(platform::idleWorkPending());
+    QVERIFY(!hiddenForms().constLast());
+    platform::finishIdleWork();
+    for (QWidget *form : hiddenForms())
+        QVERIFY(form && form->isHidden());
+#ifndef ORAVIK_OPEXAM
+    // Its creation handler has run: the answer sheet is there.
+    QCOMPARE(Form_bs->FChoiceGroups.size(), 35);
+    QCOMPARE(Form_bs->windowTitle(), QStringLiteral("Oravik"));
 #endif
+    // What only makes a first use quicker follows in its turn, and no form
+    // is shown by it.
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::idleWorkPending(), 20000);
+    for (QWidget *form : hiddenForms())
+        QVERIFY(form->isHidden());
+#ifndef ORAVIK_OPEXAM
+    QVERIFY(gChoiceFrames.isEmpty());
+#endif
+    freeProgramForms();
 }
 
 void tst_program_start::endFreesInTheReverseOrder()
 {
     testing_support::ScriptedMessages boxes;
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-#ifdef ORAVIK_OPEXAM
-    CreateOpexamForms();
-#else
-    CreatePenexamForms();
-#endif
+    createProgramForms();
     MainForm->show();
     QTRY_VERIFY(hiddenForms().constLast());
 
@@ -135,11 +181,7 @@ void tst_program_start::endFreesInTheReverseOrder()
     }
 
     MainForm->close();
-#ifdef ORAVIK_OPEXAM
-    FreeOpexamForms();
-#else
-    FreePenexamForms();
-#endif
+    freeProgramForms();
     QStringList reversed = names;
     std::reverse(reversed.begin(), reversed.end());
     QCOMPARE(freed, reversed);
