@@ -2,10 +2,13 @@
 // window given here prints "painted <ns>" once its first paint has reached the
 // screen, then watches how quickly the message loop answers: a timer asks every
 // millisecond, as a window manager's pings would come at any moment, and every
-// wait of more than 10 ms for an answer is a stall. Once a whole second has
-// gone by without a stall, it prints "ready <ns>" (the end of the last stall,
-// or the paint when there was none) and the program ends there. Times are the
-// monotonic clock's, in nanoseconds. Without the variable nothing is installed.
+// wait of more than 10 ms for an answer is a stall. Time the thread spent
+// ready to run but kept off the processor by other programs is not the
+// program's and does not count (Linux tells it per thread). Once a whole
+// second has gone by without a stall, it prints "ready <ns>" (the end of the
+// last stall, or the paint when there was none) and the program ends there.
+// Times are the monotonic clock's, in nanoseconds. Without the variable
+// nothing is installed.
 // Header-only, on Qt Widgets alone, so that the benchmark's bare window program
 // uses the very same probe.
 #pragma once
@@ -19,6 +22,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -40,6 +46,8 @@ public:
 
     ReadyWatch() : m_painted(Clock::now()), m_last(m_painted), m_ready(m_painted)
     {
+        m_schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        m_lastWaited = waited();
         m_timer.start(1, Qt::PreciseTimer, this);
     }
 
@@ -49,7 +57,10 @@ protected:
         if (event->timerId() != m_timer.timerId())
             return QObject::timerEvent(event);
         const Clock::time_point now = Clock::now();
-        if (now - m_last > kStall)
+        const std::chrono::nanoseconds wait = waited();
+        const auto own = (now - m_last) - (wait - m_lastWaited);
+        m_lastWaited = wait;
+        if (own > kStall)
             m_ready = now;
         m_last = now;
         if (now - m_ready >= kQuiet || now - m_painted >= kLongest) {
@@ -60,7 +71,21 @@ protected:
     }
 
 private:
+    // The time this thread has waited for a processor while ready to run.
+    std::chrono::nanoseconds waited() const
+    {
+        char text[128] = {};
+        if (m_schedstat < 0 || ::pread(m_schedstat, text, sizeof text - 1, 0) <= 0)
+            return {};
+        unsigned long long onCpu = 0, waiting = 0;
+        if (std::sscanf(text, "%llu %llu", &onCpu, &waiting) != 2)
+            return {};
+        return std::chrono::nanoseconds(waiting);
+    }
+
     QBasicTimer m_timer;
+    int m_schedstat = -1;
+    std::chrono::nanoseconds m_lastWaited{};
     Clock::time_point m_painted;
     Clock::time_point m_last;
     Clock::time_point m_ready;
