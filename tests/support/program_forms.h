@@ -1,6 +1,7 @@
 // The creation list of the program a test is built for: opexam's where the test
-// is built with ORAVIK_OPEXAM, penexam's otherwise; and the start every test of
-// the program's forms shares. Header only: the test links the program's library
+// is built with ORAVIK_OPEXAM, penexam's otherwise; the start every test of the
+// program's forms shares, and the fresh bank and forms a test's init() makes so
+// that no test depends on what ran before it. Header only: the test links the program's library
 // and its variant of oravik_test_bank_support itself.
 #pragma once
 
@@ -38,6 +39,35 @@ inline std::unique_ptr<TempProgramFolder> dataModuleInTempFolder()
         return nullptr;
     folder->apply();
     return folder;
+}
+
+// A throw-away program folder of the coming test's own in place of `folder`:
+// the old one goes with its bank, the data module's connection moves to the
+// new one, and the fixture's rows go into its bank. False when any of it
+// fails (error gets SQLite's message).
+inline bool renewProgramFolder(std::unique_ptr<TempProgramFolder> &folder, const QString &fixture = QString(),
+                               QString *error = nullptr)
+{
+    folder.reset(); // first: the new one takes over the paths it gives back
+    folder = std::make_unique<TempProgramFolder>();
+    if (!folder->isValid())
+        return false;
+    folder->apply();
+    // One transaction: a fixture of hundreds of rows is written at once.
+    return fixture.isEmpty() || folder->exec(QStringLiteral("begin;") + fixture + QStringLiteral(";commit;"), error);
+}
+
+// The named instances of the program's creation list freed (those that exist,
+// in the reverse order) and made anew, each as create() makes it; true when
+// every one was made without an error.
+inline bool remakeForms(const QStringList &names)
+{
+    const QList<CreationStep> steps = programForms().steps();
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        if (names.contains(steps[i].name))
+            steps[i].free();
+    }
+    return programForms().create(names);
 }
 
 } // namespace testing_support

@@ -228,11 +228,6 @@ void tst_attempt_whole::initTestCase()
     platform::installFontSubstitutes();
     m_folder = testing_support::dataModuleInTempFolder();
     QVERIFY(m_folder);
-    QString error;
-    QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
-    gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
-    QVERIFY(PenexamForms().create({"Form_bs"}));
-    m_form = Form_bs;
 }
 
 void tst_attempt_whole::cleanupTestCase()
@@ -244,8 +239,17 @@ void tst_attempt_whole::cleanupTestCase()
     m_disk.reset();
 }
 
+// Every test on a healthy disk, a bank of its own (a new connection: no pragma
+// of an earlier test) and a sheet made anew.
 void tst_attempt_whole::init()
 {
+    m_disk->heal();
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(m_folder, fixturePapers(), &error), qPrintable(error));
+    gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
+    QVERIFY(testing_support::remakeForms({"Form_bs"}));
+    m_form = Form_bs;
+    m_messages->onShow({});
     m_messages->clear();
     // A hand-in or a leave waits this long for another program's lock.
     DM_Exam->conn->setBusyTimeout(600);
@@ -253,13 +257,8 @@ void tst_attempt_whole::init()
 
 void tst_attempt_whole::cleanup()
 {
-    m_disk->heal();
-    sqlite3_exec(DM_Exam->conn->handle(), "pragma query_only=0", nullptr, nullptr, nullptr);
-    m_messages->onShow({});
-    m_messages->clear();
+    m_disk->heal(); // the folder's removal and the next test's copy write to disk too
     m_form->Timer->stop();
-    m_form->hide();
-    m_form->FHandOff = false;
 }
 
 // A practice attempt on the sheet, shown; only the test ticks the countdown.

@@ -141,15 +141,6 @@ void tst_form_Answer::initTestCase()
     m_folder = testing_support::dataModuleInTempFolder();
     QVERIFY(m_folder);
     QVERIFY(PenexamForms().create({"Form_Answer", "Form_bs"}));
-    m_messages->clear();
-
-    m_mixed = makeAttempt(QStringLiteral("BS01"),
-                          {{"01", 1, 0, "A", "A", 1},
-                           {"01", 2, 0, "B", "C", 0},
-                           {"01", 3, 0, "C", QVariant(), 0},
-                           {"02", 1, 1, "19", "19", 1},
-                           // right by one of its alternatives, but stored as wrong
-                           {"02", 2, 2, "对象@实例对象", "对象", 0}});
 }
 
 void tst_form_Answer::cleanupTestCase()
@@ -159,9 +150,20 @@ void tst_form_Answer::cleanupTestCase()
     m_messages.reset();
 }
 
+// Every test on a bank of its own holding the mixed attempt, with the viewer
+// made anew: nothing shown in it yet.
 void tst_form_Answer::init()
 {
+    QVERIFY(testing_support::renewProgramFolder(m_folder));
+    QVERIFY(testing_support::remakeForms({"Form_Answer"}));
     m_messages->clear();
+    m_mixed = makeAttempt(QStringLiteral("BS01"),
+                          {{"01", 1, 0, "A", "A", 1},
+                           {"01", 2, 0, "B", "C", 0},
+                           {"01", 3, 0, "C", QVariant(), 0},
+                           {"02", 1, 1, "19", "19", 1},
+                           // right by one of its alternatives, but stored as wrong
+                           {"02", 2, 2, "对象@实例对象", "对象", 0}});
 }
 
 void tst_form_Answer::select(int row)

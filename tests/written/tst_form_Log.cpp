@@ -79,7 +79,7 @@ private slots:
     void redoAnsweredNoChangesNothing();
     void redoOfPaperGoneMeanwhileRefused();
     void barsFollowSkin();
-    void emptyLogButtonsDoNothing(); // last: removes every attempt
+    void emptyLogButtonsDoNothing();
 
 private:
     int addAttempt(const QString &code, const QString &type, const QString &execise, const QString &start);
@@ -112,17 +112,6 @@ void tst_form_Log::initTestCase()
     m_folder = testing_support::dataModuleInTempFolder();
     QVERIFY(m_folder);
     QVERIFY(PenexamForms().createFrom(QStringLiteral("MainForm")));
-    m_messages->clear();
-
-    m_practice = addAttempt("BS02", "01", "01", "2026-07-08 09:00:00");
-    addAttempt("SJ1", "02", "01", "2026-07-08 09:30:00"); // operation attempt
-    m_exam = addAttempt("BS01", "01", "02", "2026-07-08 10:00:00");
-    addAttempt("GONE", "01", "01", "2026-07-08 10:30:00"); // paper no longer in the bank
-    QVERIFY(m_folder->exec(
-        QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qNo,Exam_blIndex,Exam_qStdAnswer,"
-                       "Exam_userAnswer,Exam_qCorrect) values(%1,'01',1,0,'A','A',1),(%1,'01',2,0,'B','D',0),"
-                       "(%1,'02',1,1,'x','y',0)")
-            .arg(m_practice)));
 }
 
 void tst_form_Log::cleanupTestCase()
@@ -132,21 +121,31 @@ void tst_form_Log::cleanupTestCase()
     m_messages.reset();
 }
 
+// Every test on a bank of its own with the four attempts below, and the log,
+// the viewer and the sheet made anew, over the main window.
 void tst_form_Log::init()
 {
+    QVERIFY(testing_support::renewProgramFolder(m_folder));
+    QVERIFY(testing_support::remakeForms({"form_Log", "Form_Answer", "Form_bs"}));
+    m_practice = addAttempt("BS02", "01", "01", "2026-07-08 09:00:00");
+    addAttempt("SJ1", "02", "01", "2026-07-08 09:30:00"); // operation attempt
+    m_exam = addAttempt("BS01", "01", "02", "2026-07-08 10:00:00");
+    addAttempt("GONE", "01", "01", "2026-07-08 10:30:00"); // paper no longer in the bank
+    QVERIFY(m_folder->exec(
+        QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qNo,Exam_blIndex,Exam_qStdAnswer,"
+                       "Exam_userAnswer,Exam_qCorrect) values(%1,'01',1,0,'A','A',1),(%1,'01',2,0,'B','D',0),"
+                       "(%1,'02',1,1,'x','y',0)")
+            .arg(m_practice)));
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+    m_messages->onShow({});
     m_messages->clear();
 }
 
 void tst_form_Log::cleanup()
 {
     m_messages->onShow({});
-    m_messages->clear();
     Form_bs->Timer->stop();
-    Form_bs->hide();
-    form_Log->hide();
-    Form_Answer->hide();
 }
 
 void tst_form_Log::selectAttempt(int examID)

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QElapsedTimer>
@@ -32,6 +33,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -99,6 +102,31 @@ bool inView(platform::ScrollBox *box, QWidget *control)
     return rect.top() >= 0 && rect.bottom() < box->viewport()->height();
 }
 
+// The statements the bank runs on the program's connection while it lives,
+// as SQLite prepared them: their texts, without the values bound to them.
+class StatementLog {
+public:
+    StatementLog() : m_db(DM_Exam->conn->handle())
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog &) = delete;
+    StatementLog &operator=(const StatementLog &) = delete;
+
+    QStringList texts;
+    // Whether the connection is still the one watched (it was never reopened).
+    bool sameConnection() const { return DM_Exam->conn->handle() == m_db; }
+
+private:
+    static int traced(unsigned, void *self, void *statement, void *)
+    {
+        static_cast<StatementLog *>(self)->texts << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+        return 0;
+    }
+    sqlite3 *m_db;
+};
+
 } // namespace
 
 class tst_form_bs : public QObject {
@@ -106,6 +134,7 @@ class tst_form_bs : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
 
     void framesMadeAheadServeTheFirstLayout();
     void restoreBeforeAnyLayout();
@@ -113,7 +142,7 @@ private slots:
     void startPaperOnDeliveredPaper();
     void blankSplit_data();
     void blankSplit();
-    void statementTexts();
+    void statementsBindEveryValue();
     void layoutStacksFramesWithoutGaps();
     void layoutReusesFramesAndHidesSurplus();
     void layoutScrollsBothSidesToTop();
@@ -155,17 +184,6 @@ void tst_form_bs::initTestCase()
     platform::installFontSubstitutes();
     m_folder = testing_support::dataModuleInTempFolder();
     QVERIFY(m_folder);
-    QString error;
-    QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
-    gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
-
-    QVERIFY(PenexamForms().create({"Form_bs"}));
-    m_form = Form_bs;
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
-    m_messages->clear();
 }
 
 void tst_form_bs::cleanupTestCase()
@@ -174,6 +192,23 @@ void tst_form_bs::cleanupTestCase()
     m_form = nullptr;
     m_folder.reset();
     m_messages.reset();
+}
+
+// Every test on a bank of its own and a sheet made anew, shown and active: no
+// paper laid out yet, no frames, no attempt.
+void tst_form_bs::init()
+{
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(m_folder, fixturePapers(), &error), qPrintable(error));
+    gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
+    QVERIFY(testing_support::remakeForms({"Form_bs"}));
+    m_form = Form_bs;
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    m_messages->onShow({});
+    m_messages->clear();
 }
 
 void tst_form_bs::startAndLoad(const QString &code, const QString &kind)
@@ -252,7 +287,6 @@ void tst_form_bs::restoreBeforeAnyLayout()
     QVERIFY(gChoiceFrames.isEmpty());
     m_form->LoadPaper();
     QCOMPARE(gChoiceFrames.size(), 35);
-    clearSheet();
 }
 
 void tst_form_bs::startPaperWritesAttemptAndRows()
@@ -392,69 +426,84 @@ void tst_form_bs::blankSplit()
     }
 }
 
-// The statements as the bank receives them, on the queries they must use: the
-// last one each query ran after starting, laying out, choosing and resuming.
-void tst_form_bs::statementTexts()
+// A paper whose code and answers would break statement text spliced from them,
+// walked from its start to its hand-in: the bank gets every value as it is,
+// the sheet shows that paper and no other, and not one statement the bank ran
+// on the way holds a value in its text.
+void tst_form_bs::statementsBindEveryValue()
 {
-    const auto recId = [](const QString &table, int qNo) {
-        return dbValue(QStringLiteral("select Rec_ID from %1 where Rec_ExamID='T01' and Rec_QNo=%2").arg(table).arg(qNo))
-            .toString();
-    };
-    const QString heldOpen = QStringLiteral("select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from "
-                                            "tbl_ExamQuestion where Exam_ID=? and Exam_qtable='tbl_Blank'");
-    platform::db::Query *qryRead = DM_Exam->qryRead;
-    platform::db::Query *qryExec = DM_Exam->qryExec;
+    const QString code = QStringLiteral("Q'1");
+    QString sql = QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('Q''1','Quoted','01');");
+    for (int q = 1; q <= 35; ++q)
+        sql += QStringLiteral("insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values('Q''1',%1,"
+                              "'Quoted %1','%2');")
+                   .arg(q)
+                   .arg(QChar('A' + (q - 1) % 4));
+    sql += QStringLiteral("insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer) values"
+                          "('Q''1',1,'Quoted blank 1','it''s#a''b@c'),('Q''1',2,'Quoted blank 2','x');");
+    QVERIFY(m_folder->exec(sql));
+    const QStringList values{code, QStringLiteral("Quoted"), QStringLiteral("it's"), QStringLiteral("a'b"),
+                             QStringLiteral("o'k")};
 
-    // Every value is bound, the paper code and the standard answers included.
-    m_form->StartPaper(QStringLiteral("T01"), QStringLiteral("01"));
+    StatementLog log;
+    m_form->StartPaper(code, QStringLiteral("01"));
     const int attempt = gExamID;
-    QCOMPARE(qryRead->sql(), QStringLiteral("select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where "
-                                            "Rec_ExamID=? order by Rec_QNo"));
-    QCOMPARE(boundValues(qryRead), QStringLiteral("T01"));
-    QCOMPARE(qryExec->sql(), QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,"
-                                            "Exam_qNo,Exam_blIndex) values(?,'02','tbl_Blank',?,?,?)"));
-    QCOMPARE(boundValues(qryExec), QStringLiteral("%1|%2|3|5").arg(attempt).arg(recId(QStringLiteral("tbl_Blank"), 3)));
-    QCOMPARE(DM_Exam->qry_question->sql(), heldOpen);
-    QCOMPARE(boundValues(DM_Exam->qry_question), QString::number(attempt));
+    QCOMPARE(dbValue(QStringLiteral("select Exam_Code from tbl_ExamMain where Exam_ID=?"), {attempt}).toString(), code);
+    QCOMPARE(dbValue(QStringLiteral("select group_concat(Exam_qStdAnswer,'|') from (select Exam_qStdAnswer from "
+                                    "tbl_ExamQuestion where Exam_ID=? and Exam_Qtype='02' order by Exam_blIndex)"),
+                     {attempt})
+                 .toString(),
+             QStringLiteral("it's|a'b@c|x"));
+    QCOMPARE(dbValue(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=? and Exam_Qtype='01'"),
+                     {attempt})
+                 .toInt(),
+             35);
 
+    // The sheet shows this paper's questions: 35 choices and its two fill-in questions.
     m_form->LoadPaper();
-    QCOMPARE(qryRead->sql(), QStringLiteral("select Exam_Code From tbl_ExamMain where Exam_ID=?"));
-    QCOMPARE(boundValues(qryRead), QString::number(attempt));
-    for (platform::db::Table *table : {DM_Exam->tbl_choice, DM_Exam->tbl_blank}) {
-        QCOMPARE(table->filter(), QStringLiteral("Rec_ExamID=?"));
-        QCOMPARE(table->filterValues(), QVariantList{QStringLiteral("T01")});
-    }
+    QCOMPARE(gExamCode, code);
+    QCOMPARE(gBlankFrames[1]->isHidden(), false);
+    QVERIFY(!gBlankFrames[2] || gBlankFrames[2]->isHidden());
+    QCOMPARE(gChoiceFrames[34]->lbl_test->text(), QStringLiteral("35."));
 
-    clearSheet();
+    // Question 7's letter and a blank with a quote, stored in their own rows.
     m_form->scBox_answer->scrollInView(m_form->FChoiceGroups[6]);
-    QTest::mouseClick(m_form->FChoiceGroups[6]->button(1), Qt::LeftButton);
-    QCOMPARE(qryRead->sql(), QStringLiteral("update tbl_ExamQuestion set Exam_userAnswer=? where Exam_ID=? and "
-                                            "Exam_qNo=? and Exam_Qtype='01'"));
-    QCOMPARE(boundValues(qryRead), QStringLiteral("B|%1|7").arg(attempt));
-    // The time left goes with the answer.
-    QCOMPARE(qryExec->sql(), QStringLiteral("Update tbl_ExamMain set Minute_left=?,Second_Left=? where Exam_ID=?"));
-    QCOMPARE(boundValues(qryExec), QStringLiteral("%1|%2|%3").arg(gMinuteLeft).arg(gSecondLeft).arg(attempt));
+    QTest::mouseClick(m_form->FChoiceGroups[6]->button(2), Qt::LeftButton);
+    typeIntoBlank(1, QStringLiteral("o'k"));
+    QCOMPARE(dbValue(QStringLiteral("select group_concat(Exam_qNo||':'||Exam_userAnswer,'|') from tbl_ExamQuestion "
+                                    "where Exam_ID=? and Exam_userAnswer is not null"),
+                     {attempt})
+                 .toString(),
+             QStringLiteral("7:C|1:o'k")); // blank 2 is question 1's
 
-    // A paper without blanks ends its rows with question 35's.
-    m_form->StartPaper(QStringLiteral("T03"), QStringLiteral("02"));
-    const int plain = gExamID;
-    QCOMPARE(qryExec->sql(), QStringLiteral("insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,"
-                                            "Exam_qNo,Exam_qStdAnswer) values(?,'01','tbl_Choice',?,?,?)"));
-    QCOMPARE(boundValues(qryExec),
-             QStringLiteral("%1|%2|35|C")
-                 .arg(plain)
-                 .arg(dbValue(QStringLiteral("select Rec_ID from tbl_Choice where Rec_ExamID='T03' and Rec_QNo=35"))
-                          .toString()));
-
-    // Resuming it, with nothing answered: no click runs, so the last reads stand.
+    // Resumed, the attempt comes back as stored; handed in, it is scored by it.
     clearSheet();
     QVERIFY(m_form->RestorePaper());
-    QCOMPARE(gExamID, plain);
-    QCOMPARE(qryRead->sql(),
-             QStringLiteral("select * from tbl_ExamQuestion where Exam_Qtype='02' and Exam_ID=? order by Exam_qNo"));
-    QCOMPARE(boundValues(qryRead), QString::number(plain));
-    QCOMPARE(DM_Exam->qry_question->sql(), heldOpen);
-    QCOMPARE(boundValues(DM_Exam->qry_question), QString::number(plain));
+    QCOMPARE(gExamID, attempt);
+    QCOMPARE(gExamCode, code);
+    QCOMPARE(m_form->FBlankEdits[1]->text(), QStringLiteral("o'k"));
+    QCOMPARE(m_form->FChoiceGroups[6]->itemIndex(), 2);
+    m_form->ScorePaper();
+    QCOMPARE(m_form->Label_TotalScore->text(), QStringLiteral("2"));
+    QCOMPARE(dbValue(QStringLiteral("select Exam_HandOFF||'|'||Exam_Score from tbl_ExamMain where Exam_ID=?"), {attempt})
+                 .toString(),
+             QStringLiteral("1|2"));
+    QCOMPARE(dbValue(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=? and Exam_qCorrect<>0"),
+                     {attempt})
+                 .toInt(),
+             1);
+
+    // The checks above bind their values too.
+    QVERIFY(log.sameConnection());
+    QVERIFY(log.texts.size() > 35);
+    const QRegularExpression key(QStringLiteral("Exam_ID\\s*=\\s*%1\\b").arg(attempt));
+    for (const QString &text : std::as_const(log.texts)) {
+        for (QString value : values) {
+            QVERIFY2(!text.contains(value), qPrintable(text));
+            QVERIFY2(!text.contains(value.replace(QLatin1Char('\''), QLatin1String("''"))), qPrintable(text));
+        }
+        QVERIFY2(!text.contains(key), qPrintable(text));
+    }
 }
 
 void tst_form_bs::layoutStacksFramesWithoutGaps()
@@ -725,7 +774,6 @@ void tst_form_bs::restoreRefusals()
     QCOMPARE(gExamCode, QStringLiteral("keep"));
     QCOMPARE(gMinuteLeft, 11);
     QCOMPARE(gSecondLeft, 22);
-    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamMain set Exam_Type='01' where Exam_Type='09'")));
 }
 
 void tst_form_bs::restoreBringsBackAnswersAndTime()
@@ -777,7 +825,6 @@ void tst_form_bs::restoreBringsBackAnswersAndTime()
     QCOMPARE(userAnswer(QStringLiteral("Exam_ID=%1 and Exam_blIndex=2").arg(attemptA)).toString(),
              QStringLiteral("second"));
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_userAnswer is not null").arg(attemptB)), 0);
-    QVERIFY(m_folder->exec(QStringLiteral("update tbl_ExamMain set Exam_Type='01' where Exam_ID=%1").arg(attemptB)));
 }
 
 void tst_form_bs::restoreWithoutSavedTimeGivesZero()
@@ -824,7 +871,6 @@ void tst_form_bs::restoreEndsAtAStoringError()
     // The first restored letter is on the sheet; the later ones were not reached.
     QCOMPARE(m_form->FChoiceGroups[2]->itemIndex(), 1);
     QCOMPARE(m_form->FChoiceGroups[8]->itemIndex(), -1);
-    clearSheet();
 }
 
 void tst_form_bs::showAnswerSheetHidesSheetOnly()
@@ -1036,8 +1082,6 @@ void tst_form_bs::bankTextShowsAsWritten()
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_form->lbl_Title->text(), QLatin1Char('\r') + nested);
     QCOMPARE(gChoiceFrames[0]->lbl_test->text(), nested + QLatin1Char('.'));
-    QVERIFY(m_folder->exec(QStringLiteral("delete from tbl_ExamInfo where Exam_ID='H01';"
-                                          "delete from tbl_Choice where Rec_ExamID='H01'")));
 }
 
 ORAVIK_TEST_MAIN(tst_form_bs)

@@ -148,10 +148,6 @@ void tst_form_bsAnaly::initTestCase()
     platform::installFontSubstitutes();
     m_folder = testing_support::dataModuleInTempFolder();
     QVERIFY(m_folder);
-    QString error;
-    QVERIFY2(m_folder->exec(fixturePapers(), &error), qPrintable(error));
-
-    QVERIFY(PenexamForms().create({"Form_bsAnaly", "Form_bs"}));
     SetAnalyTextObserver([this](const QString &text, const QRect &rect, const QPoint &at) {
         m_drawn.append({text, rect, at});
     });
@@ -165,8 +161,14 @@ void tst_form_bsAnaly::cleanupTestCase()
     m_messages.reset();
 }
 
+// Every test on a bank of its own, with the sheet and the commentary window
+// made anew: nothing drawn yet.
 void tst_form_bsAnaly::init()
 {
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(m_folder, fixturePapers(), &error), qPrintable(error));
+    QVERIFY(testing_support::remakeForms({"Form_bsAnaly", "Form_bs"}));
+    m_messages->onShow({});
     m_messages->clear();
     m_drawn.clear();
 }

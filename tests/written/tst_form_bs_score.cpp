@@ -169,11 +169,7 @@ void tst_form_bs_score::initTestCase()
     m_folder = testing_support::dataModuleInTempFolder();
     QVERIFY(m_folder);
     m_messages->clear(); // the data module found no bank beside the test program
-    QString error;
-    QVERIFY2(m_folder->exec(scoringPaper(), &error), qPrintable(error));
-    gClock = [] { return kStart; };
-    QVERIFY(PenexamForms().create({"MainForm", "Form_bsAnaly", "Form_bs"}));
-    m_form = Form_bs;
+    QVERIFY(PenexamForms().create({"MainForm", "Form_bsAnaly"}));
     QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
 }
 
@@ -185,20 +181,26 @@ void tst_form_bs_score::cleanupTestCase()
     m_messages.reset();
 }
 
+// Every test on a bank of its own and a sheet made anew, in the practice module
+// with the main window and the commentary hidden.
 void tst_form_bs_score::init()
 {
-    MainForm->Mimg_Exam->Selected = false;
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(m_folder, scoringPaper(), &error), qPrintable(error));
     gClock = [] { return kStart; };
+    QVERIFY(testing_support::remakeForms({"Form_bs"}));
+    m_form = Form_bs;
+    MainForm->Mimg_Exam->Selected = false;
+    MainForm->hide();
+    Form_bsAnaly->hide();
+    m_messages->onShow({});
+    m_messages->clear();
 }
 
 void tst_form_bs_score::cleanup()
 {
     m_messages->onShow({});
-    m_messages->clear();
     m_form->Timer->stop();
-    m_form->Timer->setInterval(1000);
-    m_form->hide();
-    m_form->FHandOff = false;
 }
 
 // A new practice attempt on a delivered paper, shown as the launchers leave it;

@@ -15,6 +15,7 @@
 #include "shell/paper_choice.h"
 #include "tests/support/bank_rows.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
 #include "written/clock.h"
@@ -205,21 +206,25 @@ void tst_launchers::cleanupTestCase()
     m_messages.reset();
 }
 
+// Every test on a bank of its own and a sheet made anew, from the main window
+// in the practice module.
 void tst_launchers::init()
 {
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(m_folder, drawFixture(), &error), qPrintable(error));
+    QVERIFY(testing_support::remakeForms({"Form_bs"}));
+    form_Log->hide();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     selectModule(MainForm->Mimg_Excise);
+    m_messages->onShow({});
     m_messages->clear();
 }
 
 void tst_launchers::cleanup()
 {
     m_messages->onShow({});
-    m_messages->clear();
     Form_bs->Timer->stop();
-    Form_bs->hide();
-    Form_bs->FHandOff = false;
 }
 
 void tst_launchers::selectModule(TMyImage *image)

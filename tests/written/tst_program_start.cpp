@@ -84,10 +84,25 @@ bool anyHiddenForm()
 class tst_program_start : public QObject {
     Q_OBJECT
 private slots:
+    void init();
+    void cleanup();
+
     void hiddenFormsFollowTheFirstPaint();
     void actionBeforeTheFormsFindsThemMade();
     void endFreesInTheReverseOrder();
 };
+
+// Each test starts the program from nothing and takes it down again, also when
+// it failed half-way.
+void tst_program_start::init()
+{
+    QVERIFY(!DM_Exam && !MainForm && !anyHiddenForm());
+}
+
+void tst_program_start::cleanup()
+{
+    freeProgramForms();
+}
 
 void tst_program_start::hiddenFormsFollowTheFirstPaint()
 {
