@@ -279,7 +279,13 @@ QByteArray DBRichView::renderingKey()
     const QString &content = m_loadPending ? pendingContent() : m_content;
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArrayView(reinterpret_cast<const char *>(content.utf16()), content.size() * 2));
-    return hash.result() + '|' + QByteArray::number(width()) + '|' + defaultFont().toString().toUtf8() + '|'
+    // The look, as text, is worked out once per style (a style's fonts are
+    // set when it is made).
+    if (m_lookStyle != m_style || m_look.isEmpty()) {
+        m_lookStyle = m_style;
+        m_look = defaultFont().toString().toUtf8();
+    }
+    return hash.result() + '|' + QByteArray::number(width()) + '|' + m_look + '|'
            + QByteArray::number(QGuiApplication::palette().color(QPalette::Base).rgba());
 }
 

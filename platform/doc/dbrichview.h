@@ -93,6 +93,8 @@ private:
     std::unique_ptr<QTextDocument> m_doc;
     QString m_content;                 // what the document was loaded from
     std::optional<QString> m_peeked;   // the column, read ahead of a load
+    QPointer<RVStyle> m_lookStyle;     // the style m_look was worked out for
+    QByteArray m_look;                 // its default font, as the rendering key has it
     bool m_loadPending = true;
     bool m_layoutPending = true;
     int m_hScroll = 0;
