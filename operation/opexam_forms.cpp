@@ -24,7 +24,9 @@ namespace {
 CreationStep examStep()
 {
     CreationStep step = creationStep(QStringLiteral("Form_exam"), Form_exam);
-    step.headStart << firstShowAhead(Form_exam, 10) << documentFacesAhead(Form_exam, &TForm_exam::RVS_Choice);
+    step.headStart << firstShowAhead(Form_exam, 10)
+                   << documentFacesAhead(Form_exam, &TForm_exam::RVS_Choice,
+                                         QStringLiteral("select Rec_Title from tbl_Operation"));
     return step;
 }
 

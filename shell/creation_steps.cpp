@@ -1,10 +1,48 @@
 // The creation of the data module and the forms at start; see creation_steps.h.
 #include "shell/creation_steps.h"
 
+#include "bank/DM.h"
+#include "platform/core/error.h"
 #include "platform/core/first_paint.h"
 #include "platform/core/guard.h"
 #include "platform/core/idle_work.h"
+#include "platform/db/dataset.h"
 #include "shell/main.h"
+
+#include <QBitArray>
+
+QString BankDocumentCharacters(const QString &sql)
+{
+    QBitArray seen(0x10000);
+    QString characters;
+    try {
+        if (!DM_Exam)
+            return {};
+        platform::db::Query query;
+        query.setConnection(DM_Exam->conn);
+        query.setSql(sql);
+        query.open();
+        for (; !query.eof(); query.next()) {
+            for (int column = 0; column < query.fieldCount(); ++column) {
+                const QVariant value = query.field(column).value();
+                // A blob holds RTF, whose characters are escapes, or UTF-8.
+                const QString text = value.typeId() == QMetaType::QByteArray
+                                         ? QString::fromUtf8(value.toByteArray())
+                                         : value.toString();
+                for (const QChar c : text) {
+                    if (c.unicode() >= 0x80 && !c.isSurrogate() && !seen.testBit(c.unicode())) {
+                        seen.setBit(c.unicode());
+                        characters += c;
+                    }
+                }
+            }
+        }
+    } catch (const platform::Error &) {
+        // The bank cannot be read now: its error is told when it is used.
+        return {};
+    }
+    return characters;
+}
 
 QStringList CreationList::names() const
 {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // One step: the global instance it makes, how to make it and how to free it.
 // A form whose making takes long may also give its making in parts, which the
@@ -52,15 +53,24 @@ template <class T> QList<std::function<void()>> firstShowAhead(T *&instance, int
     return list;
 }
 
-// Head-start slices for a form that shows documents of a style: the faces they
-// are laid out in read ahead (platform::prepareDocumentFaces).
-template <class T> QList<std::function<void()>> documentFacesAhead(T *&instance, platform::RVStyle *T::*style)
+// The characters other than ASCII that the documents a select on the bank
+// reads are written in, each once; none when the bank cannot be read.
+QString BankDocumentCharacters(const QString &sql);
+
+// Head-start slices for a form that shows the bank's documents (those sql
+// reads) in a style: the characters they are written in, read from the bank,
+// then their metrics read from the faces the documents are laid out in
+// (platform::prepareDocumentFaces).
+template <class T>
+QList<std::function<void()>> documentFacesAhead(T *&instance, platform::RVStyle *T::*style, const QString &sql)
 {
+    auto characters = std::make_shared<QString>();
     QList<std::function<void()>> list;
+    list << [characters, sql] { *characters = BankDocumentCharacters(sql); };
     for (int i = 0; i < platform::DocumentFaceSlices; ++i) {
-        list << [&instance, style, i] {
+        list << [&instance, style, characters, i] {
             if (instance && instance->*style)
-                platform::prepareDocumentFaces(*(instance->*style), i);
+                platform::prepareDocumentFaces(*(instance->*style), *characters, i);
         };
     }
     return list;

@@ -33,7 +33,9 @@ CreationStep formBsStep()
                 Form_bs->PrepareChoiceFrames();
         };
     }
-    step.headStart << documentFacesAhead(Form_bs, &TForm_bs::RVS_Choice);
+    step.headStart << documentFacesAhead(Form_bs, &TForm_bs::RVS_Choice,
+                                         QStringLiteral("select Rec_Title,Answer_A,Answer_B,Answer_C,Answer_D from tbl_Choice"
+                                                        " union all select Rec_Title,null,null,null,null from tbl_Blank"));
     return step;
 }
 

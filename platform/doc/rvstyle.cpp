@@ -2,10 +2,10 @@
 
 #include "platform/doc/rvstyle.h"
 
-#include "platform/doc/common_characters.h"
-
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QLibrary>
 #include <QStringList>
 #include <QTextBlock>
@@ -222,24 +222,29 @@ QString printableAscii()
 
 } // namespace
 
-void prepareFace(const QFont &font, int slice)
+void prepareDocumentFaces(const RVStyle &style, const QString &characters, int slice)
 {
-    static const QString characters = commonCharacters() + printableAscii();
-    const qsizetype size = (characters.size() + FaceSlices - 1) / FaceSlices;
-    if (slice >= 0 && slice < FaceSlices)
-        QFontMetrics(font).horizontalAdvance(characters.mid(slice * size, size));
-}
-
-void prepareDocumentFaces(const RVStyle &style, int slice)
-{
+    if (slice < 0 || slice >= DocumentFaceSlices)
+        return;
+    constexpr int perFace = DocumentFaceSlices / 2;
+    const QString text = characters + printableAscii();
+    const qsizetype share = (text.size() + perFace - 1) / perFace;
     QFont face = style.defaultFont();
-    if (slice >= FaceSlices)
+    if (slice >= perFace)
         face.setPointSize(10);
-    prepareFace(face, slice % FaceSlices);
+    const QString part = text.mid((slice % perFace) * share, share);
+    QFontMetrics(face).horizontalAdvance(part);
+    // The characters' pictures too, as the screen and the pictures the
+    // programs draw on take them (opaque, drawn through the same cache).
+    QImage canvas(8, 8, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    painter.setFont(face);
+    painter.drawText(0, 8, part);
     if (slice == DocumentFaceSlices - 1) {
         QFont code(QStringLiteral("Courier New"));
         code.setPointSize(10);
-        QFontMetrics(code).horizontalAdvance(printableAscii());
+        painter.setFont(code);
+        painter.drawText(0, 8, printableAscii());
     }
 }
 

@@ -109,20 +109,17 @@ QFont songFace(const QFont &font);
 // filled and before it is laid out.
 void songFaces(QTextDocument *document);
 
-// Reads a face's metrics for the commonly used characters (and printable
-// ASCII) ahead of the first text laid out in it: the toolkit reads each
-// character's metrics from the face at its first use, which makes a program's
-// first paper slower to lay out than its later ones. In slices for idle time:
-// slice n (0 <= n < FaceSlices) reads one part of them.
-constexpr int FaceSlices = 40;
-void prepareFace(const QFont &font, int slice);
-
-// The same for the faces documents of a style are laid out in: the style's
-// default font, and its face at the 10 points the delivered bank's documents
-// are written in, those documents' code face ("Courier New") among them;
-// slice n (0 <= n < DocumentFaceSlices).
-constexpr int DocumentFaceSlices = 2 * FaceSlices;
-void prepareDocumentFaces(const RVStyle &style, int slice);
+// Reads the metrics and pictures of characters (and of printable ASCII) from
+// the faces documents of a style are laid out in, ahead of the first document:
+// the toolkit reads each character's metrics and picture from a face at its
+// first use there, which makes a program's first paper slower to lay out and
+// to show than its later ones.
+// The faces: the style's default font, and its face at the 10 points the
+// delivered bank's documents are written in, with those documents' code face
+// ("Courier New"). In slices for idle time: slice n (0 <= n <
+// DocumentFaceSlices) reads one part of them.
+constexpr int DocumentFaceSlices = 20;
+void prepareDocumentFaces(const RVStyle &style, const QString &characters, int slice);
 
 // The font naming only the installed face the toolkit would draw it in: the
 // first of its families that is installed, else the first installed face

@@ -10,6 +10,7 @@
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
 #include "platform/doc/rvstyle.h"
+#include "shell/creation_steps.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
 #include "tests/support/program_folder.h"
@@ -137,6 +138,7 @@ private slots:
     void init();
 
     void framesMadeAheadServeTheFirstLayout();
+    void bankDocumentCharacters();
     void restoreBeforeAnyLayout();
     void startPaperWritesAttemptAndRows();
     void startPaperOnDeliveredPaper();
@@ -250,25 +252,34 @@ void tst_form_bs::clearSheet()
 void tst_form_bs::framesMadeAheadServeTheFirstLayout()
 {
     QVERIFY(gChoiceFrames.isEmpty());
-    TForm_bs form;
     for (int i = 0; i < TForm_bs::PreparedFrameSlices; ++i)
-        form.PrepareChoiceFrames();
+        m_form->PrepareChoiceFrames();
     QVERIFY(gChoiceFrames.isEmpty());
-    const QList<TFrame_Choice *> ahead = form.findChildren<TFrame_Choice *>();
+    const QList<TFrame_Choice *> ahead = m_form->findChildren<TFrame_Choice *>();
     QCOMPARE(ahead.size(), 35);
     for (TFrame_Choice *frame : ahead)
         QVERIFY(frame->isHidden());
-    form.PrepareChoiceFrames(); // all there: nothing more
-    QCOMPARE(form.findChildren<TFrame_Choice *>().size(), 35);
+    m_form->PrepareChoiceFrames(); // all there: nothing more
+    QCOMPARE(m_form->findChildren<TFrame_Choice *>().size(), 35);
 
-    form.StartPaper(QStringLiteral("T01"), QStringLiteral("01"));
-    form.LoadPaper();
-    QCOMPARE(form.findChildren<TFrame_Choice *>().size(), 35);
+    startAndLoad(QStringLiteral("T01"));
+    QCOMPARE(m_form->findChildren<TFrame_Choice *>().size(), 35);
     for (int i = 0; i < 35; ++i) {
         QVERIFY(ahead.contains(gChoiceFrames[i]));
         QCOMPARE(gChoiceFrames[i]->objectName(), QStringLiteral("Frame_Choice%1").arg(i));
-        QVERIFY(!gChoiceFrames[i]->isHidden());
+        QVERIFY(gChoiceFrames[i]->isVisible());
     }
+}
+
+// What the faces are read for ahead of the first paper: the characters the
+// bank's documents are written in, each once, in the order met, ASCII left
+// out, text and blobs alike; a select that fails gives none, and no box.
+void tst_form_bs::bankDocumentCharacters()
+{
+    QCOMPARE(BankDocumentCharacters(QStringLiteral("select '题目 A 题', '目的' union all select null, x'e7ad94'")),
+             QStringLiteral("题目的答"));
+    QCOMPARE(BankDocumentCharacters(QStringLiteral("select Rec_Title from no_such_table")), QString());
+    QVERIFY(m_messages->shown().isEmpty());
 }
 
 // Resuming first thing in the run: no frame exists yet, and placing the restored
