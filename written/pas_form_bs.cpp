@@ -1,6 +1,8 @@
-// The written-test sheet's window, the start and resume of an attempt, the
-// layout of its paper and the answer sheet that stores each answer the moment it
-// is given. The countdown, hand-in and leaving are in pas_form_bs_score.cpp.
+// The written-test sheet's window, the showing of an attempt started or resumed,
+// the layout of its paper and the answer sheet that hands each answer to the
+// attempt the moment it is given (the attempt and its statements are
+// written_attempt.cpp). The countdown, hand-in and leaving are in
+// pas_form_bs_score.cpp.
 #include "written/pas_form_bs.h"
 
 #include "bank/DM.h"
@@ -24,7 +26,6 @@
 #include "shell/form_parts.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"
-#include "written/clock.h"
 #include "written/pas_form_bsAnaly.h"
 #include "written/verdict_images.h"
 
@@ -45,72 +46,16 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 TForm_bs *Form_bs = nullptr;
 
 QVector<TFrame_Choice *> gChoiceFrames;
 QVector<TFrame_Blank *> gBlankFrames;
-int gMinuteLeft = 0;
-int gSecondLeft = 0;
 
 namespace {
 
-constexpr int kChoiceCount = 35;
-constexpr int kBlankCount = 15;
-
-constexpr int kCountdownMinutes = 90;
-
-// How long an answer's store, and the countdown's store of the time left, wait
-// for another program's lock before they leave the answers pending (ms): long
-// enough for another program's short write, short enough not to be felt.
-constexpr int kQuickStoreWait = 250;
-
-// One answer row a paper asks for: a choice question, or one blank of a
-// fill-in question with its part of the standard answer.
-struct PaperItem {
-    qint64 recId;
-    qint64 qNo;
-    QString answer;
-};
-
-struct PaperItems {
-    QList<PaperItem> choices; // numbered 1 to 35, in question order
-    QList<PaperItem> blanks;  // in blank-index order, at most 15
-};
-
-// The answer rows of a paper: its choice questions numbered 1 to 35 (another
-// number has no place on the sheet) and its blanks, each fill-in answer split
-// at "#" (every part a blank, empty ones too), the first fifteen of the paper.
-PaperItems ReadPaperItems(platform::db::Query *qryRead, const QString &code)
-{
-    PaperItems paper;
-    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Choice where Rec_ExamID=? "
-                       "order by Rec_QNo",
-              {code});
-    for (; !qryRead->eof(); qryRead->next()) {
-        const qint64 qNo = qryRead->fieldByName("Rec_QNo").asInteger();
-        if (qNo >= 1 && qNo <= kChoiceCount)
-            paper.choices.append({qryRead->fieldByName("Rec_ID").asInteger(), qNo,
-                                  qryRead->fieldByName("Rec_Answer").asString()});
-    }
-    OpenQuery(qryRead, "select Rec_ID,Rec_QNo,Rec_Answer,Rec_Score from tbl_Blank where Rec_ExamID=? "
-                       "order by Rec_QNo",
-              {code});
-    for (; !qryRead->eof(); qryRead->next()) {
-        const qint64 recId = qryRead->fieldByName("Rec_ID").asInteger();
-        const qint64 qNo = qryRead->fieldByName("Rec_QNo").asInteger();
-        for (const QString &part : qryRead->fieldByName("Rec_Answer").asString().split(cBlankSeparator)) {
-            if (paper.blanks.size() < kBlankCount)
-                paper.blanks.append({recId, qNo, part});
-        }
-    }
-    return paper;
-}
-
-// The attempt's blank rows, held open for the answer sheet; bound: the attempt.
-const char *const kHeldOpenBlankRows = "select Exam_ID,Exam_blIndex,Exam_qStdAnswer,Exam_userAnswer from "
-                                       "tbl_ExamQuestion where Exam_ID=? and Exam_qtable='tbl_Blank'";
+constexpr int kChoiceCount = WrittenAttempt::ChoiceCount;
+constexpr int kBlankCount = WrittenAttempt::BlankFieldCount;
 
 // The window colours the sheet was designed with.
 const QColor clCream(255, 251, 240);
@@ -487,16 +432,6 @@ void TForm_bs::FormCreate()
     setWindowTitle(cAppTitle);
     BuildAnswerSheet();
     FHandOff = false;
-
-    // The attempt's arrays exist from the start, so that nothing on the sheet
-    // can index past them before the first paper.
-    FChoiceStd.resize(kChoiceCount);
-    FChoiceUser.resize(kChoiceCount);
-    FChoiceRight.resize(kChoiceCount);
-    FBlankStd.resize(kBlankCount);
-    FBlankUser.resize(kBlankCount);
-    FBlankQNo.resize(kBlankCount);
-    FBlankRight.resize(kBlankCount);
     LayoutClient();
 }
 
@@ -574,189 +509,58 @@ void TForm_bs::BuildAnswerSheet()
 
 void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
 {
-    using platform::db::Query;
-    Query *qryRead = DM_Exam->qryRead;
-    Query *qryExec = DM_Exam->qryExec;
-    Query *qry_question = DM_Exam->qry_question;
-
-    // The attempt row and all its answer rows reach the bank together or not
-    // at all: a start that fails half-way leaves no attempt to resume, and the
-    // sheet keeps the attempt it had.
-    try {
-        platform::db::Transaction transaction(DM_Exam->conn);
-        // The time left goes in with the row, so that an attempt broken off
-        // before its first stored answer resumes at the full countdown.
-        ExecQuery(qryExec,
-                  "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise,Exam_StartTime,Minute_Left,"
-                  "Second_Left) values(?,'01',?,?,?,?)",
-                  {Code, Execise, DateTimeText(Now()), kCountdownMinutes, 0});
-        // The key of the row this insert added, not the largest key: another
-        // program may add an attempt at the same moment.
-        const int examID = int(qryExec->lastInsertId());
-
-        const PaperItems paper = ReadPaperItems(qryRead, Code);
-        if (paper.choices.isEmpty() && paper.blanks.isEmpty())
-            platform::raise(QStringLiteral("试题库中没有试卷“%1”的试题，不能开始练习！").arg(Code));
-        for (const PaperItem &choice : paper.choices)
-            ExecQuery(qryExec,
-                      "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
-                      "Exam_qStdAnswer) values(?,'01','tbl_Choice',?,?,?)",
-                      {examID, choice.recId, choice.qNo, choice.answer});
-        for (int k = 0; k < paper.blanks.size(); ++k)
-            ExecQuery(qryExec,
-                      "insert into tbl_ExamQuestion(Exam_ID,Exam_Qtype,Exam_qTable,Exam_tblID,Exam_qNo,"
-                      "Exam_blIndex) values(?,'02','tbl_Blank',?,?,?)",
-                      {examID, paper.blanks[k].recId, paper.blanks[k].qNo, k + 1});
-
-        // The standard answers go in by row edits. The query stays open for the
-        // answer sheet.
-        OpenQuery(qry_question, kHeldOpenBlankRows, {examID});
-        qry_question->first();
-        while (!qry_question->eof()) {
-            const qint64 index = qry_question->fieldByName("Exam_blIndex").asInteger();
-            if (index >= 1 && index <= paper.blanks.size()) {
-                qry_question->edit();
-                qry_question->fieldByName("Exam_qStdAnswer").setAsString(paper.blanks[index - 1].answer);
-                qry_question->post();
-            }
-            qry_question->next();
-        }
-        transaction.commit();
-
-        gExamID = examID;
-        FChoiceStd.resize(kChoiceCount);
-        FChoiceUser.resize(kChoiceCount);
-        FBlankStd.resize(kBlankCount);
-        FBlankUser.resize(kBlankCount);
-        FBlankQNo.resize(kBlankCount);
-        FChoiceStd.fill(QString());
-        FChoiceUser.fill(QString());
-        FBlankStd.fill(QString());
-        FBlankUser.fill(QString());
-        for (const PaperItem &choice : paper.choices)
-            FChoiceStd[choice.qNo - 1] = choice.answer;
-        for (int k = 0; k < paper.blanks.size(); ++k) {
-            FBlankStd[k] = paper.blanks[k].answer;
-            FBlankQNo[k] = int(paper.blanks[k].qNo);
-        }
-        FBlankCount = int(paper.blanks.size());
-        FTimeUnstored = 0;
-        FPending.clear();
-        FStoreFailed = false;
-        ShowPending();
-    } catch (...) {
-        // Its rows may be those of the attempt that was rolled back.
-        qry_question->close();
-        throw;
-    }
+    m_attempt.StartPaper(Code, Execise);
+    FStoreFailed = false;
+    ShowPending();
 }
 
 bool TForm_bs::RestorePaper()
 {
-    using platform::db::Query;
-    Query *qryRead = DM_Exam->qryRead;
-
-    OpenFirstRecord(qryRead, "select * from tbl_ExamMain where Exam_Type='01' order by Exam_ID Desc");
-    if (qryRead->isEmpty()) {
-        platform::messageBox(QStringLiteral("你还没有进行过笔试练习，不能进行恢复现场操作！"),
-                             platform::MsgButtons::Ok, platform::MsgIcon::None);
+    // 1-8. The latest written attempt, unless there is nothing to resume.
+    QString refusal;
+    switch (m_attempt.RestorePaper()) {
+    case WrittenAttempt::Restored::Yes:
+        break;
+    case WrittenAttempt::Restored::NoAttempt:
+        refusal = QStringLiteral("你还没有进行过笔试练习，不能进行恢复现场操作！");
+        break;
+    case WrittenAttempt::Restored::HandedIn:
+        refusal = QStringLiteral("抱歉，你上次笔试练习已经交卷，不能进行恢复现场操作！");
+        break;
+    case WrittenAttempt::Restored::Incomplete:
+        refusal = QStringLiteral("抱歉，你上次笔试练习的答题记录不完整，不能进行恢复现场操作！");
+        break;
+    }
+    if (!refusal.isEmpty()) {
+        platform::messageBox(refusal, platform::MsgButtons::Ok, platform::MsgIcon::None);
         return false;
     }
-    if (qryRead->fieldByName("Exam_HandOFF").asBoolean()) {
-        platform::messageBox(QStringLiteral("抱歉，你上次笔试练习已经交卷，不能进行恢复现场操作！"),
-                             platform::MsgButtons::Ok, platform::MsgIcon::None);
-        return false;
-    }
-
-    const int examID = int(qryRead->fieldByName("Exam_ID").asInteger());
-    const QString code = qryRead->fieldByName("Exam_Code").asString();
-    const int minuteLeft = int(qryRead->fieldByName("Minute_Left").asInteger());
-    const int secondLeft = int(qryRead->fieldByName("Second_Left").asInteger());
-
-    // An attempt lacking answer rows of its paper (one whose start broke off
-    // half-way, before starts were written whole) could take no answer nor
-    // be scored: it is not resumed.
-    const PaperItems paper = ReadPaperItems(qryRead, code);
-    auto rowsOfKind = [&](const char *kind) {
-        OpenQuery(qryRead, "select count(*) from tbl_ExamQuestion where Exam_ID=? and Exam_Qtype=?",
-                  {examID, QString::fromLatin1(kind)});
-        return qryRead->field(0).asInteger();
-    };
-    const qint64 choiceRows = rowsOfKind("01");
-    const qint64 blankRows = rowsOfKind("02");
-    if (choiceRows + blankRows == 0 || choiceRows < paper.choices.size() || blankRows < paper.blanks.size()) {
-        platform::messageBox(QStringLiteral("抱歉，你上次笔试练习的答题记录不完整，不能进行恢复现场操作！"),
-                             platform::MsgButtons::Ok, platform::MsgIcon::None);
-        return false;
-    }
-
-    gExamID = examID;
-    gExamCode = code;
-    gMinuteLeft = minuteLeft;
-    gSecondLeft = secondLeft;
-    FBlankCount = int(qMin<qint64>(blankRows, kBlankCount));
-    FTimeUnstored = 0;
-    FPending.clear();
     FStoreFailed = false;
     ShowPending();
 
-    FChoiceStd.resize(kChoiceCount);
-    FChoiceUser.resize(kChoiceCount);
-    FBlankStd.resize(kBlankCount);
-    FBlankUser.resize(kBlankCount);
-    FBlankQNo.resize(kBlankCount);
-
-    OpenQuery(qryRead, "select * from tbl_ExamQuestion where Exam_Qtype='01' and Exam_ID=? order by Exam_qNo",
-              {gExamID});
-    while (!qryRead->eof()) {
-        const qint64 q = qryRead->fieldByName("Exam_qNo").asInteger();
-        if (q >= 1 && q <= kChoiceCount) {
-            FChoiceStd[q - 1] = qryRead->fieldByName("Exam_qStdAnswer").asString();
-            FChoiceUser[q - 1] = qryRead->fieldByName("Exam_UserAnswer").asString();
-        }
-        qryRead->next();
-    }
-
-    OpenQuery(qryRead, "select * from tbl_ExamQuestion where Exam_Qtype='02' and Exam_ID=? order by Exam_qNo",
-              {gExamID});
-    while (!qryRead->eof()) {
-        const qint64 b = qryRead->fieldByName("Exam_blIndex").asInteger();
-        if (b >= 1 && b <= kBlankCount) {
-            FBlankStd[b - 1] = qryRead->fieldByName("Exam_qStdAnswer").asString();
-            FBlankUser[b - 1] = qryRead->fieldByName("Exam_UserAnswer").asString();
-            FBlankQNo[b - 1] = int(qryRead->fieldByName("Exam_qNo").asInteger());
-        }
-        qryRead->next();
-    }
-
-    OpenQuery(DM_Exam->qry_question, kHeldOpenBlankRows, {gExamID});
-
-    // Selecting a letter runs the group's click: colour, store, scroll. The
-    // click runs here rather than through the group's signal, so that an error
-    // in storing ends the resumption at once instead of being shown and passed
-    // over for every group. The letters are stored again in one write (none
-    // when nothing was answered, so that a read-only bank still resumes).
-    std::optional<platform::db::Transaction> transaction;
+    // 9. The answers onto the sheet. A letter placed counts as the student's
+    // click: the group turns teal and the letter is stored again (one write
+    // for all of them); the paper is not scrolled, its layout follows. Only
+    // the sheet's own letters select a button; anything else none. A resume
+    // the bank refuses places nothing.
+    QVector<int> index(kChoiceCount);
+    QList<int> placed;
     for (int i = 0; i < kChoiceCount; ++i) {
-        const QString &answer = FChoiceUser[i];
-        const int index = answer.isEmpty() ? -1 : answer.at(0).unicode() - 'A';
-        platform::RadioGroup *group = FChoiceGroups[i];
-        const int before = group->itemIndex();
-        {
-            const QSignalBlocker quiet(group);
-            // Only the sheet's own letters select a button; anything else none.
-            group->setItemIndex(index >= 0 && index < 4 ? index : -1);
-        }
-        if (group->itemIndex() >= 0 && group->itemIndex() != before) {
-            if (!transaction)
-                transaction.emplace(DM_Exam->conn);
-            ChoiceGroupClick(group);
-        }
+        const QString &answer = m_attempt.ChoiceUser()[i];
+        const int letter = answer.isEmpty() ? -1 : answer.at(0).unicode() - 'A';
+        index[i] = letter >= 0 && letter < 4 ? letter : -1;
+        if (index[i] >= 0 && index[i] != FChoiceGroups[i]->itemIndex())
+            placed << i;
     }
-    if (transaction)
-        transaction->commit();
+    m_attempt.StoreChoicesAgain(placed);
+    for (int i = 0; i < kChoiceCount; ++i) {
+        const QSignalBlocker quiet(FChoiceGroups[i]);
+        FChoiceGroups[i]->setItemIndex(index[i]);
+        if (placed.contains(i))
+            FChoiceGroups[i]->setColor(clTeal);
+    }
     for (int j = 0; j < kBlankCount; ++j)
-        FBlankEdits[j]->setText(FBlankUser[j]);
+        FBlankEdits[j]->setText(m_attempt.BlankUser()[j]);
     return true;
 }
 
@@ -888,30 +692,26 @@ void TForm_bs::ShowAnswerSheet(bool Value)
 void TForm_bs::ChoiceGroupClick(platform::RadioGroup *Sender)
 {
     const int n = Sender->tag();
-    const QString letter = Sender->itemText(Sender->itemIndex());
-    const QString before = FChoiceUser.value(n);
-    const bool beforePending = FPending.hasChoice(n);
+    // 1. The answered colour.
     Sender->setColor(clTeal);
-    FChoiceUser[n] = letter;
-    FPending.setChoice(n, letter);
-    // Stored with the time left in one write. A letter the bank refuses for
-    // another cause than a busy bank gives way to the letter there was before.
+    // 2-3. The letter is the candidate's answer, stored at once. Refused for
+    // another cause than a busy bank, the group shows the letter kept.
+    const QString letter = Sender->itemText(Sender->itemIndex());
     try {
-        StoreGivenAnswer();
+        StoreGivenAnswer([this, n, &letter] {
+            m_attempt.AnswerChoice(n, letter);
+            return true;
+        });
     } catch (...) {
-        FChoiceUser[n] = before;
-        if (beforePending)
-            FPending.setChoice(n, before);
-        else
-            FPending.dropChoice(n);
-        ShowPending();
+        const QString kept = m_attempt.ChoiceUser().value(n);
         const QSignalBlocker quiet(Sender);
-        Sender->setItemIndex(before.isEmpty() ? -1 : int(Sender->items().indexOf(before)));
+        Sender->setItemIndex(kept.isEmpty() ? -1 : int(Sender->items().indexOf(kept)));
         if (Sender->itemIndex() < 0)
             Sender->setParentColor();
         throw;
     }
-    // Before the first paper is laid out there is no frame to scroll to.
+    // 4. The next question into view; before the first paper is laid out
+    // there is no frame to scroll to.
     if (n < kChoiceCount - 1 && n + 1 < gChoiceFrames.size() && gChoiceFrames[n + 1])
         ScrollBox_back->scrollInView(gChoiceFrames[n + 1]);
 }
@@ -919,11 +719,11 @@ void TForm_bs::ChoiceGroupClick(platform::RadioGroup *Sender)
 void TForm_bs::BlankEditEnter(QLineEdit *Sender)
 {
     const int k = Sender->property("Tag").toInt();
-    const int q = FBlankQNo.value(k);
     // A field beyond the attempt's blanks belongs to no question of this
     // paper; its question number may be an earlier paper's.
-    if (k >= AttemptBlankCount())
+    if (k >= m_attempt.BlankCount())
         return;
+    const int q = m_attempt.BlankQNo().value(k);
     if (q < 1 || q > gBlankFrames.size())
         return;
     TFrame_Blank *frame = gBlankFrames[q - 1];
@@ -933,77 +733,46 @@ void TForm_bs::BlankEditEnter(QLineEdit *Sender)
 
 void TForm_bs::BlankEditExit(QLineEdit *Sender)
 {
-    if (NoteBlank(Sender))
-        StoreGivenAnswer();
-    else if (!FPending.isEmpty())
-        TryStoreAnswers({}, false); // every leave is a chance for the answers still pending
+    // The text as typed is the candidate's answer, stored into its row at
+    // once; a leave that changes nothing is a chance for the answers still
+    // pending.
+    if (m_attempt.NoteBlank(Sender->property("Tag").toInt(), Sender->text()))
+        StoreGivenAnswer([this] { return m_attempt.StoreAnswers(); });
+    else if (m_attempt.HasPending())
+        TryStore([this] { return m_attempt.StoreAnswers(); }, false);
 }
 
-bool TForm_bs::NoteBlank(QLineEdit *Sender)
-{
-    const int k = Sender->property("Tag").toInt();
-    const QString text = Sender->text();
-    const QString before = FBlankUser.value(k);
-    FBlankUser[k] = text;
-    // A field beyond the attempt's blanks has no row: nothing is stored for it.
-    if (k >= AttemptBlankCount())
-        return false;
-    // The text stored (or known) already: leaving the field changes nothing.
-    if (text == before && !FPending.hasBlank(k))
-        return false;
-    FPending.setBlank(k, text);
-    return true;
-}
-
-void TForm_bs::StoreGivenAnswer()
+void TForm_bs::StoreGivenAnswer(const std::function<bool()> &store)
 {
     try {
-        StoreAnswers(kQuickStoreWait);
+        if (store())
+            StoreSucceeded();
+        ShowPending();
     } catch (const platform::db::BankBusy &busy) {
+        ShowPending();
         ReportStoreFailure(busy.message(), true, false);
-        return;
     } catch (...) {
+        ShowPending();
         FStoreFailed = true; // shown by the caller's event, the countdown's store stays quiet
         throw;
     }
 }
 
-void TForm_bs::StoreAnswers(int busyMs, const std::function<void()> &then)
+void TForm_bs::StoreSucceeded()
 {
-    platform::db::Query *heldRows = DM_Exam->qry_question;
-    if (!then && !FPending.needsWrite(heldRows, gExamID)) {
-        // Only texts that are stored already: nothing to write.
-        FPending.clear();
-        ShowPending();
-        return;
-    }
-    PendingAnswers::Written written;
-    try {
-        platform::db::BusyWait wait(DM_Exam->conn, busyMs);
-        platform::db::Transaction transaction(DM_Exam->conn);
-        written = FPending.write(DM_Exam->qryRead, heldRows, gExamID);
-        if (then)
-            then();
-        else
-            StoreTimeLeft();
-        transaction.commit();
-    } catch (...) {
-        FPending.notStored();
-        ShowPending();
-        throw;
-    }
-    FPending.stored(written);
-    if (FPending.isEmpty())
+    if (!m_attempt.HasPending())
         FStoreFailed = false;
-    ShowPending();
 }
 
-bool TForm_bs::TryStoreAnswers(const std::function<void()> &then, bool later)
+bool TForm_bs::TryStore(const std::function<bool()> &store, bool later)
 {
     try {
-        StoreAnswers(kQuickStoreWait, then);
+        if (store())
+            StoreSucceeded();
+        ShowPending();
         return true;
     } catch (const platform::Error &error) {
+        ShowPending();
         ReportStoreFailure(error.message(), dynamic_cast<const platform::db::BankBusy *>(&error) != nullptr, later);
         return false;
     }
@@ -1029,9 +798,9 @@ void TForm_bs::ReportStoreFailure(const QString &error, bool busy, bool later)
 void TForm_bs::ShowPending()
 {
     for (int i = 0; i < FChoiceGroups.size(); ++i)
-        markPending(FChoiceGroups[i], FPending.hasChoice(i));
+        markPending(FChoiceGroups[i], m_attempt.ChoicePending(i));
     for (int k = 0; k < FBlankEdits.size(); ++k)
-        markPending(FBlankEdits[k], FPending.hasBlank(k));
+        markPending(FBlankEdits[k], m_attempt.BlankPending(k));
 }
 
 void TForm_bs::FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Handled)
@@ -1047,11 +816,6 @@ void TForm_bs::FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Hand
         else
             scBox_answer->lineUp();
     }
-}
-
-int TForm_bs::AttemptBlankCount() const
-{
-    return qBound(0, FBlankCount, kBlankCount);
 }
 
 void TForm_bs::StartCountdown()

@@ -1,14 +1,15 @@
 // The written-test sheet: the paper on the left, the answer sheet on the right,
 // the scores along the top, the buttons and the countdown along the bottom.
 // One instance, Form_bs, is created hidden at start and reused for every paper:
-// starting and resuming an attempt, laying out its paper, storing each answer
-// the moment it is given, the countdown, the hand-in and the result list.
-// The class is written in three parts: pas_form_bs.cpp, pas_form_bs_score.cpp
-// and pas_form_bs_drawing.cpp (see the sections below).
+// it lays out the paper, shows the attempt (written_attempt.h: its answers and
+// every statement) and hands it each answer the moment it is given, runs the
+// countdown, and shows the hand-in's result list. The class is written in
+// three parts: pas_form_bs.cpp, pas_form_bs_score.cpp and
+// pas_form_bs_drawing.cpp (see the sections below).
 #pragma once
 
 #include "shell/form_parts.h"
-#include "written/pending_answers.h"
+#include "written/written_attempt.h"
 
 #include <QElapsedTimer>
 #include <QIcon>
@@ -108,23 +109,16 @@ public:
     platform::DBRichView *DBRV_Blank = nullptr;
     platform::DBRichView *DBRV_Analy = nullptr;
 
-    // ---- The attempt on the sheet -----------------------------------------
+    // ---- The sheet's state ---------------------------------------------------
     bool FAnalyDrawn = false;                     // whole-paper commentary drawn
     QVector<platform::RadioGroup *> FChoiceGroups; // 35, item i = question i + 1
     QVector<QLineEdit *> FBlankEdits;              // 15, item i = blank i + 1
-    QVector<QString> FChoiceStd;                   // 35 standard letters
-    QVector<QString> FBlankStd;                    // 15 standard blank answers ("@" kept)
-    QVector<QString> FChoiceUser;                  // 35 candidate letters, "" unanswered
-    QVector<QString> FBlankUser;                   // 15 candidate blank texts
-    QVector<int> FBlankQNo;                        // 15 question numbers of the blanks
-    QVector<bool> FChoiceRight;                    // 35 verdicts of the last scoring
-    QVector<bool> FBlankRight;                     // 15 verdicts of the last scoring
-    bool FHandOff = false;                         // the paper has been handed in
-    int FBlankCount = 0;                           // blanks of the attempt, each with its row
-    int FTimeUnstored = 0;                         // countdown seconds since the time left was stored
-    PendingAnswers FPending;                       // answers given that the bank has not taken yet
+    bool FHandOff = false;                         // the paper on the sheet has been handed in
     bool FStoreFailed = false;                     // a failed store was reported; none succeeded since
     QList<TFrame_Choice *> FReadyChoiceFrames;     // made ahead, not yet taken by a paper
+
+    // The attempt on the sheet: its answers, its blanks and its stores.
+    const WrittenAttempt &Attempt() const { return m_attempt; }
 
     // ---- Creation, start and resume, layout, answer sheet (pas_form_bs.cpp)
     void BuildRightSide();
@@ -143,10 +137,6 @@ public:
     void ChoiceGroupClick(platform::RadioGroup *Sender);
     void BlankEditEnter(QLineEdit *Sender);
     void BlankEditExit(QLineEdit *Sender);
-    // The first half of BlankEditExit: the field's text becomes the candidate's
-    // answer; true when it is to be stored (a blank of the attempt whose text
-    // changed or still waits to be stored), which is then pending.
-    bool NoteBlank(QLineEdit *Sender);
     // MousePos in the form's coordinates; Handled in and out.
     void FormMouseWheel(int WheelDelta, const QPoint &MousePos, bool &Handled);
 
@@ -154,32 +144,18 @@ public:
     // splitter; the paper takes the rest).
     void SetAnswerBoxWidth(int Value);
 
-    // How many blanks the attempt on the sheet has (0 to 15): the blank rows it
-    // was started or resumed with, whatever the held-open blank-answer query
-    // holds meanwhile. The sheet's fields and the result list's rows past them
-    // belong to no blank of this paper.
-    int AttemptBlankCount() const;
-
-    // Stores every pending answer in one write, with `then` (by default the
-    // time left) in the same write, waiting at most busyMs for another
-    // program's lock. Raises when the bank does not take it (BankBusy when
-    // another program holds it): the answers then stay pending.
-    void StoreAnswers(int busyMs, const std::function<void()> &then = {});
-    // StoreAnswers for a store the student is not waiting for (the
-    // countdown's, or a leave that changes nothing itself), waiting only
-    // briefly; false when it failed. A failure shows its box only when it is
-    // the first since a store succeeded, once the running event is over when
-    // `later` (a countdown tick must not stand still behind it).
-    bool TryStoreAnswers(const std::function<void()> &then, bool later);
+    // A store the student is not waiting for (the countdown's, or a leave
+    // that changes nothing itself); false when it failed. A failure shows its
+    // box only when it is the first since a store succeeded, once the running
+    // event is over when `later` (a countdown tick must not stand still
+    // behind it).
+    bool TryStore(const std::function<bool()> &store, bool later);
     // Starts the countdown's one-second timer unless it runs (a running one
     // keeps its rhythm); its ticks are counted from now.
     void StartCountdown();
 
     // ---- Countdown, hand-in, scoring, leaving (pas_form_bs_score.cpp) -----
     void SetAnswering(bool On);
-    // Writes gMinuteLeft and gSecondLeft into the attempt's row; raises when
-    // the bank does not take it or the row is gone.
-    void StoreTimeLeft();
     void ScorePaper();
     void SpeedButton_ScoreClick();
     void TimerTimer();
@@ -198,9 +174,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // An answer just noted: stored at once with whatever else is pending,
-    // waiting only briefly; on a bank another program holds it stays pending.
-    void StoreGivenAnswer();
+    // An answer just given, stored by `store` at once with whatever else is
+    // pending: on a bank another program holds it stays pending, marked, and
+    // the first such failure of a while says so; another failure is raised.
+    void StoreGivenAnswer(const std::function<bool()> &store);
+    // After a store that went to the bank: once nothing waits any more, the
+    // next failure is news again.
+    void StoreSucceeded();
     // The box of a store that failed, unless one was shown since the last
     // store that succeeded (see TryStoreAnswers).
     void ReportStoreFailure(const QString &error, bool busy, bool later);
@@ -217,12 +197,12 @@ private:
     qint64 m_countdownStart = 0; // m_clock's time of the countdown's start
     qint64 m_ticksTaken = 0;     // ticks taken since then
     int m_countdownTimerId = 0;  // the timer run they belong to
+    WrittenAttempt m_attempt;
 };
 
 extern TForm_bs *Form_bs;
 
-// The attempt's frames and countdown, one of each for the program.
+// The paper's frames, one of each for the program (the time left,
+// gMinuteLeft and gSecondLeft, is the attempt's: written_attempt.h).
 extern QVector<TFrame_Choice *> gChoiceFrames; // 35, item i = choice question i + 1
 extern QVector<TFrame_Blank *> gBlankFrames;   // 15, item i = fill-in question i + 1
-extern int gMinuteLeft;
-extern int gSecondLeft;

@@ -243,9 +243,9 @@ void TForm_bs::ListView_AnswerDblClick()
         // 2. A blank the paper does not have (the list always shows fifteen)
         // belongs to no question: its number here may be an earlier paper's.
         const int B = number.toInt();
-        if (B < 1 || B > FBlankQNo.size() || B > AttemptBlankCount())
+        if (B < 1 || B > m_attempt.BlankCount())
             return;
-        const int Q = FBlankQNo[B - 1];
+        const int Q = m_attempt.BlankQNo().value(B - 1);
         if (Q < 1 || Q > gBlankFrames.size() || !gBlankFrames[Q - 1])
             return;
         ScrollBox_back->scrollInView(gBlankFrames[Q - 1]);

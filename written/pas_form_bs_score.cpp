@@ -1,11 +1,10 @@
 // Part of the sheet, TForm_bs: its course in time, switching between answering
-// and handed in, the 90-minute countdown with its time-up rules, the hand-in with
-// its scoring, stored result and result list, and the leaving of the sheet.
-// The sheet itself (layout, answer sheet, start and resume) is pas_form_bs.cpp.
+// and handed in, the 90-minute countdown with its time-up rules, the hand-in
+// with its scores and result list (the attempt scores and stores,
+// written_attempt.cpp), and the leaving of the sheet. The sheet itself
+// (layout, answer sheet, start and resume) is pas_form_bs.cpp.
 #include "written/pas_form_bs.h"
 
-#include "bank/DM.h"
-#include "bank/pub_Function.h"
 #include "bank/pub_head.h"
 #include "platform/controls/radio_group.h"
 #include "platform/controls/scroll_box.h"
@@ -16,7 +15,6 @@
 #include "platform/db/connection.h"
 #include "platform/window/window_front.h"
 #include "shell/main.h"
-#include "written/clock.h"
 #include "written/pas_form_bsAnaly.h"
 
 #include <QCloseEvent>
@@ -30,47 +28,12 @@
 
 namespace {
 
-constexpr int kChoiceCount = 35;
-constexpr int kBlankCount = 15;
+constexpr int kChoiceCount = WrittenAttempt::ChoiceCount;
+constexpr int kBlankCount = WrittenAttempt::BlankFieldCount;
 
 QByteArray gbkBytes(const QString &text)
 {
     return platform::unicodeToCodePage(936, text);
-}
-
-// Equal ignoring the case of the letters a to z. Only single-byte characters
-// are folded: on the stored GBK bytes the second byte of a double-byte
-// character can lie in a to z, and folding it would make two different
-// characters equal. Compared character by character, so that two characters
-// GBK cannot encode (both stored as "?") are not taken for each other.
-bool sameTextIgnoringCase(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    auto fold = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c; };
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (fold(a.at(i).unicode()) != fold(b.at(i).unicode()))
-            return false;
-    }
-    return true;
-}
-
-// A blank is right when the answer equals one of the "@"-separated alternatives
-// of its standard answer, both trimmed, ignoring case.
-bool blankAnswerMatches(const QString &standard, const QString &answer)
-{
-    QString rest = standard;
-    bool found = false;
-    qsizetype at;
-    while (!found && (at = rest.indexOf(cAnswerSeparator)) >= 0) {
-        if (sameTextIgnoringCase(trimControls(rest.left(at)), answer))
-            found = true;
-        else
-            rest = rest.mid(at + cAnswerSeparator.size());
-    }
-    if (sameTextIgnoringCase(trimControls(rest), answer))
-        found = true;
-    return found;
 }
 
 // The width of a result column for texts of at most L bytes.
@@ -108,13 +71,17 @@ QLineEdit *focusedBlankField(TForm_bs *form)
 // waits only briefly for another program's lock: on a busy bank it is left for
 // the next one, and the countdown goes on. The first failure shows its box;
 // failures after it stay quiet until a store succeeds again.
-void StoreTimeEvery15Seconds(TForm_bs *form)
+void StoreTimeEvery15Seconds(TForm_bs *form, WrittenAttempt &attempt)
 {
-    if (form->FHandOff || ++form->FTimeUnstored < 15)
+    if (form->FHandOff || !attempt.TimeStoreDue())
         return;
     // The box waits for the tick to end: the countdown must not stand still behind it.
-    if (!form->TryStoreAnswers([form] { form->StoreTimeLeft(); }, true))
-        form->FTimeUnstored = 0;
+    form->TryStore(
+        [&attempt] {
+            attempt.StoreTimeLeft();
+            return true;
+        },
+        true);
 }
 
 // The practice time-up: the message, then 30 minutes from its close; the
@@ -146,7 +113,7 @@ bool handIn(TForm_bs *form)
         form->ScorePaper();
     } catch (const platform::db::BankBusy &) {
         // Another program holds the bank: nothing is lost, and waiting helps.
-        const int pending = form->FPending.count();
+        const int pending = form->Attempt().PendingCount();
         platform::messageBox(
             pending > 0 ? QStringLiteral("交卷没有完成：其他程序正在使用题库，还有%1个答案没有保存到题库。\n"
                                         "答案不会丢失，请稍后再交卷。")
@@ -159,34 +126,35 @@ bool handIn(TForm_bs *form)
 
     QTreeWidget *list = form->ListView_Answer;
     list->clear();
+    const WrittenAttempt &attempt = form->Attempt();
     const QIcon &wrong = form->ImageList_small.at(0);
     const QIcon &right = form->ImageList_small.at(1);
     addResultRow(list, {QString(), QStringLiteral("选择题部分")});
     for (int n = 1; n <= kChoiceCount; ++n) {
-        const QString user = form->FChoiceUser.value(n - 1);
+        const QString user = attempt.ChoiceUser().value(n - 1);
         QTreeWidgetItem *row = addResultRow(
-            list, {QString::number(n), form->FChoiceStd.value(n - 1),
+            list, {QString::number(n), attempt.ChoiceStd().value(n - 1),
                    trimControls(user).isEmpty() ? QStringLiteral("空缺") : user, QString()});
-        row->setIcon(3, form->FChoiceRight.value(n - 1) ? right : wrong);
+        row->setIcon(3, attempt.ChoiceRight().value(n - 1) ? right : wrong);
     }
     addResultRow(list, {QString(), QStringLiteral("填空题部分")});
     // The list always has fifteen blank rows; those past the paper's blanks
     // keep their number only, with no answers and no verdict.
-    const int blanks = form->AttemptBlankCount();
+    const int blanks = attempt.BlankCount();
     for (int k = 1; k <= kBlankCount; ++k) {
         if (k > blanks) {
             addResultRow(list, {QString::number(k), QString(), QString(), QString()});
             continue;
         }
-        QString standard = form->FBlankStd.value(k - 1);
+        QString standard = attempt.BlankStd().value(k - 1);
         standard.replace(cAnswerSeparator, QStringLiteral(" 或 "));
         QTreeWidgetItem *row = addResultRow(
-            list, {QString::number(k), standard, form->FBlankUser.value(k - 1), QString()});
-        row->setIcon(3, form->FBlankRight.value(k - 1) ? right : wrong);
+            list, {QString::number(k), standard, attempt.BlankUser().value(k - 1), QString()});
+        row->setIcon(3, attempt.BlankRight().value(k - 1) ? right : wrong);
     }
 
-    const int standardWidth = columnWidthFor(widestInBytes(form->FBlankStd.mid(0, blanks)));
-    const int answerWidth = columnWidthFor(widestInBytes(form->FBlankUser.mid(0, blanks)));
+    const int standardWidth = columnWidthFor(widestInBytes(attempt.BlankStd().mid(0, blanks)));
+    const int answerWidth = columnWidthFor(widestInBytes(attempt.BlankUser().mid(0, blanks)));
     list->setColumnWidth(1, standardWidth);
     list->setColumnWidth(2, answerWidth);
     int sum = 0;
@@ -217,9 +185,7 @@ void TForm_bs::SetAnswering(bool On)
         ListView_Answer->hide();
         ShowAnswerSheet(true);
         SetAnswerBoxWidth(200);
-        gMinuteLeft = 90;
-        gSecondLeft = 0;
-        FTimeUnstored = 0;
+        m_attempt.SetTimeLeft(WrittenAttempt::CountdownMinutes, 0);
         FStoreFailed = false;
         showTime(this);
         // A running countdown keeps its rhythm; a stopped one ticks a second later.
@@ -238,67 +204,21 @@ void TForm_bs::SetAnswering(bool On)
 
 void TForm_bs::ScorePaper()
 {
-    FChoiceRight = QVector<bool>(kChoiceCount, false);
-    FBlankRight = QVector<bool>(kBlankCount, false);
-    FChoiceStd.resize(std::max<qsizetype>(FChoiceStd.size(), kChoiceCount));
-    FChoiceUser.resize(std::max<qsizetype>(FChoiceUser.size(), kChoiceCount));
-    FBlankStd.resize(std::max<qsizetype>(FBlankStd.size(), kBlankCount));
-    FBlankUser.resize(std::max<qsizetype>(FBlankUser.size(), kBlankCount));
-
-    int choiceScore = 0;
-    for (int n = 1; n <= kChoiceCount; ++n) {
-        if (FChoiceUser[n - 1] == FChoiceStd[n - 1]) {
-            FChoiceRight[n - 1] = true;
-            choiceScore += ScoreOfItem(n, cChoiceScoreBounds, cChoiceScorePoints);
-        }
+    // 1-3, 5-6. The verdicts, and the answers still pending, the flags and the
+    // result stored together.
+    WrittenAttempt::Score score;
+    try {
+        score = m_attempt.ScorePaper();
+    } catch (...) {
+        ShowPending();
+        throw;
     }
-
-    // Only the blanks the attempt has are scored: the sheet's fields past them
-    // have no standard answer, and an empty one would take an empty field for
-    // right.
-    const int blanks = AttemptBlankCount();
-    int blankScore = 0;
-    for (int k = 1; k <= kBlankCount; ++k) {
-        FBlankUser[k - 1] = trimControls(FBlankUser[k - 1]);
-        if (k <= blanks && blankAnswerMatches(FBlankStd[k - 1], FBlankUser[k - 1])) {
-            FBlankRight[k - 1] = true;
-            blankScore += ScoreOfItem(k, cBlankScoreBounds, cBlankScorePoints);
-        }
-    }
-
-    const int total = choiceScore + blankScore;
-
-    // The stored flag is the database's own comparison of the two texts: it knows
-    // no alternatives and no trimming. The answers still pending, the flags and
-    // the result are stored together, the answers first, waiting as long as any
-    // statement waits for another program; an attempt without answer rows is
-    // not scored.
-    StoreAnswers(DM_Exam->conn->busyTimeout(), [total] {
-        ExecQuery(DM_Exam->qryExec,
-                  QStringLiteral("update tbl_ExamQuestion set Exam_qCorrect=(Exam_qStdAnswer=Exam_UserAnswer) "
-                                 "Where Exam_ID=?"),
-                  {gExamID});
-        if (DM_Exam->qryExec->rowsAffected() == 0)
-            platform::raise(QStringLiteral("本次练习没有答题记录，不能评分。"));
-        ExecQuery(DM_Exam->qryExec,
-                  QStringLiteral("Update tbl_ExamMain set Exam_HandOFF=True,Exam_Score=?,Exam_EndTime=? where Exam_ID=?"),
-                  {total, DateTimeText(Now()), gExamID});
-        if (DM_Exam->qryExec->rowsAffected() != 1)
-            platform::raise(QStringLiteral("成绩没有保存：找不到本次练习的记录。"));
-    });
-
-    Label_TotalScore->setText(QString::number(total));
-    Label_ChoiceScore->setText(QString::number(choiceScore));
-    Label1_BlankScore->setText(QString::number(blankScore));
-}
-
-void TForm_bs::StoreTimeLeft()
-{
-    ExecQuery(DM_Exam->qryExec, QStringLiteral("Update tbl_ExamMain set Minute_left=?,Second_Left=? where Exam_ID=?"),
-              {gMinuteLeft, gSecondLeft, gExamID});
-    if (DM_Exam->qryExec->rowsAffected() != 1)
-        platform::raise(QStringLiteral("剩余时间没有保存：找不到本次练习的记录。"));
-    FTimeUnstored = 0;
+    StoreSucceeded();
+    ShowPending();
+    // 4.
+    Label_TotalScore->setText(QString::number(score.total));
+    Label_ChoiceScore->setText(QString::number(score.choices));
+    Label1_BlankScore->setText(QString::number(score.blanks));
 }
 
 void TForm_bs::SpeedButton_ScoreClick()
@@ -348,7 +268,7 @@ void TForm_bs::TimerTimer()
     // At time-up the message's close shows the time: 0分0秒 is never shown.
     if (gMinuteLeft != 0 || gSecondLeft != 0)
         showTime(this);
-    StoreTimeEvery15Seconds(this);
+    StoreTimeEvery15Seconds(this, m_attempt);
 }
 
 void TForm_bs::SpeedButton3Click()
@@ -376,14 +296,17 @@ void TForm_bs::FormCloseQuery(bool &CanClose)
     // The field being typed in, every answer still pending and the time left,
     // in one write.
     if (QLineEdit *field = focusedBlankField(this))
-        NoteBlank(field);
+        m_attempt.NoteBlank(field->property("Tag").toInt(), field->text());
     try {
-        StoreAnswers(DM_Exam->conn->busyTimeout(), [this] { StoreTimeLeft(); });
+        m_attempt.StoreOnLeaving();
+        StoreSucceeded();
+        ShowPending();
         CanClose = true;
         return;
     } catch (const platform::Error &error) {
+        ShowPending();
         const bool busy = dynamic_cast<const platform::db::BankBusy *>(&error) != nullptr;
-        const int pending = FPending.count();
+        const int pending = m_attempt.PendingCount();
         if (pending == 0) {
             // Only the time left: the resumption counts down from the time last
             // stored, at most 15 seconds of the countdown earlier.
@@ -411,7 +334,7 @@ void TForm_bs::FormCloseQuery(bool &CanClose)
                                             platform::MsgButtons::YesNo, platform::MsgIcon::Warning)
                        == platform::MsgResult::Yes;
             if (CanClose) {
-                FPending.clear();
+                m_attempt.GiveUpPending();
                 ShowPending();
             }
         }

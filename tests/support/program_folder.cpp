@@ -106,6 +106,17 @@ bool TempProgramFolder::createEmptyBank(const QString &file, QString *error)
     return runScript(file, QString::fromUtf8(schema.readAll()), true, error);
 }
 
+bool renewProgramFolder(std::unique_ptr<TempProgramFolder> &folder, const QString &fixture, QString *error)
+{
+    folder.reset(); // first: the new one takes over the paths it gives back
+    folder = std::make_unique<TempProgramFolder>();
+    if (!folder->isValid())
+        return false;
+    folder->apply();
+    // One transaction: a fixture of hundreds of rows is written at once.
+    return fixture.isEmpty() || folder->exec(QStringLiteral("begin;") + fixture + QStringLiteral(";commit;"), error);
+}
+
 QVariant dbValue(const QString &sql, const QVariantList &values)
 {
     platform::db::Query query;

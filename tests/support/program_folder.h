@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <memory>
+
 namespace platform::db {
 class Query;
 }
@@ -48,6 +50,13 @@ private:
     QString m_savedPicturePath;
     QString m_savedConnectionString;
 };
+
+// A throw-away program folder of the coming test's own in place of `folder`
+// (for a test's init()): the old one goes with its bank, the paths and the data
+// module's connection move to the new one, and the fixture's rows go into its
+// bank. False when any of it fails (error gets SQLite's message).
+bool renewProgramFolder(std::unique_ptr<TempProgramFolder> &folder, const QString &fixture = QString(),
+                        QString *error = nullptr);
 
 // The first column of the first row of a select over DM_Exam's connection, with
 // one bound value for each "?"; a null QVariant when it has no row.

@@ -41,22 +41,6 @@ inline std::unique_ptr<TempProgramFolder> dataModuleInTempFolder()
     return folder;
 }
 
-// A throw-away program folder of the coming test's own in place of `folder`:
-// the old one goes with its bank, the data module's connection moves to the
-// new one, and the fixture's rows go into its bank. False when any of it
-// fails (error gets SQLite's message).
-inline bool renewProgramFolder(std::unique_ptr<TempProgramFolder> &folder, const QString &fixture = QString(),
-                               QString *error = nullptr)
-{
-    folder.reset(); // first: the new one takes over the paths it gives back
-    folder = std::make_unique<TempProgramFolder>();
-    if (!folder->isValid())
-        return false;
-    folder->apply();
-    // One transaction: a fixture of hundreds of rows is written at once.
-    return fixture.isEmpty() || folder->exec(QStringLiteral("begin;") + fixture + QStringLiteral(";commit;"), error);
-}
-
 // The named instances of the program's creation list freed (those that exist,
 // in the reverse order) and made anew, each as create() makes it; true when
 // every one was made without an error.

@@ -14,6 +14,7 @@
 #include "platform/db/connection.h"
 #include "platform/doc/rvstyle.h"
 #include "tests/support/faulty_disk.h"
+#include "tests/support/held_bank.h"
 #include "tests/support/other_writer.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"
@@ -44,6 +45,7 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
 using testing_support::FaultyDisk;
+using testing_support::HeldBank;
 using testing_support::ScriptedMessages;
 using testing_support::TempProgramFolder;
 using testing_support::dbValue;
@@ -93,29 +95,6 @@ int brokenAttempts()
                                 "(select count(*) from tbl_ExamQuestion q where q.Exam_ID=m.Exam_ID) <> %1")
                      .arg(kRowsOfN01));
 }
-
-// Another program holding the bank ("begin exclusive"): nobody else reads or
-// writes it until it lets go.
-class HeldBank {
-public:
-    explicit HeldBank(const QString &file)
-    {
-        sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        m_held = sqlite3_exec(m_db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~HeldBank() { letGo(); }
-    bool held() const { return m_held; }
-    void letGo()
-    {
-        sqlite3_close_v2(m_db); // rolls back: it wrote nothing
-        m_db = nullptr;
-        m_held = false;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-    bool m_held = false;
-};
 
 const QString kBusyNotice = QStringLiteral("其他程序正在使用题库，答案暂时没有保存到题库。\n"
                                            "答案不会丢失：题库空闲时会自动保存。还没有保存的答案标有“未保存”。");
@@ -327,7 +306,7 @@ void tst_attempt_whole::hostileStandardAnswersStoredVerbatim()
     QCOMPARE(stdOf(QStringLiteral("Exam_blIndex=1")), QStringLiteral("it's"));
     QCOMPARE(stdOf(QStringLiteral("Exam_blIndex=2")), QStringLiteral("x'); delete from tbl_ExamInfo; --"));
     QCOMPARE(stdOf(QStringLiteral("Exam_blIndex=3")), QStringLiteral("a?b@c"));
-    QCOMPARE(m_form->FChoiceStd[0], QStringLiteral("A' or '1'='1"));
+    QCOMPARE(m_form->Attempt().ChoiceStd()[0], QStringLiteral("A' or '1'='1"));
     QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamQuestion where Exam_ID=%1").arg(attempt)), 35 + 3);
     QCOMPARE(count(QStringLiteral("select count(*) from tbl_ExamInfo")), papers);
 
@@ -472,8 +451,8 @@ void tst_attempt_whole::killedProgramResumesAnswersAndTime()
 
     QVERIFY(m_form->RestorePaper());
     QCOMPARE(gExamID, attempt);
-    QCOMPARE(m_form->FChoiceUser[2], QStringLiteral("C"));
-    QCOMPARE(m_form->FBlankUser[1], QStringLiteral("typed"));
+    QCOMPARE(m_form->Attempt().ChoiceUser()[2], QStringLiteral("C"));
+    QCOMPARE(m_form->Attempt().BlankUser()[1], QStringLiteral("typed"));
     const int truth = 90 * 60 - 20;
     const int left = gMinuteLeft * 60 + gSecondLeft;
     QVERIFY2(left >= truth && left <= truth + 15, qPrintable(QStringLiteral("%1:%2").arg(gMinuteLeft).arg(gSecondLeft)));
@@ -553,8 +532,8 @@ void tst_attempt_whole::failingBankKeepsWhatIsTyped()
     QVERIFY(!m_form->FChoiceGroups[0]->parentColor());
     QCOMPARE(m_form->FChoiceGroups[4]->itemIndex(), -1);
     QVERIFY(m_form->FChoiceGroups[4]->parentColor());
-    QCOMPARE(m_form->FChoiceUser[0], QStringLiteral("A"));
-    QCOMPARE(m_form->FChoiceUser[4], QString());
+    QCOMPARE(m_form->Attempt().ChoiceUser()[0], QStringLiteral("A"));
+    QCOMPARE(m_form->Attempt().ChoiceUser()[4], QString());
     QVERIFY(!pendingMarkShown(m_form->FChoiceGroups[0]) && !pendingMarkShown(m_form->FChoiceGroups[4]));
 
     // A changed blank and a new one: the fields keep what was typed, marked.
@@ -563,7 +542,7 @@ void tst_attempt_whole::failingBankKeepsWhatIsTyped()
     QCOMPARE(errorBoxes().size(), 4);
     QCOMPARE(m_form->FBlankEdits[1]->text(), QStringLiteral("changed"));
     QCOMPARE(m_form->FBlankEdits[2]->text(), QStringLiteral("new"));
-    QCOMPARE(m_form->FBlankUser[1], QStringLiteral("changed"));
+    QCOMPARE(m_form->Attempt().BlankUser()[1], QStringLiteral("changed"));
     QVERIFY(pendingMarkShown(m_form->FBlankEdits[1]) && pendingMarkShown(m_form->FBlankEdits[2]));
 
     // The hand-in is refused with its box; the sheet goes on answering.
@@ -723,7 +702,7 @@ void tst_attempt_whole::pendingAnswersGoWithTheNextStore()
     QCOMPARE(answerOf(attempt, QStringLiteral("Exam_Qtype='01' and Exam_qNo=1")).toString(), QStringLiteral("B"));
     QCOMPARE(answerOf(attempt, QStringLiteral("Exam_blIndex=2")).toString(), QStringLiteral("two"));
     QCOMPARE(answerOf(attempt, QStringLiteral("Exam_blIndex=3")).toString(), QStringLiteral("three"));
-    QVERIFY(m_form->FPending.isEmpty());
+    QVERIFY(!m_form->Attempt().HasPending());
     QVERIFY(!pendingMarkShown(m_form->FBlankEdits[1]) && !pendingMarkShown(m_form->FChoiceGroups[0]));
     QTRY_COMPARE(m_messages->texts().count(kBusyNotice), 1);
 }
@@ -783,7 +762,7 @@ void tst_attempt_whole::countdownKeepsTimeOnAHeldBank()
     store.start();
     m_form->TimerTimer(); // the fifteenth: the time left is due
     QVERIFY2(store.elapsed() < 750, qPrintable(QString::number(store.elapsed())));
-    QCOMPARE(m_form->FTimeUnstored, 0);
+    QCOMPARE(m_form->Attempt().SecondsSinceTimeStored(), 0);
     QTRY_COMPARE(m_messages->texts(), QStringList{kBusyNotice});
 
     // Ticking fast, a store falls due every 15 ticks and waits as long as 12

@@ -302,9 +302,13 @@ void tst_form_bs::restoreBeforeAnyLayout()
 
 void tst_form_bs::startPaperWritesAttemptAndRows()
 {
+    // An earlier attempt in the run, answered: its answers are not the new one's.
+    m_form->StartPaper(QStringLiteral("T01"), QStringLiteral("01"));
+    m_form->FChoiceGroups[0]->setItemIndex(0);
+    m_form->FBlankEdits[0]->setText(QStringLiteral("stale"));
+    m_form->BlankEditExit(m_form->FBlankEdits[0]);
+    QCOMPARE(m_form->Attempt().BlankUser()[0], QStringLiteral("stale"));
     const int before = dbValue(QStringLiteral("select max(Exam_ID) from tbl_ExamMain")).toInt();
-    m_form->FChoiceUser[0] = QStringLiteral("stale");
-    m_form->FBlankUser[0] = QStringLiteral("stale");
     m_form->StartPaper(QStringLiteral("T01"), QStringLiteral("02"));
 
     QVERIFY(gExamID > before);
@@ -321,7 +325,7 @@ void tst_form_bs::startPaperWritesAttemptAndRows()
     QCOMPARE(dbCount(attempt + " and Exam_userAnswer is not null"), 0);
     for (int q = 1; q <= 35; ++q) {
         const QString letter(QChar('A' + (q - 1) % 4));
-        QCOMPARE(m_form->FChoiceStd[q - 1], letter);
+        QCOMPARE(m_form->Attempt().ChoiceStd()[q - 1], letter);
         QCOMPARE(dbValue(QStringLiteral("select Exam_qStdAnswer from tbl_ExamQuestion where %1 and "
                                         "Exam_Qtype='01' and Exam_qNo=%2")
                              .arg(attempt)
@@ -345,8 +349,8 @@ void tst_form_bs::startPaperWritesAttemptAndRows()
     QCOMPARE(dbCount(attempt + " and Exam_Qtype='02' and Exam_qTable='tbl_Blank'"), 5);
     for (int k = 1; k <= 5; ++k) {
         const Blank &blank = blanks[k - 1];
-        QCOMPARE(m_form->FBlankStd[k - 1], QString::fromUtf8(blank.std));
-        QCOMPARE(m_form->FBlankQNo[k - 1], blank.qNo);
+        QCOMPARE(m_form->Attempt().BlankStd()[k - 1], QString::fromUtf8(blank.std));
+        QCOMPARE(m_form->Attempt().BlankQNo()[k - 1], blank.qNo);
         QCOMPARE(dbValue(QStringLiteral("select Exam_qNo||'|'||Exam_qStdAnswer from tbl_ExamQuestion "
                                         "where %1 and Exam_blIndex=%2")
                              .arg(attempt)
@@ -354,9 +358,9 @@ void tst_form_bs::startPaperWritesAttemptAndRows()
                      .toString(),
                  QStringLiteral("%1|%2").arg(blank.qNo).arg(QString::fromUtf8(blank.std)));
     }
-    QCOMPARE(m_form->FBlankStd[5], QString());
-    QCOMPARE(m_form->FChoiceUser[0], QString());
-    QCOMPARE(m_form->FBlankUser[0], QString());
+    QCOMPARE(m_form->Attempt().BlankStd()[5], QString());
+    QCOMPARE(m_form->Attempt().ChoiceUser()[0], QString());
+    QCOMPARE(m_form->Attempt().BlankUser()[0], QString());
 
     // The blank rows are held open for the answer sheet.
     QVERIFY(DM_Exam->qry_question->active());
@@ -424,10 +428,10 @@ void tst_form_bs::blankSplit()
     m_form->StartPaper(code, QStringLiteral("01"));
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_Qtype='02'").arg(gExamID)), parts.size());
     for (int k = 0; k < 15; ++k) {
-        QCOMPARE(m_form->FBlankStd[k], parts.value(k));
+        QCOMPARE(m_form->Attempt().BlankStd()[k], parts.value(k));
         if (k >= parts.size())
             continue;
-        QCOMPARE(m_form->FBlankQNo[k], questions[k]);
+        QCOMPARE(m_form->Attempt().BlankQNo()[k], questions[k]);
         QCOMPARE(dbValue(QStringLiteral("select Exam_qNo||'|'||Exam_qStdAnswer from tbl_ExamQuestion where "
                                         "Exam_ID=%1 and Exam_blIndex=%2")
                              .arg(gExamID)
@@ -660,7 +664,7 @@ void tst_form_bs::choiceClickStoresAndScrolls()
 
     QCOMPARE(radio->itemIndex(), button);
     QCOMPARE(radio->color(), QColor(0, 128, 128));
-    QCOMPARE(m_form->FChoiceUser[group], letter);
+    QCOMPARE(m_form->Attempt().ChoiceUser()[group], letter);
     QCOMPARE(userAnswer(QStringLiteral("Exam_ID=%1 and Exam_Qtype='01' and Exam_qNo=%2").arg(gExamID).arg(group + 1))
                  .toString(),
              letter);
@@ -709,7 +713,7 @@ void tst_form_bs::blankLeaveStores()
         typeIntoBlank(1, first);
     typeIntoBlank(1, second);
 
-    QCOMPARE(m_form->FBlankUser[1], second);
+    QCOMPARE(m_form->Attempt().BlankUser()[1], second);
     const QVariant value = userAnswer(QStringLiteral("Exam_ID=%1 and Exam_blIndex=2").arg(gExamID));
     QCOMPARE(value.isNull(), stored.isNull());
     if (!stored.isNull())
@@ -740,7 +744,7 @@ void tst_form_bs::surplusBlankFieldStoresNothing()
     m_form->ScrollBox_back->setVertPosition(0);
     typeIntoBlank(9, QStringLiteral("stray"));
     QCOMPARE(m_form->ScrollBox_back->vertPosition(), 0);
-    QCOMPARE(m_form->FBlankUser[9], QStringLiteral("stray"));
+    QCOMPARE(m_form->Attempt().BlankUser()[9], QStringLiteral("stray"));
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_userAnswer is not null").arg(gExamID)), 0);
     QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1").arg(gExamID)), 40);
     QCOMPARE(m_messages->shown().size(), 0);
@@ -813,10 +817,10 @@ void tst_form_bs::restoreBringsBackAnswersAndTime()
     QCOMPARE(gExamCode, QStringLiteral("T01"));
     QCOMPARE(gMinuteLeft, 37);
     QCOMPARE(gSecondLeft, 12);
-    QCOMPARE(m_form->FChoiceUser[2], QStringLiteral("C"));
-    QCOMPARE(m_form->FChoiceStd[2], QStringLiteral("C"));
-    QCOMPARE(m_form->FBlankStd[2], QStringLiteral("it's@x"));
-    QCOMPARE(m_form->FBlankQNo.mid(0, 5), QVector<int>({1, 1, 2, 3, 3}));
+    QCOMPARE(m_form->Attempt().ChoiceUser()[2], QStringLiteral("C"));
+    QCOMPARE(m_form->Attempt().ChoiceStd()[2], QStringLiteral("C"));
+    QCOMPARE(m_form->Attempt().BlankStd()[2], QStringLiteral("it's@x"));
+    QCOMPARE(m_form->Attempt().BlankQNo().mid(0, 5), QVector<int>({1, 1, 2, 3, 3}));
 
     // The restored letter is selected and coloured; the others are not.
     QCOMPARE(m_form->FChoiceGroups[2]->itemIndex(), 2);
@@ -879,9 +883,10 @@ void tst_form_bs::restoreEndsAtAStoringError()
     QVERIFY(raised);
     QVERIFY(!result);
     QCOMPARE(m_messages->shown().size(), 0);
-    // The first restored letter is on the sheet; the later ones were not reached.
-    QCOMPARE(m_form->FChoiceGroups[2]->itemIndex(), 1);
+    // The sheet shows none of it; the bank keeps the letters.
+    QCOMPARE(m_form->FChoiceGroups[2]->itemIndex(), -1);
     QCOMPARE(m_form->FChoiceGroups[8]->itemIndex(), -1);
+    QCOMPARE(dbCount(QStringLiteral("Exam_ID=%1 and Exam_userAnswer='B'").arg(gExamID)), 3);
 }
 
 void tst_form_bs::showAnswerSheetHidesSheetOnly()

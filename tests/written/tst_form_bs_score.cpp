@@ -2,11 +2,13 @@
 // of the delivered bank with a paper of our own: the verdicts of the scoring, what a hand-in stores and
 // lists, both time-up rules, and the question before leaving the sheet.
 #include "bank/DM.h"
+#include "bank/pub_Function.h"
 #include "bank/pub_head.h"
 #include "platform/controls/radio_group.h"
 #include "platform/controls/scroll_box.h"
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/rvstyle.h"
 #include "platform/media/media_player.h"
@@ -93,6 +95,29 @@ QString scoringPaper()
     paper(QStringLiteral("S14"), {"a#b", "c", "d#e", "f", "g", "h", "i", "j", "k", "l", "m", "n"});
     paper(QStringLiteral("SE"), {"p", "q#"});
     return sql;
+}
+
+// A paper of our own: its choice questions with the standard letters given, and
+// one fill-in question per answer given ("#" between its blanks), every text
+// bound as it is.
+void addPaper(const QString &code, const QStringList &letters, const QStringList &blankAnswers)
+{
+    platform::db::Query statement;
+    statement.setConnection(DM_Exam->conn);
+    platform::db::Transaction transaction(DM_Exam->conn);
+    ExecQuery(&statement, QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values(?,?,'01')"),
+              {code, code});
+    for (int q = 1; q <= letters.size(); ++q)
+        ExecQuery(&statement,
+                  QStringLiteral("insert into tbl_Choice(Rec_ExamID,Rec_QNo,Rec_Title,Answer_A,Answer_B,Answer_C,"
+                                 "Answer_D,Rec_Answer,Rec_Analy) values(?,?,'Question','a','b','c','d',?,'why')"),
+                  {code, q, letters[q - 1]});
+    for (int q = 1; q <= blankAnswers.size(); ++q)
+        ExecQuery(&statement,
+                  QStringLiteral("insert into tbl_Blank(Rec_ExamID,Rec_QNo,Rec_Title,Rec_Answer,Rec_Analy) "
+                                 "values(?,?,'Blank question',?,'why')"),
+                  {code, q, blankAnswers[q - 1]});
+    transaction.commit();
 }
 
 QString gbk(const char *bytes)
@@ -240,9 +265,9 @@ void tst_form_bs_score::typeInto(QLineEdit *edit, const QString &text)
 void tst_form_bs_score::answerEverything()
 {
     for (int i = 0; i < 35; ++i)
-        m_form->FChoiceGroups[i]->setItemIndex(m_form->FChoiceStd[i].at(0).unicode() - 'A');
+        m_form->FChoiceGroups[i]->setItemIndex(m_form->Attempt().ChoiceStd()[i].at(0).unicode() - 'A');
     for (int k = 0; k < 15; ++k) {
-        m_form->FBlankEdits[k]->setText(m_form->FBlankStd[k].section(cAnswerSeparator, 0, 0));
+        m_form->FBlankEdits[k]->setText(m_form->Attempt().BlankStd()[k].section(cAnswerSeparator, 0, 0));
         m_form->BlankEditExit(m_form->FBlankEdits[k]);
     }
 }
@@ -293,21 +318,19 @@ void tst_form_bs_score::blankVerdicts()
     QFETCH(QString, standard);
     QFETCH(QString, answer);
     QFETCH(bool, right);
-    startPaper();
-    for (int k = 0; k < 15; ++k) {
-        m_form->FBlankStd[k] = QStringLiteral("zz");
-        m_form->FBlankUser[k] = QString();
-    }
-    m_form->FBlankStd[6] = standard;
-    m_form->FBlankUser[6] = answer;
+    // A paper whose one blank has that standard answer, the answer typed and left.
+    addPaper(QStringLiteral("V"), QStringList(35, QStringLiteral("A")), {standard});
+    m_form->StartPaper(QStringLiteral("V"), QStringLiteral("01"));
+    m_form->FBlankEdits[0]->setText(answer);
+    m_form->BlankEditExit(m_form->FBlankEdits[0]);
 
     m_form->ScorePaper();
 
-    QCOMPARE(m_form->FBlankRight.size(), 15);
-    QCOMPARE(m_form->FBlankRight[6], right);
+    QCOMPARE(m_form->Attempt().BlankRight().size(), 15);
+    QCOMPARE(m_form->Attempt().BlankRight()[0], right);
     QCOMPARE(m_form->Label1_BlankScore->text(), QString::number(right ? 2 : 0));
     // The array keeps the trimmed answer from now on.
-    QCOMPARE(m_form->FBlankUser[6], answer.trimmed());
+    QCOMPARE(m_form->Attempt().BlankUser()[0], answer.trimmed());
 }
 
 void tst_form_bs_score::choiceVerdicts_data()
@@ -329,19 +352,19 @@ void tst_form_bs_score::choiceVerdicts()
     QFETCH(QString, standard);
     QFETCH(QString, answer);
     QFETCH(bool, right);
-    startPaper();
-    for (int n = 0; n < 35; ++n) {
-        m_form->FChoiceStd[n] = QStringLiteral("A");
-        m_form->FChoiceUser[n] = QString();
-    }
-    m_form->FChoiceStd[20] = standard;
-    m_form->FChoiceUser[20] = answer;
+    // Question 21's standard letter, every other one "A" and left unanswered.
+    QStringList letters(35, QStringLiteral("A"));
+    letters[20] = standard;
+    addPaper(QStringLiteral("V"), letters, {});
+    m_form->StartPaper(QStringLiteral("V"), QStringLiteral("01"));
+    if (!answer.isEmpty())
+        m_form->FChoiceGroups[20]->setItemIndex(answer.at(0).unicode() - 'A');
 
     m_form->ScorePaper();
 
-    QCOMPARE(m_form->FChoiceRight.size(), 35);
-    QCOMPARE(m_form->FChoiceRight[20], right);
-    QCOMPARE(m_form->FChoiceRight.count(true), right ? 1 : 0);
+    QCOMPARE(m_form->Attempt().ChoiceRight().size(), 35);
+    QCOMPARE(m_form->Attempt().ChoiceRight()[20], right);
+    QCOMPARE(m_form->Attempt().ChoiceRight().count(true), right ? 1 : 0);
     QCOMPARE(m_form->Label_ChoiceScore->text(), QString::number(right ? 2 : 0));
 }
 
@@ -366,9 +389,9 @@ void tst_form_bs_score::scoreLabels()
     QFETCH(int, rightBlanks);
     startPaper();
     for (int i = 0; i < rightChoices; ++i)
-        m_form->FChoiceGroups[i]->setItemIndex(m_form->FChoiceStd[i].at(0).unicode() - 'A');
+        m_form->FChoiceGroups[i]->setItemIndex(m_form->Attempt().ChoiceStd()[i].at(0).unicode() - 'A');
     for (int k = 0; k < rightBlanks; ++k) {
-        m_form->FBlankEdits[k]->setText(m_form->FBlankStd[k].section(cAnswerSeparator, -1));
+        m_form->FBlankEdits[k]->setText(m_form->Attempt().BlankStd()[k].section(cAnswerSeparator, -1));
         m_form->BlankEditExit(m_form->FBlankEdits[k]);
     }
 
@@ -385,16 +408,16 @@ void tst_form_bs_score::scoreLabels()
 void tst_form_bs_score::handInStoresDatabaseComparison()
 {
     startPaper();
-    m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
-    m_form->FChoiceGroups[1]->setItemIndex((m_form->FChoiceStd[1].at(0).unicode() - 'A' + 1) % 4);
+    m_form->FChoiceGroups[0]->setItemIndex(m_form->Attempt().ChoiceStd()[0].at(0).unicode() - 'A');
+    m_form->FChoiceGroups[1]->setItemIndex((m_form->Attempt().ChoiceStd()[1].at(0).unicode() - 'A' + 1) % 4);
     auto type = [this](int k, const QString &text) {
         m_form->FBlankEdits[k]->setText(text);
         m_form->BlankEditExit(m_form->FBlankEdits[k]);
     };
-    QCOMPARE(m_form->FBlankStd[0], QStringLiteral("19"));
-    QCOMPARE(m_form->FBlankStd[1], QStringLiteral("对象@实例对象"));
-    QCOMPARE(m_form->FBlankStd[6], QStringLiteral("'\\0'"));
-    QCOMPARE(m_form->FBlankStd[7], QStringLiteral("virtual"));
+    QCOMPARE(m_form->Attempt().BlankStd()[0], QStringLiteral("19"));
+    QCOMPARE(m_form->Attempt().BlankStd()[1], QStringLiteral("对象@实例对象"));
+    QCOMPARE(m_form->Attempt().BlankStd()[6], QStringLiteral("'\\0'"));
+    QCOMPARE(m_form->Attempt().BlankStd()[7], QStringLiteral("virtual"));
     type(0, QStringLiteral("19"));
     type(1, QStringLiteral("实例对象"));
     type(6, QStringLiteral("  '\\0'"));
@@ -408,13 +431,13 @@ void tst_form_bs_score::handInStoresDatabaseComparison()
     QCOMPARE(correctFlag("Exam_Qtype='01' and Exam_qNo=2").toInt(), 0);
     QCOMPARE(correctFlag("Exam_Qtype='01' and Exam_qNo=3").toInt(), 0); // unanswered
     QCOMPARE(correctFlag("Exam_blIndex=1").toInt(), 1);
-    QVERIFY(m_form->FBlankRight[1]);
+    QVERIFY(m_form->Attempt().BlankRight()[1]);
     QCOMPARE(correctFlag("Exam_blIndex=2").toInt(), 0); // an alternative: ticked, stored wrong
-    QVERIFY(m_form->FBlankRight[6]);
+    QVERIFY(m_form->Attempt().BlankRight()[6]);
     QCOMPARE(correctFlag("Exam_blIndex=7").toInt(), 0); // stored with its blanks
-    QVERIFY(m_form->FBlankRight[7]);
+    QVERIFY(m_form->Attempt().BlankRight()[7]);
     QCOMPARE(correctFlag("Exam_blIndex=8").toInt(), 1); // the bank compares ignoring case
-    QVERIFY(!m_form->FBlankRight[8]);
+    QVERIFY(!m_form->Attempt().BlankRight()[8]);
     QCOMPARE(correctFlag("Exam_blIndex=9").toInt(), 0);
     QCOMPARE(correctFlag("Exam_blIndex=15").toInt(), 0); // unanswered
 
@@ -455,8 +478,8 @@ void tst_form_bs_score::handInAnsweredNoChangesNothing()
 void tst_form_bs_score::handInListsResults()
 {
     startPaper();
-    m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
-    m_form->FChoiceGroups[1]->setItemIndex((m_form->FChoiceStd[1].at(0).unicode() - 'A' + 1) % 4);
+    m_form->FChoiceGroups[0]->setItemIndex(m_form->Attempt().ChoiceStd()[0].at(0).unicode() - 'A');
+    m_form->FChoiceGroups[1]->setItemIndex((m_form->Attempt().ChoiceStd()[1].at(0).unicode() - 'A' + 1) % 4);
     m_form->FBlankEdits[1]->setText(QStringLiteral("  实例对象 "));
     m_form->BlankEditExit(m_form->FBlankEdits[1]);
     m_form->FBlankEdits[2]->setText(QStringLiteral("wrong"));
@@ -487,11 +510,11 @@ void tst_form_bs_score::handInListsResults()
     QCOMPARE(verdict(36), QStringLiteral("none"));
     for (int n = 1; n <= 35; ++n) {
         QCOMPARE(text(n, 0), QString::number(n));
-        QCOMPARE(text(n, 1), m_form->FChoiceStd[n - 1]);
+        QCOMPARE(text(n, 1), m_form->Attempt().ChoiceStd()[n - 1]);
         QVERIFY(list->topLevelItem(n)->icon(0).isNull());
         QCOMPARE(text(n, 3), QString());
     }
-    QCOMPARE(text(1, 2), m_form->FChoiceStd[0]);
+    QCOMPARE(text(1, 2), m_form->Attempt().ChoiceStd()[0]);
     QCOMPARE(verdict(1), QStringLiteral("tick"));
     QCOMPARE(verdict(2), QStringLiteral("cross"));
     QCOMPARE(text(3, 2), QStringLiteral("空缺"));
@@ -543,10 +566,10 @@ void tst_form_bs_score::surplusBlanksScoreNothing()
     QFETCH(bool, answerAll);
     QFETCH(QString, total);
     startPaper(code);
-    QCOMPARE(m_form->AttemptBlankCount(), blanks);
+    QCOMPARE(m_form->Attempt().BlankCount(), blanks);
     if (answerAll) {
         for (int k = 0; k < blanks; ++k) {
-            m_form->FBlankEdits[k]->setText(m_form->FBlankStd[k].section(cAnswerSeparator, 0, 0));
+            m_form->FBlankEdits[k]->setText(m_form->Attempt().BlankStd()[k].section(cAnswerSeparator, 0, 0));
             m_form->BlankEditExit(m_form->FBlankEdits[k]);
         }
     }
@@ -575,11 +598,11 @@ void tst_form_bs_score::surplusBlanksScoreNothing()
         QTreeWidgetItem *row = list->topLevelItem(36 + k);
         QCOMPARE(row->text(0), QString::number(k));
         if (k <= blanks) {
-            const bool right = answerAll || m_form->FBlankStd[k - 1].isEmpty();
-            QCOMPARE(m_form->FBlankRight[k - 1], right);
+            const bool right = answerAll || m_form->Attempt().BlankStd()[k - 1].isEmpty();
+            QCOMPARE(m_form->Attempt().BlankRight()[k - 1], right);
             QCOMPARE(row->icon(3).cacheKey(), right ? tick : cross);
         } else {
-            QVERIFY(!m_form->FBlankRight[k - 1]);
+            QVERIFY(!m_form->Attempt().BlankRight()[k - 1]);
             QVERIFY2(row->icon(3).isNull(), qPrintable(QString::number(k)));
             QCOMPARE(row->text(1), QString());
             QCOMPARE(row->text(2), QString());
@@ -608,15 +631,16 @@ void tst_form_bs_score::columnWidths()
     QFETCH(QString, answer);
     QFETCH(int, standardWidth);
     QFETCH(int, answerWidth);
-    startPaper();
-    for (int k = 0; k < 15; ++k) {
-        m_form->FBlankStd[k] = QStringLiteral("ab");
-        m_form->FBlankUser[k] = QString();
-    }
-    m_form->FBlankStd[14] = standard;
-    m_form->FBlankUser[3] = answer;
-    // Long choice letters do not count.
-    m_form->FChoiceUser[0] = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    // Fifteen blanks, the last with that standard answer; a long choice letter,
+    // which does not count.
+    QStringList blanks(14, QStringLiteral("ab"));
+    blanks << standard;
+    QStringList letters(35, QStringLiteral("A"));
+    letters[0] = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    addPaper(QStringLiteral("W"), letters, blanks);
+    startPaper(QStringLiteral("W"));
+    m_form->FBlankEdits[3]->setText(answer);
+    m_form->BlankEditExit(m_form->FBlankEdits[3]);
 
     handInWithYes();
 
@@ -635,7 +659,7 @@ void tst_form_bs_score::answeringClearsTheSheet()
     handInWithYes();
     QVERIFY(m_form->FHandOff);
     m_form->FHandOff = false;
-    const QString userBefore = m_form->FChoiceUser[4];
+    const QString userBefore = m_form->Attempt().ChoiceUser()[4];
 
     m_form->SetAnswering(true);
 
@@ -646,7 +670,7 @@ void tst_form_bs_score::answeringClearsTheSheet()
     }
     for (QLineEdit *edit : m_form->FBlankEdits)
         QCOMPARE(edit->text(), QString());
-    QCOMPARE(m_form->FChoiceUser[4], userBefore); // the arrays are not touched
+    QCOMPARE(m_form->Attempt().ChoiceUser()[4], userBefore); // the arrays are not touched
     QVERIFY(m_form->ListView_Answer->isHidden());
     QCOMPARE(m_form->scBox_answer->width(), 200);
     QVERIFY(m_form->SpeedButton_Score->isEnabled());
@@ -690,7 +714,7 @@ void tst_form_bs_score::examTimeUpHandsInWithoutQuestion()
     m_form->SpeedButton_Analy->setEnabled(false); // an exam attempt
     MainForm->Mimg_Exam->Selected = true;
     keepCountdownRunning();
-    m_form->FChoiceGroups[0]->setItemIndex(m_form->FChoiceStd[0].at(0).unicode() - 'A');
+    m_form->FChoiceGroups[0]->setItemIndex(m_form->Attempt().ChoiceStd()[0].at(0).unicode() - 'A');
     bool timerStoppedFirst = false;
     m_messages->onShow([&](const testing_support::ShownBox &) { timerStoppedFirst = !m_form->Timer->isActive(); });
     gMinuteLeft = 0;
@@ -896,7 +920,7 @@ void tst_form_bs_score::leavingStoresTheFieldBeingTyped()
     QCOMPARE(dbValue(QStringLiteral("select Exam_userAnswer from tbl_ExamQuestion where Exam_ID=%1 and "
                                     "Exam_blIndex=%2").arg(gExamID).arg(field + 1)).toString(),
              QStringLiteral("typed"));
-    QCOMPARE(m_form->FBlankUser[field], QStringLiteral("typed"));
+    QCOMPARE(m_form->Attempt().BlankUser()[field], QStringLiteral("typed"));
     MainForm->hide();
 }
 
