@@ -20,9 +20,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
-#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -57,31 +55,6 @@ void openPracticeLog(Tform_Log::Role role)
     form_Log->Open(role);
 }
 
-// Makes the resumed sheet ready for answering without clearing its answers; the
-// countdown runs on from the restored time.
-void resumeAnswering(bool practice)
-{
-    Form_bs->SpeedButton_Score->setEnabled(true);
-    Form_bs->SpeedButton_Analy->setEnabled(practice);
-    Form_bs->ListView_Answer->hide();
-    Form_bs->ShowAnswerSheet(true);
-    Form_bs->lbl_AnalyHint->hide();
-    // The scores of a paper handed in earlier in this run belong to another attempt.
-    Form_bs->Label_TotalScore->setText(QStringLiteral("    "));
-    Form_bs->Label_ChoiceScore->setText(QStringLiteral("    "));
-    Form_bs->Label1_BlankScore->setText(QStringLiteral("    "));
-    // A remaining time that was never stored reads 0:00; such a countdown has no
-    // time left, so its first tick is the time-up.
-    if (gMinuteLeft < 0 || (gMinuteLeft == 0 && gSecondLeft <= 0)) {
-        gMinuteLeft = 0;
-        gSecondLeft = 1;
-    }
-    Form_bs->SpeedButton_Time->setText(QStringLiteral("剩余时间：") + QString::number(gMinuteLeft)
-                                       + QStringLiteral("分") + QString::number(gSecondLeft)
-                                       + QStringLiteral("秒"));
-    Form_bs->StartCountdown();
-}
-
 // The first action image: a paper from the chooser, or the practice log.
 void fixedClick(TMainForm &main)
 {
@@ -109,20 +82,17 @@ void fixedClick(TMainForm &main)
 void randomClick(TMainForm &main)
 {
     if (gCurrentModule != 1) {
-        // Resume the latest written attempt when it was not handed in.
+        // Resume the latest written attempt when it was not handed in: its
+        // answers and time left, the title, the paper, the sheet answering
+        // from there, shown over the main window until it closes.
         if (!Form_bs->RestorePaper())
             return;
-        const int examID = gExamID;
         OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
                   {gExamCode});
         Form_bs->lbl_Title->setText(QChar(13)
                                     + DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString());
-        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Execise from tbl_ExamMain where Exam_ID=?"),
-                  {examID});
-        const bool practice = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Execise")).asString()
-                              == QStringLiteral("01");
         Form_bs->LoadPaper();
-        resumeAnswering(practice);
+        Form_bs->ResumeAnswering();
         ShowSheetModal();
         return;
     }

@@ -150,12 +150,13 @@ public:
     // event is over when `later` (a countdown tick must not stand still
     // behind it).
     bool TryStore(const std::function<bool()> &store, bool later);
-    // Starts the countdown's one-second timer unless it runs (a running one
-    // keeps its rhythm); its ticks are counted from now.
-    void StartCountdown();
 
     // ---- Countdown, hand-in, scoring, leaving (pas_form_bs_score.cpp) -----
     void SetAnswering(bool On);
+    // The resumed attempt's sheet made ready for answering without clearing its
+    // answers: hand-in offered, the commentary for a practice attempt, the
+    // answer sheet shown, and the countdown running on from the time restored.
+    void ResumeAnswering();
     void ScorePaper();
     void SpeedButton_ScoreClick();
     void TimerTimer();
@@ -185,6 +186,9 @@ private:
     // store that succeeded (see TryStoreAnswers).
     void ReportStoreFailure(const QString &error, bool busy, bool later);
     void ShowPending(); // marks the pending answers on the sheet
+    // Starts the countdown's one-second timer unless it runs (a running one
+    // keeps its rhythm); its ticks are counted from now.
+    void StartCountdown();
     // Takes every countdown tick due by the clock: ticks the program could not
     // take on time (it was kept waiting) are taken at the next one.
     void RunDueTicks();

@@ -202,6 +202,25 @@ void TForm_bs::SetAnswering(bool On)
     }
 }
 
+void TForm_bs::ResumeAnswering()
+{
+    SpeedButton_Score->setEnabled(true);
+    SpeedButton_Analy->setEnabled(m_attempt.Execise() == QStringLiteral("01"));
+    ListView_Answer->hide();
+    ShowAnswerSheet(true);
+    lbl_AnalyHint->hide();
+    // The scores of a paper handed in earlier in this run belong to another attempt.
+    Label_TotalScore->setText(QStringLiteral("    "));
+    Label_ChoiceScore->setText(QStringLiteral("    "));
+    Label1_BlankScore->setText(QStringLiteral("    "));
+    // A remaining time that was never stored reads 0:00; such a countdown has no
+    // time left, so its first tick is the time-up.
+    if (gMinuteLeft < 0 || (gMinuteLeft == 0 && gSecondLeft <= 0))
+        m_attempt.SetTimeLeft(0, 1);
+    showTime(this);
+    StartCountdown();
+}
+
 void TForm_bs::ScorePaper()
 {
     // 1-3, 5-6. The verdicts, and the answers still pending, the flags and the
