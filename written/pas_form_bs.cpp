@@ -516,7 +516,7 @@ void TForm_bs::StartPaper(const QString &Code, const QString &Execise)
 
 bool TForm_bs::RestorePaper()
 {
-    // 1-8. The latest written attempt, unless there is nothing to resume.
+    // The latest written attempt back, unless there is nothing to resume.
     QString refusal;
     switch (m_attempt.RestorePaper()) {
     case WrittenAttempt::Restored::Yes:
@@ -538,7 +538,7 @@ bool TForm_bs::RestorePaper()
     FStoreFailed = false;
     ShowPending();
 
-    // 9. The answers onto the sheet. A letter placed counts as the student's
+    // Its answers onto the sheet. A letter placed counts as the student's
     // click: the group turns teal and the letter is stored again (one write
     // for all of them); the paper is not scrolled, its layout follows. Only
     // the sheet's own letters select a button; anything else none. A resume
@@ -692,10 +692,10 @@ void TForm_bs::ShowAnswerSheet(bool Value)
 void TForm_bs::ChoiceGroupClick(platform::RadioGroup *Sender)
 {
     const int n = Sender->tag();
-    // 1. The answered colour.
+    // The answered colour;
     Sender->setColor(clTeal);
-    // 2-3. The letter is the candidate's answer, stored at once. Refused for
-    // another cause than a busy bank, the group shows the letter kept.
+    // the letter is the candidate's answer, stored at once (refused for
+    // another cause than a busy bank, the group shows the letter kept);
     const QString letter = Sender->itemText(Sender->itemIndex());
     try {
         StoreGivenAnswer([this, n, &letter] {
@@ -710,8 +710,8 @@ void TForm_bs::ChoiceGroupClick(platform::RadioGroup *Sender)
             Sender->setParentColor();
         throw;
     }
-    // 4. The next question into view; before the first paper is laid out
-    // there is no frame to scroll to.
+    // the next question into view (before the first paper is laid out there
+    // is no frame to scroll to).
     if (n < kChoiceCount - 1 && n + 1 < gChoiceFrames.size() && gChoiceFrames[n + 1])
         ScrollBox_back->scrollInView(gChoiceFrames[n + 1]);
 }

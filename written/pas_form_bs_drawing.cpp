@@ -137,35 +137,33 @@ void TForm_bs::SpeedButton_AnalyClick()
     using platform::db::Table;
     TForm_bsAnaly *analy = Form_bsAnaly;
 
-    // 1.
+    // Drawn already for this sheet: shown again as it is.
     if (FAnalyDrawn) {
         ShowAnalyWindow(analy, this);
         return;
     }
 
-    // 2.
+    // The paper's title, then the choice section's heading.
     platform::Image *img_Analy = analy->img_Analy;
     const int W = img_Analy->width();
     QPicture drawing;
     QPainter canvas(&drawing);
     int y = DrawTitle(canvas, lbl_Title, W);
 
-    // 3.
     SetHeadingFont(canvas);
     int H = TextHeight(canvas, cChoiceCaption);
     TextRect(canvas, QRect(0, y, W, H), 0, y, cChoiceCaption);
     y = y + H + 15;
 
-    // 4.
+    // Each choice question's letter and commentary, read from the paper's
+    // choice table from its first row.
     SetBodyFont(canvas);
-
-    // 5.
     DBRV_Analy->resize(W - 30, DBRV_Analy->height());
     Table *tbl_choice = DM_Exam->tbl_choice;
     tbl_choice->first();
     DBRV_Analy->setDataSource(ds_Choice);
 
-    // 6. A paper has 35 choice questions; with fewer rows the last one stays
+    // A paper has 35 choice questions; with fewer rows the last one stays
     // current and fills the remaining numbers.
     int P = 0;
     for (int i = 1; i <= kChoiceCount; ++i) {
@@ -180,16 +178,14 @@ void TForm_bs::SpeedButton_AnalyClick()
         tbl_choice->next();
     }
 
-    // 7.
+    // The fill-in section: its heading, then each question's answers and
+    // commentary.
     SetHeadingFont(canvas);
     H = TextHeight(canvas, cBlankCaption);
     TextRect(canvas, QRect(0, y, W, H), 0, y, cBlankCaption);
     y = y + H + 15;
 
-    // 8.
     SetBodyFont(canvas);
-
-    // 9.
     Table *tbl_blank = DM_Exam->tbl_blank;
     tbl_blank->first();
     DBRV_Analy->setDataSource(ds_Blank);
@@ -208,13 +204,10 @@ void TForm_bs::SpeedButton_AnalyClick()
     }
     canvas.end();
 
-    // 10. The bottom margin is the last picture's height.
+    // Into the commentary window, kept for this sheet; the bottom margin is the
+    // last picture's height.
     ShowDrawing(img_Analy, drawing, W, drewBlank ? y + P : y + H);
-
-    // 11.
     FAnalyDrawn = true;
-
-    // 12.
     ShowAnalyWindow(analy, this);
 }
 
@@ -230,7 +223,7 @@ void TForm_bs::ListView_AnswerDblClick()
     QString A;
     QString Kind;
     if (r >= 1 && r <= kChoiceCount) {
-        // 1.
+        // A choice question: the paper shows it, its letter and commentary are read.
         const int N = number.toInt();
         if (N < 1 || N > gChoiceFrames.size() || !gChoiceFrames[N - 1])
             return;
@@ -240,8 +233,9 @@ void TForm_bs::ListView_AnswerDblClick()
         A = qryRead->field(0).asString();
         Kind = QStringLiteral("选择题");
     } else if (r >= kChoiceCount + 2 && r <= kChoiceCount + 1 + kBlankCount) {
-        // 2. A blank the paper does not have (the list always shows fifteen)
-        // belongs to no question: its number here may be an earlier paper's.
+        // A blank: its question is shown and read. A blank the paper does not
+        // have (the list always shows fifteen) belongs to no question: its
+        // number here may be an earlier paper's.
         const int B = number.toInt();
         if (B < 1 || B > m_attempt.BlankCount())
             return;
@@ -254,36 +248,32 @@ void TForm_bs::ListView_AnswerDblClick()
         A = BlankAnswerLine(qryRead->field(0).asString());
         Kind = QStringLiteral("填空题");
     } else {
-        // 3. A section row or no selection.
+        // A section row or no selection: nothing to show.
         return;
     }
 
-    // 4.
+    // The paper's title, the question's answer line and its commentary. A
+    // blank's line carries the blank's number, not its question's.
     platform::Image *img_Analy = analy->img_Analy;
     const int W = img_Analy->width();
     QPicture drawing;
     QPainter canvas(&drawing);
     int y = DrawTitle(canvas, lbl_Title, W);
 
-    // 5.
     SetBodyFont(canvas);
-
-    // 6. A blank's line carries the blank's number, not its question's.
     const int L = TextHeight(canvas, QStringLiteral("答案"));
     const QString line = Kind + number + QStringLiteral(".  答案：") + A;
     TextRect(canvas, QRect(0, y, W, L), 0, y, line);
     y = y + L;
 
-    // 7. The view keeps whatever width it has.
+    // The view keeps whatever width it has.
     DBRV_Analy->setDataSource(DM_Exam->dsRead);
     const int P = RenderRichView(DBRV_Analy, analy->img_Temp);
     canvas.drawPicture(20, y, analy->img_Temp->picture());
     canvas.end();
 
-    // 8.
+    // Into the commentary window; the whole paper is to be drawn anew next time.
     ShowDrawing(img_Analy, drawing, W, y + P);
-
-    // 9.
     ShowAnalyWindow(analy, this);
     FAnalyDrawn = false;
     DBRV_Analy->setDataSource(nullptr);

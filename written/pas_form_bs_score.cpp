@@ -223,8 +223,8 @@ void TForm_bs::ResumeAnswering()
 
 void TForm_bs::ScorePaper()
 {
-    // 1-3, 5-6. The verdicts, and the answers still pending, the flags and the
-    // result stored together.
+    // The verdicts, and the answers still pending, the flags and the result
+    // stored together; then the scores shown.
     WrittenAttempt::Score score;
     try {
         score = m_attempt.ScorePaper();
@@ -234,7 +234,6 @@ void TForm_bs::ScorePaper()
     }
     StoreSucceeded();
     ShowPending();
-    // 4.
     Label_TotalScore->setText(QString::number(score.total));
     Label_ChoiceScore->setText(QString::number(score.choices));
     Label1_BlankScore->setText(QString::number(score.blanks));

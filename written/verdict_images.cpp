@@ -1,3 +1,4 @@
+// The result lists' right and wrong pictures, drawn: a red cross and a green tick.
 #include "written/verdict_images.h"
 
 #include <QPainter>

@@ -364,9 +364,9 @@ WrittenAttempt::Restored WrittenAttempt::RestorePaper()
     const int minuteLeft = int(qryRead->fieldByName("Minute_Left").asInteger());
     const int secondLeft = int(qryRead->fieldByName("Second_Left").asInteger());
 
-    // An attempt lacking answer rows of its paper (one whose start broke off
-    // half-way, before starts were written whole) could take no answer nor
-    // be scored: it is not resumed.
+    // An attempt lacking answer rows of its paper (a bank another program
+    // wrote may hold one) could take no answer nor be scored: it is not
+    // resumed.
     const PaperItems paper = ReadPaperItems(qryRead, code);
     auto rowsOfKind = [&](const char *kind) {
         OpenQuery(qryRead, "select count(*) from tbl_ExamQuestion where Exam_ID=? and Exam_Qtype=?",

@@ -788,8 +788,8 @@ void tst_attempt_whole::attemptWithoutItsRowsIsNotResumed_data()
     QTest::newRow("choices from 20 on") << "Exam_Qtype='01' and Exam_qNo>=20";
 }
 
-// An attempt that lacks rows of its paper (as a start broken off half-way left
-// them before starts were whole) is not resumed, and says so.
+// An attempt that lacks rows of its paper (a bank another program wrote may
+// hold one) is not resumed, and says so.
 void tst_attempt_whole::attemptWithoutItsRowsIsNotResumed()
 {
     QFETCH(QString, missing);
