@@ -8,6 +8,7 @@
 #include "bank/pub_head.h"
 #include "platform/core/error.h"
 #include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/held_bank.h"
 #include "tests/support/program_folder.h"
@@ -52,18 +53,24 @@ QString fixturePapers()
 }
 
 // Every attempt row and answer row of the bank, as text: what a failed store
-// must leave as it was.
+// must leave as it was. Read by a connection of its own, as the next program
+// to open the bank finds it, while the program's connection stays as it is.
 QString bankRows()
 {
-    return dbValue(QStringLiteral(
+    platform::db::Connection bank;
+    bank.setConnectionString(DM_Exam->conn->connectionString());
+    platform::db::Query rows;
+    rows.setConnection(&bank);
+    rows.setSql(QStringLiteral(
                        "select group_concat(r, char(10)) from ("
                        "select Exam_ID||'|'||ifnull(Exam_Code,'~')||'|'||ifnull(Exam_HandOFF,'~')||'|'||"
                        "ifnull(Exam_Score,'~')||'|'||ifnull(Minute_Left,'~')||'|'||ifnull(Second_Left,'~') r "
                        "from tbl_ExamMain union all "
                        "select Exam_ID||'|'||Exam_Qtype||'|'||Exam_qNo||'|'||ifnull(Exam_blIndex,'~')||'|'||"
                        "ifnull(Exam_qStdAnswer,'~')||'|'||ifnull(Exam_userAnswer,'~')||'|'||ifnull(Exam_qCorrect,'~') "
-                       "from tbl_ExamQuestion)"))
-        .toString();
+                       "from tbl_ExamQuestion)"));
+    rows.open();
+    return rows.field(0).asString();
 }
 
 QVariant choiceAnswer(int attempt, int question)
@@ -112,6 +119,7 @@ private slots:
     void everyStoreFailsWhole();
     void everyStoreOnAHeldBank_data();
     void everyStoreOnAHeldBank();
+    void blankEditedInAFailedWriteIsWrittenAgain();
 
 private:
     // A start on N01 with question 1 answered "A" and blank 1 "one", stored.
@@ -524,7 +532,6 @@ void tst_written_attempt::everyStoreFailsWhole()
     QVERIFY_THROWS_EXCEPTION(platform::Error, runStore(store));
     QVERIFY(m_disk->faultHit());
     m_disk->heal();
-    DM_Exam->conn->close();
     QCOMPARE(bankRows(), before);
     QCOMPARE(m_attempt->ExamID(), attempt);
     QCOMPARE(m_attempt->ChoiceUser()[1], QString());
@@ -586,6 +593,25 @@ void tst_written_attempt::everyStoreOnAHeldBank()
         else
             QCOMPARE(blankAnswer(attempt, 2).toString(), QStringLiteral("two"));
     }
+}
+
+// A write that fails after the blank's row was edited (here the time left is
+// refused): the edit goes back with the write, and the next store writes the
+// blank again rather than take the held rows' word that it is stored.
+void tst_written_attempt::blankEditedInAFailedWriteIsWrittenAgain()
+{
+    const int attempt = startAnswered();
+    QVERIFY(m_folder->exec(QStringLiteral("create trigger refuse_time before update of Minute_Left on tbl_ExamMain "
+                                          "begin select raise(abort, 'refused'); end;")));
+    QVERIFY(m_attempt->NoteBlank(1, QStringLiteral("two")));
+    QVERIFY_THROWS_EXCEPTION(platform::Error, m_attempt->StoreAnswers());
+    QVERIFY(blankAnswer(attempt, 2).isNull());
+    QVERIFY(m_attempt->BlankPending(1));
+
+    QVERIFY(m_folder->exec(QStringLiteral("drop trigger refuse_time")));
+    QVERIFY(m_attempt->StoreAnswers());
+    QCOMPARE(blankAnswer(attempt, 2).toString(), QStringLiteral("two"));
+    QVERIFY(!m_attempt->HasPending());
 }
 
 ORAVIK_TEST_MAIN(tst_written_attempt)
