@@ -136,7 +136,7 @@ QImage played(const QPicture &picture, QColor behind = Qt::magenta)
 
 } // namespace
 
-class TestDBRichView : public QObject {
+class tst_dbrichview : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -190,9 +190,9 @@ private:
     platform::RVStyle m_style;
 };
 
-void TestDBRichView::initTestCase() { platform::installFontSubstitutes(); }
+void tst_dbrichview::initTestCase() { platform::installFontSubstitutes(); }
 
-void TestDBRichView::init()
+void tst_dbrichview::init()
 {
     m_bank = std::make_unique<Bank>();
     QVERIFY(m_bank->ok);
@@ -205,7 +205,7 @@ void TestDBRichView::init()
     m_image = std::make_unique<Image>();
 }
 
-void TestDBRichView::cleanup()
+void tst_dbrichview::cleanup()
 {
     platform::clearKeptPictures();
     m_view.reset();
@@ -213,7 +213,7 @@ void TestDBRichView::cleanup()
     m_bank.reset();
 }
 
-void TestDBRichView::formatDetection_data()
+void tst_dbrichview::formatDetection_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("text");
@@ -233,7 +233,7 @@ void TestDBRichView::formatDetection_data()
     QTest::newRow("empty") << "" << "" << false;
 }
 
-void TestDBRichView::formatDetection()
+void tst_dbrichview::formatDetection()
 {
     QFETCH(QString, content);
     QFETCH(QString, text);
@@ -253,7 +253,7 @@ void TestDBRichView::formatDetection()
     QCOMPARE(doc->documentMargin(), 5.0);
 }
 
-void TestDBRichView::rereadsOnEveryChange()
+void tst_dbrichview::rereadsOnEveryChange()
 {
     auto text = [this] { return m_view->document()->toPlainText(); };
     QCOMPARE(text(), QStringLiteral("以下叙述中正确的是"));
@@ -285,7 +285,7 @@ void TestDBRichView::rereadsOnEveryChange()
     QCOMPARE(text(), QString());
 }
 
-void TestDBRichView::missingColumnGivesEmptyDocument()
+void tst_dbrichview::missingColumnGivesEmptyDocument()
 {
     // A view whose column the dataset lacks (a general query reused for other
     // statements) shows nothing rather than failing the dataset's own work.
@@ -295,7 +295,7 @@ void TestDBRichView::missingColumnGivesEmptyDocument()
     QCOMPARE(renderRichView(m_view.get(), m_image.get()), m_view->documentHeight() + 10);
 }
 
-void TestDBRichView::htmlReachesNoFiles()
+void tst_dbrichview::htmlReachesNoFiles()
 {
     // A stored document must not make the program read files: a picture named
     // by a local path shows nothing of the file, one named by a pipe nobody
@@ -342,7 +342,7 @@ void TestDBRichView::htmlReachesNoFiles()
     QCOMPARE(redRows(split, shown.height()), 4);
 }
 
-void TestDBRichView::layoutFollowsWidth()
+void tst_dbrichview::layoutFollowsWidth()
 {
     m_bank->choice.setRecNo(3);
     const int h553 = m_view->documentHeight();
@@ -357,7 +357,7 @@ void TestDBRichView::layoutFollowsWidth()
              QPointF(5, 5));
 }
 
-void TestDBRichView::styles_data()
+void tst_dbrichview::styles_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
@@ -374,7 +374,7 @@ void TestDBRichView::styles_data()
     QTest::newRow("5") << 5 << "Jump 2" << 12 << false << false << true << "#008000";
 }
 
-void TestDBRichView::styles()
+void tst_dbrichview::styles()
 {
     QFETCH(int, index);
     QFETCH(QString, name);
@@ -398,14 +398,14 @@ void TestDBRichView::styles()
     QCOMPARE(f.foreground().color().name(), colour);
 }
 
-void TestDBRichView::chineseFacesAreMapped_data()
+void tst_dbrichview::chineseFacesAreMapped_data()
 {
     QTest::addColumn<QString>("face");
     for (const char *face : {"宋体", "新宋体", "黑体", "楷体_GB2312", "华文行楷", "幼圆", "Times New Roman", "MS Sans Serif"})
         QTest::newRow(face) << QString::fromUtf8(face);
 }
 
-void TestDBRichView::chineseFacesAreMapped()
+void tst_dbrichview::chineseFacesAreMapped()
 {
     QFETCH(QString, face);
     const QStringList installed = {"AR PL UMing CN", "AR PL UKai CN", "WenQuanYi Micro Hei", "DejaVu Serif", "DejaVu Sans"};
@@ -422,7 +422,7 @@ void TestDBRichView::chineseFacesAreMapped()
     }
 }
 
-void TestDBRichView::songFaceByWeight_data()
+void tst_dbrichview::songFaceByWeight_data()
 {
     QTest::addColumn<QString>("face");
     QTest::addColumn<bool>("bold");
@@ -436,7 +436,7 @@ void TestDBRichView::songFaceByWeight_data()
 
 // Bold Song text is drawn by a face that is bold itself, not by the light Song
 // face thickened, nor by the sans-serif one.
-void TestDBRichView::songFaceByWeight()
+void tst_dbrichview::songFaceByWeight()
 {
     QFETCH(QString, face);
     QFETCH(bool, bold);
@@ -461,7 +461,7 @@ void TestDBRichView::songFaceByWeight()
     QCOMPARE(platform::songFace(light).families(), QStringList{face});
 }
 
-void TestDBRichView::boldSongRunsOfDocuments_data()
+void tst_dbrichview::boldSongRunsOfDocuments_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("text");
@@ -493,7 +493,7 @@ void TestDBRichView::boldSongRunsOfDocuments_data()
 
 // Bold Song runs of a stored document are drawn by a bold Song face, as the
 // forms' own bold Song texts are; everything else keeps its face.
-void TestDBRichView::boldSongRunsOfDocuments()
+void tst_dbrichview::boldSongRunsOfDocuments()
 {
     QFETCH(QString, content);
     QFETCH(QString, text);
@@ -517,7 +517,7 @@ void TestDBRichView::boldSongRunsOfDocuments()
     QCOMPARE(faces.first().toLower(), drawnBy.toLower());
 }
 
-void TestDBRichView::installedFaceDrawsTheSame_data()
+void tst_dbrichview::installedFaceDrawsTheSame_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QStringList>("families"); // of the font naming the installed face
@@ -547,7 +547,7 @@ void TestDBRichView::installedFaceDrawsTheSame_data()
 
 // The font naming the installed face is the same face, drawn pixel for pixel
 // as the font it came from.
-void TestDBRichView::installedFaceDrawsTheSame()
+void tst_dbrichview::installedFaceDrawsTheSame()
 {
     QFETCH(QFont, font);
     QFETCH(QStringList, families);
@@ -572,7 +572,7 @@ void TestDBRichView::installedFaceDrawsTheSame()
     QCOMPARE(drawn(installed), expected);
 }
 
-void TestDBRichView::fontReaderEnds_data()
+void tst_dbrichview::fontReaderEnds_data()
 {
     QTest::addColumn<bool>("list");
     QTest::addColumn<bool>("finish");
@@ -584,7 +584,7 @@ void TestDBRichView::fontReaderEnds_data()
 
 // The reader's thread ends in every order of calls a program makes, and the
 // fonts it listed are the toolkit's.
-void TestDBRichView::fontReaderEnds()
+void tst_dbrichview::fontReaderEnds()
 {
     QFETCH(bool, list);
     QFETCH(bool, finish);
@@ -600,7 +600,7 @@ void TestDBRichView::fontReaderEnds()
     QVERIFY(QFontDatabase::families().contains(QStringLiteral("AR PL UMing CN")));
 }
 
-void TestDBRichView::renderSizeAndResult()
+void tst_dbrichview::renderSizeAndResult()
 {
     m_bank->choice.next(); // the RTF question with a picture
     const int w = m_view->documentWidth();
@@ -617,7 +617,7 @@ void TestDBRichView::renderSizeAndResult()
     QCOMPARE(m_bank->choice.recNo(), 2);
 }
 
-void TestDBRichView::renderStripsBackgroundAndOffset()
+void tst_dbrichview::renderStripsBackgroundAndOffset()
 {
     const int w = m_view->documentWidth();
     const int h = m_view->documentHeight();
@@ -653,7 +653,7 @@ void TestDBRichView::renderStripsBackgroundAndOffset()
             QCOMPARE(shot.pixelColor(x, y - 3), laidOut.pixelColor(x, y));
 }
 
-void TestDBRichView::renderIgnoresScrollAndSelection()
+void tst_dbrichview::renderIgnoresScrollAndSelection()
 {
     m_bank->choice.setRecNo(3);
     m_view->resize(300, 40);
@@ -673,14 +673,14 @@ void TestDBRichView::renderIgnoresScrollAndSelection()
     QVERIFY(!m_view->hasSelection());
 }
 
-void TestDBRichView::renderEmptyColumn_data()
+void tst_dbrichview::renderEmptyColumn_data()
 {
     QTest::addColumn<int>("recNo");
     QTest::newRow("Null") << 4;
     QTest::newRow("empty text") << 5;
 }
 
-void TestDBRichView::renderEmptyColumn()
+void tst_dbrichview::renderEmptyColumn()
 {
     QFETCH(int, recNo);
     QTextDocument empty;
@@ -699,7 +699,7 @@ void TestDBRichView::renderEmptyColumn()
         QVERIFY(rowIs(shot, y, window, 0, 553));
 }
 
-void TestDBRichView::renderTallDocumentWhole()
+void tst_dbrichview::renderTallDocumentWhole()
 {
     m_bank->choice.setRecNo(3);
     m_view->resize(553, 20);
@@ -715,7 +715,7 @@ void TestDBRichView::renderTallDocumentWhole()
     QVERIFY(inked);
 }
 
-void TestDBRichView::renderTwiceGivesEqualPictures()
+void tst_dbrichview::renderTwiceGivesEqualPictures()
 {
     m_bank->choice.next();
     const int first = renderRichView(m_view.get(), m_image.get());
@@ -727,7 +727,7 @@ void TestDBRichView::renderTwiceGivesEqualPictures()
     QCOMPARE(played(m_image->picture()), one);
 }
 
-void TestDBRichView::renderAtNewWidth()
+void tst_dbrichview::renderAtNewWidth()
 {
     m_bank->choice.setRecNo(3);
     const int wide = renderRichView(m_view.get(), m_image.get());
@@ -739,7 +739,7 @@ void TestDBRichView::renderAtNewWidth()
     QCOMPARE(m_image->height(), narrow);
 }
 
-void TestDBRichView::renderQuestionWithPictureAndChinese()
+void tst_dbrichview::renderQuestionWithPictureAndChinese()
 {
     m_bank->choice.next();
     const int h = renderRichView(m_view.get(), m_image.get());
@@ -768,7 +768,7 @@ void TestDBRichView::renderQuestionWithPictureAndChinese()
 // A document rendered again is drawn from the kept picture only while nothing
 // that decides the picture has changed: after a change the picture is the one
 // a first rendering gives.
-void TestDBRichView::renderAgainFollowsChanges_data()
+void tst_dbrichview::renderAgainFollowsChanges_data()
 {
     QTest::addColumn<QString>("change");
     QTest::newRow("content edited in place") << "edit";
@@ -777,7 +777,7 @@ void TestDBRichView::renderAgainFollowsChanges_data()
     QTest::newRow("window colour") << "colour";
 }
 
-void TestDBRichView::renderAgainFollowsChanges()
+void tst_dbrichview::renderAgainFollowsChanges()
 {
     QFETCH(QString, change);
     const QPalette palette = QGuiApplication::palette();
@@ -812,7 +812,7 @@ void TestDBRichView::renderAgainFollowsChanges()
 // Each picture is decoded once and then kept; what comes back for a picture
 // is what decoding it afresh under the same limits gives, even when it was
 // kept under wider ones.
-void TestDBRichView::keptPictureKeepsTheLimits_data()
+void tst_dbrichview::keptPictureKeepsTheLimits_data()
 {
     QTest::addColumn<int>("maxSide");
     QTest::addColumn<qint64>("maxPixels");
@@ -822,7 +822,7 @@ void TestDBRichView::keptPictureKeepsTheLimits_data()
     QTest::newRow("exactly at the limits") << 80 << qint64(80 * 40);
 }
 
-void TestDBRichView::keptPictureKeepsTheLimits()
+void tst_dbrichview::keptPictureKeepsTheLimits()
 {
     QFETCH(int, maxSide);
     QFETCH(qint64, maxPixels);
@@ -838,7 +838,7 @@ void TestDBRichView::keptPictureKeepsTheLimits()
     QCOMPARE(kept, afresh);
 }
 
-void TestDBRichView::inlinePicturesWithinTheDocumentsBudget_data()
+void tst_dbrichview::inlinePicturesWithinTheDocumentsBudget_data()
 {
     QTest::addColumn<QList<QByteArray>>("pictures");
     QTest::addColumn<int>("shown");
@@ -856,7 +856,7 @@ void TestDBRichView::inlinePicturesWithinTheDocumentsBudget_data()
 // A stored document's inline pictures spend one budget, decoded or not, each
 // picture once however often the layout asks for it: the document is shown
 // within bounds.
-void TestDBRichView::inlinePicturesWithinTheDocumentsBudget()
+void tst_dbrichview::inlinePicturesWithinTheDocumentsBudget()
 {
     QFETCH(QList<QByteArray>, pictures);
     QFETCH(int, shown);
@@ -880,12 +880,12 @@ void TestDBRichView::inlinePicturesWithinTheDocumentsBudget()
     QCOMPARE(decoded, shown);
 }
 
-void TestDBRichView::documentTheLayoutWouldNotFinishIsRefused_data() { testing_support::addLayoutBombRows(); }
+void tst_dbrichview::documentTheLayoutWouldNotFinishIsRefused_data() { testing_support::addLayoutBombRows(); }
 
 // A bank document whose layout would freeze the program is refused with a box
 // that says why, at once, as the question's picture is made; the next question
 // shows as ever.
-void TestDBRichView::documentTheLayoutWouldNotFinishIsRefused()
+void tst_dbrichview::documentTheLayoutWouldNotFinishIsRefused()
 {
     QFETCH(QByteArray, html);
     QFETCH(QString, reason);
@@ -911,11 +911,11 @@ void TestDBRichView::documentTheLayoutWouldNotFinishIsRefused()
     QVERIFY(m_view->document()->toPlainText().startsWith(QStringLiteral("中文 picture:")));
 }
 
-void TestDBRichView::refusedDocumentLeavesTheViewAsItWas_data() { testing_support::addLayoutBombRows(); }
+void tst_dbrichview::refusedDocumentLeavesTheViewAsItWas_data() { testing_support::addLayoutBombRows(); }
 
 // The check reads the HTML into the document the view would lay out; a refused
 // one never takes the place of the document the view holds.
-void TestDBRichView::refusedDocumentLeavesTheViewAsItWas()
+void tst_dbrichview::refusedDocumentLeavesTheViewAsItWas()
 {
     QFETCH(QByteArray, html);
     QFETCH(QString, reason);
@@ -929,7 +929,7 @@ void TestDBRichView::refusedDocumentLeavesTheViewAsItWas()
 }
 
 // Every rich-text document of the delivered bank is laid out, none refused.
-void TestDBRichView::deliveredDocumentsAreLaidOut()
+void tst_dbrichview::deliveredDocumentsAreLaidOut()
 {
     sqlite3 *handle = nullptr;
     QCOMPARE(sqlite3_open_v2(ORAVIK_BIN_DIR "/Question.mdb", &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -957,6 +957,6 @@ void TestDBRichView::deliveredDocumentsAreLaidOut()
     QVERIFY(rich > 100);
 }
 
-ORAVIK_TEST_MAIN(TestDBRichView)
+ORAVIK_TEST_MAIN(tst_dbrichview)
 
 #include "tst_dbrichview.moc"

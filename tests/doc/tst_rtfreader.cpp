@@ -74,7 +74,7 @@ QByteArray pngBytes(int w, int h)
 
 } // namespace
 
-class TestRtfReader : public QObject {
+class tst_rtfreader : public QObject {
     Q_OBJECT
 private slots:
     void text_data();
@@ -92,7 +92,7 @@ private slots:
     void picturesWithinTheDocumentsBudget();
 };
 
-void TestRtfReader::text_data()
+void tst_rtfreader::text_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
@@ -139,14 +139,14 @@ void TestRtfReader::text_data()
     QTest::newRow("empty document") << QByteArray("{\\rtf1}") << "";
 }
 
-void TestRtfReader::text()
+void tst_rtfreader::text()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
     QCOMPARE(readText(rtf), text);
 }
 
-void TestRtfReader::charFormats_data()
+void tst_rtfreader::charFormats_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("probe");
@@ -176,7 +176,7 @@ void TestRtfReader::charFormats_data()
         << QByteArray("{\\rtf1" + colours + "\\b\\i\\ul\\cf2\\fs20 all}") << "all" << 1 << 1 << 1 << 0 << "#0000ff" << 10.0;
 }
 
-void TestRtfReader::charFormats()
+void tst_rtfreader::charFormats()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, probe);
@@ -207,7 +207,7 @@ void TestRtfReader::charFormats()
         QCOMPARE(f.fontPointSize(), points);
 }
 
-void TestRtfReader::fontNameInCodePage()
+void tst_rtfreader::fontNameInCodePage()
 {
     // Font names of Chinese documents are written in the font's own charset.
     QTextDocument doc;
@@ -220,7 +220,7 @@ void TestRtfReader::fontNameInCodePage()
     QCOMPARE(formatOf(&doc, "Latin").fontFamilies().toStringList(), QStringList{"Times New Roman"});
 }
 
-void TestRtfReader::paragraphs()
+void tst_rtfreader::paragraphs()
 {
     QTextDocument doc;
     RtfReader().read("{\\rtf1\\pard\\qc centred\\par\\pard\\qr\\li300\\ri150\\fi-150\\sb150\\sa300 right\\par"
@@ -242,7 +242,7 @@ void TestRtfReader::paragraphs()
     QCOMPARE(left.leftMargin(), 0.0);
 }
 
-void TestRtfReader::pictures_data()
+void tst_rtfreader::pictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<int>("images");
@@ -274,7 +274,7 @@ void TestRtfReader::pictures_data()
         << "{\\rtf1 x{\\pict\\jpegblip " + jpeg.left(jpeg.size() - 1) << 1 << QSize(40, 20) << QSize(40, 20) << "x\xEF\xBF\xBC";
 }
 
-void TestRtfReader::pictures()
+void tst_rtfreader::pictures()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(int, images);
@@ -296,7 +296,7 @@ void TestRtfReader::pictures()
         QVERIFY(qRed(pixels.pixel(20, 10)) > 200 && qGreen(pixels.pixel(20, 10)) < 60);
 }
 
-void TestRtfReader::hostileInput_data()
+void tst_rtfreader::hostileInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("contains");
@@ -324,7 +324,7 @@ void TestRtfReader::hostileInput_data()
     QTest::newRow("many pictures") << QByteArray("{\\rtf1 ") + QByteArray("{\\pict\\jpegblip }").repeated(20000) + "z}" << "z";
 }
 
-void TestRtfReader::hostileInput()
+void tst_rtfreader::hostileInput()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, contains);
@@ -336,7 +336,7 @@ void TestRtfReader::hostileInput()
     QVERIFY(timer.elapsed() < 5000);
 }
 
-void TestRtfReader::jpegDecoder()
+void tst_rtfreader::jpegDecoder()
 {
     const QByteArray jpeg = jpegBytes(64, 48, QColor(0, 200, 0));
     const QImage image = platform::decodeJpeg(jpeg);
@@ -359,7 +359,7 @@ void TestRtfReader::jpegDecoder()
     QVERIFY(platform::decodeJpeg(QByteArray()).isNull());
 }
 
-void TestRtfReader::picturesWithinTheDocumentsBudget_data()
+void tst_rtfreader::picturesWithinTheDocumentsBudget_data()
 {
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<int>("shown"); // of twenty
@@ -373,7 +373,7 @@ void TestRtfReader::picturesWithinTheDocumentsBudget_data()
 
 // Twenty copies of a picture in one document: every picture tried spends the
 // document's budget, decoded or not, so the document is read within bounds.
-void TestRtfReader::picturesWithinTheDocumentsBudget()
+void tst_rtfreader::picturesWithinTheDocumentsBudget()
 {
     QFETCH(QByteArray, picture);
     QFETCH(int, shown);
@@ -387,6 +387,6 @@ void TestRtfReader::picturesWithinTheDocumentsBudget()
     QCOMPARE(imagesOf(&doc).size(), shown);
 }
 
-ORAVIK_TEST_MAIN(TestRtfReader)
+ORAVIK_TEST_MAIN(tst_rtfreader)
 
 #include "tst_rtfreader.moc"

@@ -50,11 +50,12 @@ QString entry(const QString &name, const QString &local = QString())
 
 } // namespace
 
-class TestChmArchive : public QObject {
+class tst_chm_archive : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init();
     void sitemap_data();
     void sitemap();
     void systemRecords();
@@ -72,20 +73,28 @@ private:
     QString write(const QByteArray &bytes);
 };
 
-void TestChmArchive::initTestCase()
+void tst_chm_archive::initTestCase()
 {
-    ReaderProcess::setProgram(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader"));
-    QVERIFY(QFile::exists(ReaderProcess::program()));
+    QVERIFY(QFile::exists(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader")));
     QVERIFY(m_dir.isValid());
 }
 
-QString TestChmArchive::write(const QByteArray &bytes)
+// Each case starts with the built reader, the control's own request time and
+// no reader running, also after a case that failed while it had another.
+void tst_chm_archive::init()
+{
+    ReaderProcess::shared().stop();
+    ReaderProcess::setProgram(QStringLiteral(ORAVIK_BIN_DIR "/chm_reader"));
+    ReaderProcess::setRequestTimeout(5000);
+}
+
+QString tst_chm_archive::write(const QByteArray &bytes)
 {
     static int n = 0;
     return chm_fixture::write(m_dir, QStringLiteral("f%1.chm").arg(++n), bytes);
 }
 
-void TestChmArchive::sitemap_data()
+void tst_chm_archive::sitemap_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("tree"); // name[local](children) ...
@@ -124,7 +133,7 @@ void TestChmArchive::sitemap_data()
         << 1 << 1;
 }
 
-void TestChmArchive::sitemap()
+void tst_chm_archive::sitemap()
 {
     QFETCH(QString, html);
     QFETCH(QString, tree);
@@ -148,7 +157,7 @@ void TestChmArchive::sitemap()
     QCOMPARE(show(entries), tree);
 }
 
-void TestChmArchive::systemRecords()
+void tst_chm_archive::systemRecords()
 {
     SystemInfo info = ChmArchive::parseSystem(chm_fixture::system("toc.hhc", "dir\\p.htm", "标题"));
     QCOMPARE(info.contentsFile, QStringLiteral("/toc.hhc"));
@@ -161,7 +170,7 @@ void TestChmArchive::systemRecords()
     QVERIFY(info.title.isEmpty());
 }
 
-void TestChmArchive::refusedFiles_data()
+void tst_chm_archive::refusedFiles_data()
 {
     using namespace chm_fixture;
     QTest::addColumn<QByteArray>("file");
@@ -224,7 +233,7 @@ void TestChmArchive::refusedFiles_data()
                                              << QStringLiteral("读取帮助文件超过 1 秒没有完成，已被中止。");
 }
 
-void TestChmArchive::refusedFiles()
+void tst_chm_archive::refusedFiles()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
@@ -246,7 +255,7 @@ void TestChmArchive::refusedFiles()
     QCOMPARE(archive.contents().size(), 1);
 }
 
-void TestChmArchive::oversizedPageIsNotRead()
+void tst_chm_archive::oversizedPageIsNotRead()
 {
     using namespace chm_fixture;
     ChmArchive archive;
@@ -261,7 +270,7 @@ void TestChmArchive::oversizedPageIsNotRead()
 }
 
 // The records the rows above bend, unbent: the file opens (the rows fail for their own field).
-void TestChmArchive::soundCompressionRecordsPass()
+void tst_chm_archive::soundCompressionRecordsPass()
 {
     using namespace chm_fixture;
     ChmArchive archive;
@@ -273,7 +282,7 @@ void TestChmArchive::soundCompressionRecordsPass()
 
 // Whatever the reader does, a request ends within its time with a reason, and
 // the next file is read by a sound reader again.
-void TestChmArchive::failingReader_data()
+void tst_chm_archive::failingReader_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("reason");
@@ -292,7 +301,7 @@ void TestChmArchive::failingReader_data()
                                      << QStringLiteral("读取帮助文件的程序返回了无法识别的数据。");
 }
 
-void TestChmArchive::failingReader()
+void tst_chm_archive::failingReader()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, reason);
@@ -319,7 +328,7 @@ void TestChmArchive::failingReader()
 // after a long session) is replaced by one that opens the file again; when
 // the new one fails as well, the file is given up with the reason, after two
 // readers at most, and after one when it hung: another would hang as long.
-void TestChmArchive::readerThatEndedIsReplaced_data()
+void tst_chm_archive::readerThatEndedIsReplaced_data()
 {
     QTest::addColumn<int>("signal");             // 0: stopped by the control
     QTest::addColumn<QByteArray>("replacement"); // a script; empty: the reader itself
@@ -333,7 +342,7 @@ void TestChmArchive::readerThatEndedIsReplaced_data()
         << 0 << QByteArray("exec sleep 30") << QStringLiteral("读取帮助文件超过 1 秒没有完成，已被中止。") << 1;
 }
 
-void TestChmArchive::readerThatEndedIsReplaced()
+void tst_chm_archive::readerThatEndedIsReplaced()
 {
     QFETCH(int, signal);
     QFETCH(QByteArray, replacement);
@@ -377,5 +386,5 @@ void TestChmArchive::readerThatEndedIsReplaced()
     QCOMPARE(archive.errorString(), reason);
 }
 
-QTEST_GUILESS_MAIN(TestChmArchive)
+QTEST_GUILESS_MAIN(tst_chm_archive)
 #include "tst_chm_archive.moc"

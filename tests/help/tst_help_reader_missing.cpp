@@ -20,14 +20,14 @@ const QString kHelpFile = QStringLiteral(ORAVIK_BIN_DIR "/help/sj/Help.chm");
 
 } // namespace
 
-class TestHelpReaderMissing : public QObject {
+class tst_help_reader_missing : public QObject {
     Q_OBJECT
 
 private slots:
     void controlWithoutReaderIsNamedNotTheFile();
 };
 
-void TestHelpReaderMissing::controlWithoutReaderIsNamedNotTheFile()
+void tst_help_reader_missing::controlWithoutReaderIsNamedNotTheFile()
 {
     QTemporaryDir folder;
     const QString control = folder.filePath(QStringLiteral("hhctrl.ocx"));
@@ -45,6 +45,6 @@ void TestHelpReaderMissing::controlWithoutReaderIsNamedNotTheFile()
     QVERIFY(HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0) != 0);
 }
 
-ORAVIK_TEST_MAIN(TestHelpReaderMissing)
+ORAVIK_TEST_MAIN(tst_help_reader_missing)
 
 #include "tst_help_reader_missing.moc"

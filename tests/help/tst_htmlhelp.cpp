@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,14 +59,36 @@ QString raisedBy(const std::function<void()> &fn)
     return QString();
 }
 
+// The cases of the loader itself: each needs a run in which no control has
+// been bound yet, since the loader keeps the one it bound for the whole run.
+bool isLoaderCase()
+{
+    const QByteArray name = QTest::currentTestFunction();
+    return name == "noLibraryRaisesAndStoresNothing" || name == "libraryWithoutEntryRaisesAndIsLetGo"
+        || name == "firstRequestLoadsAndInitialisesOnce";
+}
+
+// Runs the current case alone in a new run of this program; its output is the
+// failure's message when it fails there.
+void runAlone()
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
+    QVERIFY(run.waitForFinished(120000));
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
+}
+
 } // namespace
 
-class TestHtmlHelp : public QObject {
+class tst_htmlhelp : public QObject {
     Q_OBJECT
 
 private slots:
-    // The loader's state lasts for the whole run, so these run in this order:
-    // the failures first, while nothing is bound.
+    void init();
+
+    // The loader's own cases run where nothing is bound: in this run while
+    // that holds, else each alone in a run of its own.
     void noLibraryRaisesAndStoresNothing();
     void libraryWithoutEntryRaisesAndIsLetGo();
     void firstRequestLoadsAndInitialisesOnce();
@@ -89,8 +112,21 @@ private:
     QString write(const QString &name, const QByteArray &bytes) { return chm_fixture::write(m_dir, name, bytes); }
 };
 
-void TestHtmlHelp::noLibraryRaisesAndStoresNothing()
+// The control's cases find the delivered control bound, as a program has it
+// after its first help request.
+void tst_htmlhelp::init()
 {
+    if (isLoaderCase() || htmlHelpLoaded())
+        return;
+    setHtmlHelpLibraryPaths({QStringLiteral(ORAVIK_HHCTRL)});
+    QVERIFY(HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0) != 0);
+    helpWindow()->hide();
+}
+
+void tst_htmlhelp::noLibraryRaisesAndStoresNothing()
+{
+    if (htmlHelpLoaded())
+        return runAlone();
     QTemporaryDir empty;
     setHtmlHelpLibraryPaths({empty.path() + QStringLiteral("/hhctrl.ocx")});
     for (int attempt = 0; attempt < 2; ++attempt) { // the next call tries again
@@ -102,8 +138,10 @@ void TestHtmlHelp::noLibraryRaisesAndStoresNothing()
     }
 }
 
-void TestHtmlHelp::libraryWithoutEntryRaisesAndIsLetGo()
+void tst_htmlhelp::libraryWithoutEntryRaisesAndIsLetGo()
 {
+    if (htmlHelpLoaded())
+        return runAlone();
     if (QStringLiteral(ORAVIK_CHM_LIBRARY).isEmpty())
         QSKIP("no shared library at hand without the entry");
     setHtmlHelpLibraryPaths({QStringLiteral(ORAVIK_CHM_LIBRARY)});
@@ -116,8 +154,10 @@ void TestHtmlHelp::libraryWithoutEntryRaisesAndIsLetGo()
     }
 }
 
-void TestHtmlHelp::firstRequestLoadsAndInitialisesOnce()
+void tst_htmlhelp::firstRequestLoadsAndInitialisesOnce()
 {
+    if (htmlHelpLoaded())
+        return runAlone();
     QVERIFY2(QFile::exists(kHelpFile), qPrintable(kHelpFile));
     // A system folder copy that does not load gives way to the next one.
     QTemporaryDir system;
@@ -159,7 +199,7 @@ void TestHtmlHelp::firstRequestLoadsAndInitialisesOnce()
     QVERIFY(window->isVisible());
 }
 
-void TestHtmlHelp::namedTopicAndContents()
+void tst_htmlhelp::namedTopicAndContents()
 {
     HtmlHelp(nullptr, kHelpFile + QStringLiteral("::/exam.htm>main"), HH_DISPLAY_TOPIC, 0);
     QWidget *window = helpWindow();
@@ -188,7 +228,7 @@ void TestHtmlHelp::namedTopicAndContents()
 }
 
 // Each page of the delivered help file is laid out, none refused.
-void TestHtmlHelp::everyDeliveredPageIsShown()
+void tst_htmlhelp::everyDeliveredPageIsShown()
 {
     QVERIFY(HtmlHelp(nullptr, kHelpFile, HH_DISPLAY_TOPIC, 0) != 0);
     QWidget *window = helpWindow();
@@ -211,7 +251,7 @@ void TestHtmlHelp::everyDeliveredPageIsShown()
 // found"; a name that is there but no file says so, not "not found", nor is it
 // opened (a pipe would wait, a device read without end); a file that is no
 // help file is damaged.
-void TestHtmlHelp::unreadableHelpFileRaises_data()
+void tst_htmlhelp::unreadableHelpFileRaises_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says"); // after the file's name
@@ -224,7 +264,7 @@ void TestHtmlHelp::unreadableHelpFileRaises_data()
     QTest::newRow("not a help file") << "junk" << QStringLiteral("”：文件已损坏，或者不是帮助文件。");
 }
 
-void TestHtmlHelp::unreadableHelpFileRaises()
+void tst_htmlhelp::unreadableHelpFileRaises()
 {
     QFETCH(QString, kind);
     QFETCH(QString, says);
@@ -253,7 +293,7 @@ void TestHtmlHelp::unreadableHelpFileRaises()
     QVERIFY(htmlHelpLoaded());
 }
 
-void TestHtmlHelp::hostileFileRaisesWithReasonAndHelpGoesOn()
+void tst_htmlhelp::hostileFileRaisesWithReasonAndHelpGoesOn()
 {
     using namespace chm_fixture;
     const QString hostile = write(QStringLiteral("huge.chm"),
@@ -275,7 +315,7 @@ void TestHtmlHelp::hostileFileRaisesWithReasonAndHelpGoesOn()
     QVERIFY(page->toPlainText().contains(QStringLiteral("使用说明")));
 }
 
-void TestHtmlHelp::deepContentsShownWithinBounds()
+void tst_htmlhelp::deepContentsShownWithinBounds()
 {
     QByteArray contents;
     for (int i = 0; i < 50000; ++i)
@@ -297,7 +337,7 @@ void TestHtmlHelp::deepContentsShownWithinBounds()
 
 // A help file rewritten while the program runs (a newer copy put in its place)
 // is read again: the page is the new file's, not one read by the old listing.
-void TestHtmlHelp::fileRewrittenMeanwhileIsReadAgain()
+void tst_htmlhelp::fileRewrittenMeanwhileIsReadAgain()
 {
     const QString file = write(QStringLiteral("rewritten.chm"), chm_fixture::helpFile("<p>first edition"));
     QVERIFY(HtmlHelp(nullptr, file, HH_DISPLAY_TOPIC, 0) != 0);
@@ -316,7 +356,7 @@ void TestHtmlHelp::fileRewrittenMeanwhileIsReadAgain()
     QVERIFY(!helpWindow()->isVisible());
 }
 
-void TestHtmlHelp::pageLoadsNothingOutsideTheFile_data()
+void tst_htmlhelp::pageLoadsNothingOutsideTheFile_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("loads");
@@ -331,7 +371,7 @@ void TestHtmlHelp::pageLoadsNothingOutsideTheFile_data()
     QTest::newRow("the file's own scheme") << QStringLiteral("ms-its:other.chm::/pic.png") << true;
 }
 
-void TestHtmlHelp::pageLoadsNothingOutsideTheFile()
+void tst_htmlhelp::pageLoadsNothingOutsideTheFile()
 {
     QFETCH(QString, url);
     QFETCH(bool, loads);
@@ -378,11 +418,11 @@ void TestHtmlHelp::pageLoadsNothingOutsideTheFile()
     QVERIFY(page->toPlainText().contains(QStringLiteral("page")));
 }
 
-void TestHtmlHelp::pageTheLayoutWouldNotFinishShowsWhy_data() { testing_support::addLayoutBombRows(); }
+void tst_htmlhelp::pageTheLayoutWouldNotFinishShowsWhy_data() { testing_support::addLayoutBombRows(); }
 
 // A page whose layout would freeze the program shows only why, at once, and
 // the window goes on to the file's other pages.
-void TestHtmlHelp::pageTheLayoutWouldNotFinishShowsWhy()
+void tst_htmlhelp::pageTheLayoutWouldNotFinishShowsWhy()
 {
     QFETCH(QByteArray, html);
     QFETCH(QString, reason);
@@ -406,7 +446,7 @@ void TestHtmlHelp::pageTheLayoutWouldNotFinishShowsWhy()
     QCOMPARE(page->toPlainText(), QStringLiteral("other page"));
 }
 
-void TestHtmlHelp::pagePicturesWithinTheBudget_data()
+void tst_htmlhelp::pagePicturesWithinTheBudget_data()
 {
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<bool>("namedApart"); // each reference by a name of its own
@@ -421,7 +461,7 @@ void TestHtmlHelp::pagePicturesWithinTheBudget_data()
 // A help page's pictures spend the budget the help browser's pages have: no
 // picture beyond one picture's limits is decoded, and the page's pictures
 // together stay within the page's.
-void TestHtmlHelp::pagePicturesWithinTheBudget()
+void tst_htmlhelp::pagePicturesWithinTheBudget()
 {
     QFETCH(QByteArray, picture);
     QFETCH(bool, namedApart);
@@ -452,7 +492,7 @@ void TestHtmlHelp::pagePicturesWithinTheBudget()
 // The reader ended between two pages (killed, or out of its CPU time after a
 // long session): the next page is read by a new one. When the file cannot be
 // read any more, the page says why instead of showing blank.
-void TestHtmlHelp::pagesAfterTheReaderEnded()
+void tst_htmlhelp::pagesAfterTheReaderEnded()
 {
     const QString file = write(QStringLiteral("ended.chm"),
                                chm_fixture::build({{"/#SYSTEM", chm_fixture::system("", "index.htm", "Ended")},
@@ -488,6 +528,6 @@ void TestHtmlHelp::pagesAfterTheReaderEnded()
     QCOMPARE(page->toPlainText(), QStringLiteral("无法显示页面“/third.htm”：文件头不是帮助文件的格式。"));
 }
 
-ORAVIK_TEST_MAIN(TestHtmlHelp)
+ORAVIK_TEST_MAIN(tst_htmlhelp)
 
 #include "tst_htmlhelp.moc"
