@@ -102,9 +102,9 @@ case "$cmd" in
     name=${1:-}
     # Each reader's target sits beside it in a folder "fuzz" holding fuzz_NAME.cpp,
     # its seed corpus and, where it has them, a dictionary and leak suppressions.
-    source=$(find "$here/platform" "$here/tools" -path "*/fuzz/fuzz_$name.cpp" 2>/dev/null | head -n 1)
+    source=$(find "$here/platform" -path "*/fuzz/fuzz_$name.cpp" 2>/dev/null | head -n 1)
     if [ -z "$name" ] || [ -z "$source" ]; then
-      targets=$(find "$here/platform" "$here/tools" -path '*/fuzz/fuzz_*.cpp' -printf '%f\n' | sed 's/^fuzz_//; s/\.cpp$//' | sort | tr '\n' ' ')
+      targets=$(find "$here/platform" -path '*/fuzz/fuzz_*.cpp' -printf '%f\n' | sed 's/^fuzz_//; s/\.cpp$//' | sort | tr '\n' ' ')
       echo "usage: $0 fuzz NAME [libFuzzer flags]; NAME is one of: $targets" >&2
       exit 2
     fi

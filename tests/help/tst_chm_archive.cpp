@@ -4,8 +4,8 @@
 // looping directory, the library dividing by zero or never ending), the next file
 // read as before by a new reader.
 #include "chm_fixture.h"
-#include "tools/hhctrl/chm_archive.h"
-#include "tools/hhctrl/reader_protocol.h"
+#include "platform/help/hhctrl/chm_archive.h"
+#include "platform/help/hhctrl/reader_protocol.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 // nested beyond reason shown within bounds, pages that point at local files,
 // pages the layout would never finish.
 #include "chm_fixture.h"
-#include "tools/hhctrl/chm_archive.h"
+#include "platform/help/hhctrl/chm_archive.h"
 
 #include "platform/core/error.h"
 #include "platform/core/guard.h"

@@ -5,7 +5,7 @@
 // aborts when it did).
 
 #include "platform/core/paths.h"
-#include "platform/winshell/fuzz/fuzz_scratch.h"
+#include "platform/winshell/fuzz/scratch_prefix.h"
 #include "platform/winshell/winshell.h"
 
 #include <QCoreApplication>

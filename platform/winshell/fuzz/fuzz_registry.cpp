@@ -2,7 +2,7 @@
 // system.reg, read for a few fixed values and for the key and value named by the
 // input's first line ("key|value"); no crash, hang or unbounded memory.
 
-#include "platform/winshell/fuzz/fuzz_scratch.h"
+#include "platform/winshell/fuzz/scratch_prefix.h"
 #include "platform/winshell/winshell.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Reading a compiled help file through the reader process.
-#include "chm_archive.h"
+#include "platform/help/hhctrl/chm_archive.h"
 
-#include "reader_protocol.h"
+#include "platform/help/hhctrl/reader_protocol.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 // a contents sitemap, parsed and filled into a tree.
 // The reader is kept between inputs and started again only when it has died; at
 // the end the number of readers started and of those that crashed is printed.
-#include "../chm_archive.h"
-#include "../help_window.h"
+#include "platform/help/hhctrl/chm_archive.h"
+#include "platform/help/hhctrl/help_window.h"
 
 #include <QApplication>
 #include <QFile>

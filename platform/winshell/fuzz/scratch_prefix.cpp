@@ -1,4 +1,4 @@
-#include "platform/winshell/fuzz/fuzz_scratch.h"
+#include "platform/winshell/fuzz/scratch_prefix.h"
 
 #include "platform/core/code_pages.h"
 

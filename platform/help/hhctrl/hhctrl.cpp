@@ -3,7 +3,7 @@
 // "file.chm::/page.htm" or either with ">window" after it. Two commands:
 // HH_INITIALIZE fills the caller's cookie, HH_DISPLAY_TOPIC shows the page, and
 // HH_GET_LAST_ERROR tells why the last HH_DISPLAY_TOPIC showed nothing.
-#include "help_window.h"
+#include "platform/help/hhctrl/help_window.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 // line "#entry NAME"; an entry whose name starts with "!" cannot be read.
 // A pipe nobody writes to waits at an absolute path the dictionary knows: a
 // page that reached it would hang the run.
-#include "../help_window.h"
+#include "platform/help/hhctrl/help_window.h"
 
 #include <QApplication>
 #include <QDir>

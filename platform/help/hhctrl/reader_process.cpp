@@ -1,7 +1,7 @@
 // Starting, asking and ending the help file reader.
-#include "reader_process.h"
+#include "platform/help/hhctrl/reader_process.h"
 
-#include "reader_protocol.h"
+#include "platform/help/hhctrl/reader_protocol.h"
 
 #include <QDir>
 #include <QElapsedTimer>

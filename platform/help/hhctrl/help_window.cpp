@@ -1,5 +1,5 @@
 // The help control's window.
-#include "help_window.h"
+#include "platform/help/hhctrl/help_window.h"
 
 #include "platform/doc/layout_limits.h"
 #include "platform/doc/page_pictures.h"

@@ -2,7 +2,7 @@
 // left, its pages on the right, pictures and links resolved inside the file.
 #pragma once
 
-#include "chm_archive.h"
+#include "platform/help/hhctrl/chm_archive.h"
 
 #include "platform/doc/page_pictures.h"
 

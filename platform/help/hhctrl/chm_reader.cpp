@@ -5,7 +5,7 @@
 // written. It looks at a file's structure itself before chmlib opens it, so that
 // the common faults are refused with their reason. Requests come on standard input, replies go out on standard output
 // (reader_protocol.h); it ends when its input closes or the control dies.
-#include "reader_protocol.h"
+#include "platform/help/hhctrl/reader_protocol.h"
 
 #include <chm_lib.h>
 

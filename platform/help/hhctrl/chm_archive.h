@@ -5,7 +5,7 @@
 // widgets here.
 #pragma once
 
-#include "reader_process.h"
+#include "platform/help/hhctrl/reader_process.h"
 
 #include <QByteArray>
 #include <QDateTime>
