@@ -45,7 +45,7 @@ Table *questionTable(QObject *owner, const char *name, const QString &table, con
 
 } // namespace
 
-TDM_Exam::TDM_Exam(QObject *parent) : QObject(parent)
+TDM_Exam::TDM_Exam(const DataModuleProfile &profile, QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DM_Exam"));
     DM_Exam = this;
@@ -69,10 +69,10 @@ TDM_Exam::TDM_Exam(QObject *parent) : QObject(parent)
                                QStringLiteral("Rec_QNo"), QStringLiteral("Rec_Title"),
                                QStringLiteral("Rec_Answer"), QStringLiteral("Rec_Analy")},
                               conn);
-#ifndef ORAVIK_OPEXAM
-    qry_question = component<Query>(this, "qry_question");
-    qry_question->setConnection(conn);
-#endif
+    if (profile.blankRowsQuery) {
+        qry_question = component<Query>(this, "qry_question");
+        qry_question->setConnection(conn);
+    }
 
     platform::guard([this] { DataModuleCreate(); });
 }

@@ -9,13 +9,22 @@
 #include <QObject>
 #include <QString>
 
+// What one program's data module holds beyond the components both share.
+struct DataModuleProfile {
+    // The query that holds a written attempt's blank rows open for editing
+    // (qry_question): penexam's module has it; opexam, without a written test,
+    // has none.
+    bool blankRowsQuery = false;
+};
+
 class TDM_Exam : public QObject {
     Q_OBJECT
 public:
-    // Builds the components, then runs DataModuleCreate through the event guard:
-    // like any creation handler, an error there shows the standard error box and
-    // leaves a usable module whose connection opens again on each later use.
-    explicit TDM_Exam(QObject *parent = nullptr);
+    // Builds the components the program's profile asks for, then runs
+    // DataModuleCreate through the event guard: like any creation handler, an
+    // error there shows the standard error box and leaves a usable module whose
+    // connection opens again on each later use.
+    explicit TDM_Exam(const DataModuleProfile &profile, QObject *parent = nullptr);
     ~TDM_Exam() override;
 
     platform::db::Connection *conn;
@@ -24,9 +33,7 @@ public:
     platform::db::DataSource *dsRead;
     platform::db::Table *tbl_choice;
     platform::db::Table *tbl_blank;
-#ifndef ORAVIK_OPEXAM
-    platform::db::Query *qry_question;
-#endif
+    platform::db::Query *qry_question = nullptr; // null where the profile has no blank rows query
 
     void DataModuleCreate();
 };

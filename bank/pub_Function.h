@@ -24,9 +24,3 @@ void OpenFirstRecord(platform::db::Query *query, const QString &sql, const QVari
 // the number of rows it changed and query->lastInsertId() the key an insert made.
 void ExecQuery(platform::db::Query *query, const QString &sql, const QVariantList &values = {});
 
-#ifdef ORAVIK_OPEXAM
-// Writes cmd as the only line of "c:\cmd_exe.bat" (system code page, CRLF) and
-// starts it hidden through the shell; returns at once with the run's id for
-// platform::waitForShellCommand. Raises when the file cannot be written.
-int RunBatchCommand(const QString &cmd);
-#endif

@@ -1,5 +1,5 @@
 // The shared globals and InitGlobals; the one stem that differs between the two
-// programs (the exam module's start image) is chosen at compile time.
+// programs (the exam module's start image) is set by the program's main window.
 #include "bank/pub_head.h"
 
 #include "platform/core/messages.h"
@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-const QString cImageNames[25] = {
+namespace {
+QString imageNames[25] = {
     QString(),
     QStringLiteral("练习模式"),
     QStringLiteral("考试模式"),
@@ -18,11 +19,7 @@ const QString cImageNames[25] = {
     QStringLiteral("固定抽题"),
     QStringLiteral("随机抽题"),
     QStringLiteral("重复抽题"),
-#ifdef ORAVIK_OPEXAM
-    QStringLiteral("登陆"),
-#else
-    QStringLiteral("开始笔试"),
-#endif
+    QString(), // the program's own: SetExamStartStem
     QStringLiteral("背景音乐"),
     QStringLiteral("确定"),
     QStringLiteral("取消"),
@@ -38,6 +35,9 @@ const QString cImageNames[25] = {
     QStringLiteral("关闭"),
     QStringLiteral("A返回"),
 };
+} // namespace
+
+const QString (&cImageNames)[25] = imageNames;
 
 QString gAppPath;
 QString gStudentPath;
@@ -53,6 +53,11 @@ void InitGlobals()
     gStudentPath = QStringLiteral("c:\\wExam\\") + cStudentNo;
     gAppPath = platform::programFolder();
     gPicturePath = gAppPath + QStringLiteral("\\Picture\\");
+}
+
+void SetExamStartStem(const QString &stem)
+{
+    imageNames[10] = stem;
 }
 
 int ScoreOfItem(int item, std::span<const int> bounds, std::span<const int> points)

@@ -14,8 +14,10 @@ inline const QString cCandidateName = QStringLiteral("模拟");
 inline const QString cAppTitle = QStringLiteral("Oravik");
 
 // File-name stems of the skin bitmaps, indexed by an image button's ImgIndex
-// (1..24); entry 0 is unused and empty.
-extern const QString cImageNames[25];
+// (1..24); entry 0 is unused and empty. Entry 10, the exam module's start
+// image, is the running program's own: its main window names it
+// (SetExamStartStem) before it loads any picture.
+extern const QString (&cImageNames)[25];
 
 inline const QString cChoiceCaption = QStringLiteral("一、选择题(每题2分，共70分)");
 inline const QString cBlankCaption = QStringLiteral("二、填空题(每空2分，共30分)");
@@ -37,6 +39,9 @@ extern int gLoginPaperCount;
 
 // Sets the application title and the three paths; repeating it sets the same values.
 void InitGlobals();
+
+// Entry 10 of cImageNames: "开始笔试" in penexam, "登陆" in opexam.
+void SetExamStartStem(const QString &stem);
 
 // The points a right item earns: item is its 1-based number; the first band whose
 // bound is at least item gives them. An item beyond every band earns nothing.

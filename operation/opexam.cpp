@@ -1,33 +1,10 @@
-// opexam's program block: creates the data module and the forms in their order,
-// each creation guarded so that a failure shows the standard error box and the
-// start goes on, then runs the message loop until the main window closes and
-// frees the forms and the data module in the reverse order.
+// opexam's program block: the data module and the operation test's forms in
+// their order (opexam_forms.cpp), run until the main window closes or the
+// notice for an unknown candidate number halts the program.
 #include "operation/opexam_forms.h"
-#include "platform/core/guard.h"
-#include "platform/doc/rvstyle.h"
-#include "shell/main.h"
+#include "shell/program.h"
 
 int main(int argc, char *argv[])
 {
-    platform::FontConfigurationReader fonts;
-    platform::Application app(argc, argv);
-    fonts.listFonts();
-    // The main window's closing ends the program, whatever else is open.
-    app.setQuitOnLastWindowClosed(false);
-    platform::installFontSubstitutes();
-
-    CreateOpexamForms();
-    fonts.finish();
-
-    if (!MainForm) {
-        FreeOpexamForms();
-        return 1;
-    }
-    QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    MainForm->show();
-    const int result = app.exec();
-    // Also reached when the notice for an unknown candidate number halts the
-    // program from within a modal page: every loop has returned by now.
-    FreeOpexamForms();
-    return result;
+    return RunProgram(argc, argv, OpexamForms());
 }

@@ -4,6 +4,7 @@
 #include "bank/DM.h"
 #include "operation/Pas_Form_Video.h"
 #include "operation/main_launchers.h"
+#include "operation/opexam_profile.h"
 #include "operation/pas_form_begin.h"
 #include "operation/pas_form_black.h"
 #include "operation/pas_form_black2.h"
@@ -42,9 +43,10 @@ CreationStep titleStep()
 CreationList OpexamForms()
 {
     return CreationList({
-        creationStep(QStringLiteral("DM_Exam"), DM_Exam),
+        creationStep<TDM_Exam>(QStringLiteral("DM_Exam"), DM_Exam,
+                               [] { return new TDM_Exam(OpexamProfile().dataModule); }),
         creationStep<TMainForm>(QStringLiteral("MainForm"), MainForm,
-                                [] { return new TMainForm(OpexamLaunchers()); }),
+                                [] { return new TMainForm(OpexamProfile().mainWindow, OpexamLaunchers()); }),
         creationStep(QStringLiteral("fmPaperChoice"), fmPaperChoice),
         examStep(),
         creationStep(QStringLiteral("form_Video"), form_Video),

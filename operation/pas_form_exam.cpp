@@ -7,6 +7,7 @@
 #include "bank/clock.h"
 #include "bank/pub_Function.h"
 #include "bank/pub_head.h"
+#include "operation/batch_command.h"
 #include "operation/pas_form_title.h"
 #include "platform/controls/scroll_box.h"
 #include "platform/core/error.h"

@@ -66,21 +66,12 @@ QIcon folderGlyph()
     return icon;
 }
 
-#ifdef ORAVIK_OPEXAM
-const QString kHelpFolder = QStringLiteral("\\help\\sj\\");
-const QString kBanner = QStringLiteral("banner_sj.bmp");
-const QString kExamText = QStringLiteral("用鼠标左键单击“登录”按钮即可进行上机模拟考试！");
-#else
-const QString kHelpFolder = QStringLiteral("\\help\\bs\\");
-const QString kBanner = QStringLiteral("banner_bs.bmp");
-const QString kExamText = QStringLiteral("用鼠标左键单击“开始笔试”按钮即可进行笔试模拟考试！");
-#endif
-
 } // namespace
 
-TMainForm::TMainForm(MainLaunchers launchers, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_launchers(std::move(launchers))
+TMainForm::TMainForm(const MainWindowProfile &profile, MainLaunchers launchers, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_profile(profile), m_launchers(std::move(launchers))
 {
+    SetExamStartStem(m_profile.examStartStem);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(platform::applicationTitle());
     QFont font(QStringLiteral("宋体"));
@@ -98,7 +89,7 @@ TMainForm::TMainForm(MainLaunchers launchers, QWidget *parent)
     Image1 = new platform::Image(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(4, 26, 790, 68);
-    LoadCarriedPicture(Image1, gPicturePath + kBanner);
+    LoadCarriedPicture(Image1, gPicturePath + m_profile.banner);
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     lblModule = new QLabel(this);
@@ -117,17 +108,17 @@ TMainForm::TMainForm(MainLaunchers launchers, QWidget *parent)
     Mimg_Excise->setTag(1);
     Mimg_Exam = makeImage(2, 27, 201, 153, 45);
     Mimg_Exam->setObjectName(QStringLiteral("Mimg_Exam"));
-#ifdef ORAVIK_OPEXAM
-    Mimg_manual = makeImage(4, 27, 255, 153, 45);
-    mimg_Contact = makeImage(5, 27, 310, 153, 45);
-    mimg_Exit = makeImage(6, 27, 365, 153, 45);
-#else
-    mimg_History = makeImage(3, 27, 255, 153, 45);
-    mimg_History->setObjectName(QStringLiteral("mimg_History"));
-    Mimg_manual = makeImage(4, 27, 309, 153, 45);
-    mimg_Contact = makeImage(5, 27, 364, 153, 45);
-    mimg_Exit = makeImage(6, 27, 419, 153, 45);
-#endif
+    if (m_profile.reviewModule) {
+        mimg_History = makeImage(3, 27, 255, 153, 45);
+        mimg_History->setObjectName(QStringLiteral("mimg_History"));
+        Mimg_manual = makeImage(4, 27, 309, 153, 45);
+        mimg_Contact = makeImage(5, 27, 364, 153, 45);
+        mimg_Exit = makeImage(6, 27, 419, 153, 45);
+    } else {
+        Mimg_manual = makeImage(4, 27, 255, 153, 45);
+        mimg_Contact = makeImage(5, 27, 310, 153, 45);
+        mimg_Exit = makeImage(6, 27, 365, 153, 45);
+    }
     Mimg_manual->setObjectName(QStringLiteral("Mimg_manual"));
     mimg_Contact->setObjectName(QStringLiteral("mimg_Contact"));
     mimg_Exit->setObjectName(QStringLiteral("mimg_Exit"));
@@ -218,9 +209,7 @@ TMyImage *TMainForm::ModuleImage(int Module) const
     switch (Module) {
     case 1: return Mimg_Excise;
     case 2: return Mimg_Exam;
-#ifndef ORAVIK_OPEXAM
     case 3: return mimg_History;
-#endif
     case 4: return Mimg_manual;
     case 5: return mimg_Contact;
     case 6: return mimg_Exit;
@@ -230,9 +219,8 @@ TMyImage *TMainForm::ModuleImage(int Module) const
 
 void TMainForm::FormCreate()
 {
-#ifdef ORAVIK_OPEXAM
-    InitGlobals();
-#endif
+    if (m_profile.setsGlobals)
+        InitGlobals();
     // 1-3: the background's size, no border, centred on the screen.
     platform::setFormDesign(this, {RgnImage->size(), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});
@@ -368,7 +356,7 @@ void TMainForm::hideBrowser()
 void TMainForm::showBrowser(const QString &page)
 {
     CreateBrowser();
-    WebBrowser_Main->navigate(gAppPath + kHelpFolder + page);
+    WebBrowser_Main->navigate(gAppPath + m_profile.helpFolder + page);
     WebBrowser_Main->resize(590, 400);
     WebBrowser_Main->raise();
     WebBrowser_Main->show();
@@ -410,11 +398,12 @@ void TMainForm::SelectModule(int Module)
         lblFixed->hide();
         lblRepeat->hide();
         lblRandom->show();
-        lblRandom->setText(kExamText);
+        lblRandom->setText(m_profile.examText);
         lblFixed->setText(QString());
         break;
-#ifndef ORAVIK_OPEXAM
     case 3:
+        if (!m_profile.reviewModule)
+            break;
         hideBrowser();
         lblModule->setText(QStringLiteral("当前模块：温故知新"));
         mimgStartBishi->hide();
@@ -433,7 +422,6 @@ void TMainForm::SelectModule(int Module)
         lblRandom->show();
         lblRepeat->show();
         break;
-#endif
     case 4:
         showBrowser(QStringLiteral("使用说明.mht"));
         lblModule->setText(QStringLiteral("当前模块：使用手册"));

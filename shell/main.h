@@ -23,6 +23,21 @@ class MediaPlayer;
 class WebBrowser;
 }
 
+// What one program's main window shows and does differently from the other's.
+// Each program hands its own to the window it creates, with its launchers.
+struct MainWindowProfile {
+    // penexam's review module "温故知新" (mimg_History); the module images
+    // below it stand a row lower than in a window without it.
+    bool reviewModule = false;
+    QString banner;        // the banner's bitmap in the picture folder
+    QString helpFolder;    // the help pages' folder under the program's ("\\help\\bs\\" and so on)
+    QString examText;      // the exam module's line under the start image
+    QString examStartStem; // the skin stem of the start image (entry 10 of cImageNames)
+    // The window's creation sets the title and the paths again (InitGlobals)
+    // before anything else, as opexam's does.
+    bool setsGlobals = false;
+};
+
 // The program's answers to the clicks on the window's three action images (the
 // practice module's draws, or the review module's tools) and on its start image.
 // Each reads gCurrentModule for the module the click came from. An empty one
@@ -38,7 +53,7 @@ struct MainLaunchers {
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(MainLaunchers launchers = {}, QWidget *parent = nullptr);
+    explicit TMainForm(const MainWindowProfile &profile, MainLaunchers launchers = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Components, placed as the window shows them.
@@ -47,9 +62,7 @@ public:
     QLabel *lblModule = nullptr;
     TMyImage *Mimg_Excise = nullptr;
     TMyImage *Mimg_Exam = nullptr; // Selected exactly while the exam module is active
-#ifndef ORAVIK_OPEXAM
-    TMyImage *mimg_History = nullptr;
-#endif
+    TMyImage *mimg_History = nullptr; // only where the profile has the review module
     TMyImage *Mimg_manual = nullptr;
     TMyImage *mimg_Contact = nullptr;
     TMyImage *mimg_Exit = nullptr;
@@ -119,6 +132,7 @@ private:
 
     void launch(const MainLaunchers::Launcher &launcher);
 
+    MainWindowProfile m_profile;
     MainLaunchers m_launchers;
     DragStrip m_dragStrip{this, 50};
     bool m_musicPending = false;

@@ -9,6 +9,7 @@
 #include "written/pas_form_Log.h"
 #include "written/pas_form_bs.h"
 #include "written/pas_form_bsAnaly.h"
+#include "written/penexam_profile.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ CreationStep formBsStep()
 CreationList PenexamForms()
 {
     return CreationList({
-        creationStep(QStringLiteral("DM_Exam"), DM_Exam),
+        creationStep<TDM_Exam>(QStringLiteral("DM_Exam"), DM_Exam,
+                               [] { return new TDM_Exam(PenexamProfile().dataModule); }),
         creationStep<TMainForm>(QStringLiteral("MainForm"), MainForm,
-                                [] { return new TMainForm(PenexamLaunchers()); }),
+                                [] { return new TMainForm(PenexamProfile().mainWindow, PenexamLaunchers()); }),
         creationStep(QStringLiteral("Form_bsAnaly"), Form_bsAnaly),
         creationStep(QStringLiteral("fmPaperChoice"), fmPaperChoice),
         creationStep(QStringLiteral("form_Log"), form_Log),

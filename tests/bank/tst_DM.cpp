@@ -1,9 +1,11 @@
 // The data module: its components, the exact connection string, a start without
 // the bank (one error box, a usable module, every later use trying again), and
-// the filtered question tables. Built once per program variant.
+// the filtered question tables; each program's module holds what its profile
+// asks for.
 #include "bank/DM.h"
 #include "bank/pub_Function.h"
 #include "bank/pub_head.h"
+#include "operation/opexam_profile.h"
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
@@ -11,10 +13,13 @@
 #include "tests/support/raised.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
+#include "written/penexam_profile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTest>
+
+Q_DECLARE_METATYPE(DataModuleProfile)
 
 using namespace platform::db;
 using testing_support::raised;
@@ -30,6 +35,7 @@ private slots:
     void connectionStringExactText();
     void bankPathOfProgramFolder_data();
     void bankPathOfProgramFolder();
+    void components_data();
     void components();
     void questionTablesFilteredInQuestionOrder();
     void newRowsLeaveUnwrittenColumnsNull();
@@ -51,7 +57,7 @@ void tst_DM::cleanup()
 void tst_DM::startWithoutBankShowsOneErrorAndRetries()
 {
     ScriptedMessages boxes;
-    TDM_Exam *dm = new TDM_Exam();
+    TDM_Exam *dm = new TDM_Exam(PenexamProfile().dataModule);
     QCOMPARE(DM_Exam, dm); // the module stays, ready for later uses
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown()[0].caption, QStringLiteral("Oravik"));
@@ -88,7 +94,7 @@ void tst_DM::startWithoutBankShowsOneErrorAndRetries()
 void tst_DM::connectionStringExactText()
 {
     ScriptedMessages boxes;
-    new TDM_Exam();
+    new TDM_Exam(PenexamProfile().dataModule);
     const QString expected =
         "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" + QCoreApplication::applicationDirPath()
         + "\\Question.mdb;Mode=Share Deny None;Extended Properties=\"\";Persist Security Info=False;"
@@ -127,21 +133,33 @@ void tst_DM::bankPathOfProgramFolder()
     QCOMPARE(conn.databaseFile(), file);
 }
 
+void tst_DM::components_data()
+{
+    QTest::addColumn<DataModuleProfile>("profile");
+    QTest::addColumn<bool>("blankRowsQuery");
+    QTest::newRow("penexam") << PenexamProfile().dataModule << true;
+    QTest::newRow("opexam") << OpexamProfile().dataModule << false;
+}
+
 void tst_DM::components()
 {
+    QFETCH(DataModuleProfile, profile);
+    QFETCH(bool, blankRowsQuery);
     ScriptedMessages boxes;
-    TDM_Exam *dm = new TDM_Exam();
+    TDM_Exam *dm = new TDM_Exam(profile);
     for (Query *q : {dm->qryRead, dm->qryExec})
         QCOMPARE(q->connection(), dm->conn);
     QCOMPARE(dm->dsRead->dataSet(), dm->qryRead);
     QCOMPARE(dm->qryRead->objectName(), QStringLiteral("qryRead"));
     QCOMPARE(dm->tbl_choice->objectName(), QStringLiteral("tbl_choice"));
-#ifdef ORAVIK_OPEXAM
-    QVERIFY(!dm->findChild<Query *>(QStringLiteral("qry_question")));
-#else
-    QCOMPARE(dm->qry_question->connection(), dm->conn);
-    QCOMPARE(dm->findChild<Query *>(QStringLiteral("qry_question")), dm->qry_question);
-#endif
+    if (blankRowsQuery) {
+        QVERIFY(dm->qry_question);
+        QCOMPARE(dm->qry_question->connection(), dm->conn);
+        QCOMPARE(dm->findChild<Query *>(QStringLiteral("qry_question")), dm->qry_question);
+    } else {
+        QVERIFY(!dm->qry_question);
+        QVERIFY(!dm->findChild<Query *>(QStringLiteral("qry_question")));
+    }
     struct Expected {
         Table *table;
         const char *name;
@@ -166,7 +184,7 @@ void tst_DM::components()
 void tst_DM::questionTablesFilteredInQuestionOrder()
 {
     ScriptedMessages boxes;
-    TDM_Exam *dm = new TDM_Exam();
+    TDM_Exam *dm = new TDM_Exam(PenexamProfile().dataModule);
     TempProgramFolder folder(QStringLiteral("/nonexistent/none.mdb"));
     QVERIFY(!folder.isValid()); // a given file that is missing makes no folder
     TempProgramFolder bank;
@@ -198,7 +216,7 @@ void tst_DM::questionTablesFilteredInQuestionOrder()
 void tst_DM::newRowsLeaveUnwrittenColumnsNull()
 {
     ScriptedMessages boxes;
-    TDM_Exam *dm = new TDM_Exam();
+    TDM_Exam *dm = new TDM_Exam(PenexamProfile().dataModule);
     TempProgramFolder bank;
     QVERIFY(bank.isValid());
     bank.apply();
@@ -247,7 +265,7 @@ void tst_DM::newRowsLeaveUnwrittenColumnsNull()
 void tst_DM::destructionClearsTheInstance()
 {
     ScriptedMessages boxes;
-    TDM_Exam *first = new TDM_Exam();
+    TDM_Exam *first = new TDM_Exam(PenexamProfile().dataModule);
     QCOMPARE(DM_Exam, first);
     delete first;
     QCOMPARE(DM_Exam, nullptr);

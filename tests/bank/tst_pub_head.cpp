@@ -1,8 +1,8 @@
 // The shared globals as a program starts, the score bands and the title and
-// paths that InitGlobals fills. Built once per program variant. The constants'
-// values are checked where they are shown or used: the candidate's number and
-// name by the login and title bar tests, the captions by the sheet's, the skin
-// stems by the image button's, the separators by the commentary's.
+// paths that InitGlobals fills. The constants' values are checked where they
+// are shown or used: the candidate's number and name by the login and title
+// bar tests, the captions by the sheet's, the skin stems by the image
+// button's, the separators by the commentary's.
 #include "bank/pub_head.h"
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"

@@ -147,7 +147,7 @@ void tst_desktop::initTestCase()
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
     QVERIFY(OpexamForms().create({"MainForm"}));
     m_folder->apply();

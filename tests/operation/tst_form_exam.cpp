@@ -189,7 +189,7 @@ void tst_form_exam::initTestCase()
     m_disk = std::make_unique<testing_support::FaultyDisk>();
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
     const QByteArray start = makeZip({{"proj1.dsw", "workspace"},
                                       {"src/", {}},

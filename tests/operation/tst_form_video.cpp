@@ -96,7 +96,7 @@ void tst_form_video::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
     QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
     SetSkinLoadObserver([this](const QString &path) { m_loads << path; });

@@ -215,7 +215,7 @@ void tst_login::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
 
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
     // Four operation papers of the test's own, without archives, in this order;
     // the delivered ones stay in the bank under another type for the start.

@@ -93,7 +93,7 @@ void tst_title::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     // The data module finds no bank beside the test program: one error box.
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
     QVERIFY(OpexamForms().create({"MainForm"}));
     // The main window sets the paths from the program's folder again.

@@ -19,6 +19,11 @@ QColor stateColour(const QString &suffix)
     return QColor(200, 0, 0);
 }
 
+QColor bannerColour(const QString &fileName)
+{
+    return fileName == QLatin1String("banner_bs.bmp") ? QColor(200, 200, 0) : QColor(0, 200, 200);
+}
+
 namespace {
 
 QSize stemSize(int index)
@@ -50,9 +55,10 @@ ProgramFolder::ProgramFolder(const QString &folder)
     root.mkpath(QStringLiteral("help/sj"));
     const QStringList suffixes{QStringLiteral("-1.bmp"), QStringLiteral("-2.bmp"), QStringLiteral("-3.bmp")};
     QStringList stems;
+    // Entry 10 is the running program's: both programs' stems are here.
     for (int i = 1; i <= 24; ++i)
-        stems << cImageNames[i];
-    stems << QStringLiteral("开始笔试") << QStringLiteral("登陆");
+        stems << (i == 10 ? QStringLiteral("开始笔试") : cImageNames[i]);
+    stems << QStringLiteral("登陆");
     for (int i = 0; i < stems.size(); ++i) {
         for (const QString &suffix : suffixes)
             writeBitmap(picture(stems[i] + suffix), stemSize(i + 1), stateColour(suffix));
@@ -61,6 +67,8 @@ ProgramFolder::ProgramFolder(const QString &folder)
     writeBitmap(picture(QStringLiteral("音乐关闭.bmp")), {24, 24}, Qt::cyan);
     writeBitmap(picture(QStringLiteral("main_back.bmp")), {800, 600}, Qt::lightGray);
     writeBitmap(picture(QStringLiteral("dlg_back.bmp")), {248, 309}, Qt::lightGray);
+    for (const QString &banner : {QStringLiteral("banner_bs.bmp"), QStringLiteral("banner_sj.bmp")})
+        writeBitmap(picture(banner), {790, 68}, bannerColour(banner));
     for (const QString &folder : {QStringLiteral("bs"), QStringLiteral("sj")}) {
         for (const QString &page : {QStringLiteral("使用说明"), QStringLiteral("读者服务")}) {
             QFile file(root.filePath(QStringLiteral("help/%1/%2.mht").arg(folder, page)));

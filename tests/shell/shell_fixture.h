@@ -16,6 +16,9 @@ namespace shell_testing {
 // The colour of a skin state's bitmap: "-1.bmp", "-2.bmp" or "-3.bmp".
 QColor stateColour(const QString &suffix);
 
+// The colour of each program's banner bitmap, "banner_bs.bmp" or "banner_sj.bmp".
+QColor bannerColour(const QString &fileName);
+
 class ProgramFolder {
 public:
     // A new temporary folder; or, given a folder, that one (its picture and

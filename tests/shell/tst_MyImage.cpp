@@ -199,28 +199,36 @@ void tst_MyImage::missingSelectedPictureLeavesButtonUnselected()
     QCOMPARE(shown(m_button), stateColour(QStringLiteral("-1.bmp")));
 }
 
-// Each picture index stands for one stem of the skin (penexam's: index 10 is
-// its exam start); an index outside the table names no stem.
+// Each picture index stands for one stem of the skin (index 10, the exam
+// start, stands for the stem the program's main window names); an index
+// outside the table names no stem.
 void tst_MyImage::skinFileNamesTheStem_data()
 {
     QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("examStartStem"); // the program's, as its main window names it
     QTest::addColumn<QString>("stem");
     const char *const stems[] = {
         "",         "练习模式", "考试模式", "温故知新", "使用手册", "联系我们", "退出系统",
-        "固定抽题", "随机抽题", "重复抽题", "开始笔试", "背景音乐", "确定",     "取消",
+        "固定抽题", "随机抽题", "重复抽题", nullptr,    "背景音乐", "确定",     "取消",
         "练习日志", "恢复现场", "错题回顾", "播放",     "暂停",     "停止",     "全屏",
         "返回",     "最小化",   "关闭",     "A返回",    "",
     };
     static_assert(std::size(stems) == 26);
-    for (int i = 0; i < 26; ++i)
-        QTest::addRow("%d", i) << i << QString::fromUtf8(stems[i]);
-    QTest::newRow("negative") << -1 << QString();
+    for (int i = 0; i < 26; ++i) {
+        if (stems[i])
+            QTest::addRow("%d", i) << i << QStringLiteral("开始笔试") << QString::fromUtf8(stems[i]);
+    }
+    QTest::newRow("10, penexam") << 10 << QStringLiteral("开始笔试") << QStringLiteral("开始笔试");
+    QTest::newRow("10, opexam") << 10 << QStringLiteral("登陆") << QStringLiteral("登陆");
+    QTest::newRow("negative") << -1 << QStringLiteral("开始笔试") << QString();
 }
 
 void tst_MyImage::skinFileNamesTheStem()
 {
     QFETCH(int, index);
+    QFETCH(QString, examStartStem);
     QFETCH(QString, stem);
+    SetExamStartStem(examStartStem);
     TMyImage button;
     button.ImgIndex = index;
     QCOMPARE(SkinFile(&button, QStringLiteral("-2.bmp")), gPicturePath + stem + QStringLiteral("-2.bmp"));

@@ -1,7 +1,8 @@
 // The main window: start state, the module switch, the browser in front of the
 // action area, exit, drag strip, current folder, and the music with and without
-// a sound device. Built for both programs' variants of the window.
+// a sound device. Every test runs with each program's profile of the window.
 #include "bank/pub_head.h"
+#include "operation/opexam_profile.h"
 #include "platform/core/paths.h"
 #include "platform/doc/rvstyle.h"
 #include "platform/media/media_player.h"
@@ -13,6 +14,7 @@
 #include "platform/core/messages.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
+#include "written/penexam_profile.h"
 
 #include <QDir>
 #include <QDateTime>
@@ -30,17 +32,12 @@
 #include <QTest>
 #include <QToolButton>
 
+Q_DECLARE_METATYPE(MainWindowProfile)
+
 using shell_testing::stateColour;
 
 namespace {
 
-#ifdef ORAVIK_OPEXAM
-const QString kHelp = QStringLiteral("\\help\\sj\\");
-const QString kExamText = QStringLiteral("用鼠标左键单击“登录”按钮即可进行上机模拟考试！");
-#else
-const QString kHelp = QStringLiteral("\\help\\bs\\");
-const QString kExamText = QStringLiteral("用鼠标左键单击“开始笔试”按钮即可进行笔试模拟考试！");
-#endif
 const QString kPracticeFixed =
     QStringLiteral("固定抽题：用户在系统提供的试题库内自主选择试题，系统将根据用户的选择提取出该套试题供用户练习!");
 const QString kPracticeRandom = QStringLiteral("随机抽题：系统在试题库内部随机选择一套试卷供用户练习！");
@@ -62,13 +59,12 @@ QString realMusic()
 class tst_main : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void initTestCase();
     void init();
     void cleanup();
     void startState();
-#ifdef ORAVIK_OPEXAM
-    void creationSetsTitleAndPaths();
-#endif
+    void creationSetsTitleAndPathsAsTheProfileSays();
     void layout_data();
     void layout();
     void labelLooks_data();
@@ -98,10 +94,22 @@ private slots:
 
 private:
     void createWindow();
+    void createWindow(MainLaunchers launchers);
     MainLaunchers recordingLaunchers();
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
     QWidget *byName(const QString &name) const { return MainForm->findChild<QWidget *>(name); }
 
+    // The program the test runs for, its window's profile and what the window
+    // shows differently.
+    QString m_program;
+    MainWindowProfile m_profile;
+    bool penexam() const { return m_program == QLatin1String("penexam"); }
+    QString helpFolder() const { return penexam() ? QStringLiteral("\\help\\bs\\") : QStringLiteral("\\help\\sj\\"); }
+    QString examText() const
+    {
+        return penexam() ? QStringLiteral("用鼠标左键单击“开始笔试”按钮即可进行笔试模拟考试！")
+                         : QStringLiteral("用鼠标左键单击“登录”按钮即可进行上机模拟考试！");
+    }
     std::unique_ptr<shell_testing::ProgramFolder> m_folder;
     std::unique_ptr<testing_support::ScriptedMessages> m_boxes;
     QStringList m_loads;
@@ -109,6 +117,15 @@ private:
     shell_testing::SoundServer m_server;
     bool m_sound = false;
 };
+
+// Each test runs once with each program's window.
+void tst_main::initTestCase_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<MainWindowProfile>("profile");
+    QTest::newRow("penexam") << QStringLiteral("penexam") << PenexamProfile().mainWindow;
+    QTest::newRow("opexam") << QStringLiteral("opexam") << OpexamProfile().mainWindow;
+}
 
 void tst_main::initTestCase()
 {
@@ -120,13 +137,13 @@ void tst_main::initTestCase()
 
 void tst_main::init()
 {
-#ifdef ORAVIK_OPEXAM
+    QFETCH_GLOBAL(QString, program);
+    QFETCH_GLOBAL(MainWindowProfile, profile);
+    m_program = program;
+    m_profile = profile;
     // opexam's window sets the paths from the program's own folder when it is
-    // created: this test runs from a folder of its own.
+    // created: this test runs from a folder of its own, its program folder.
     m_folder = std::make_unique<shell_testing::ProgramFolder>(platform::programFolder());
-#else
-    m_folder = std::make_unique<shell_testing::ProgramFolder>();
-#endif
     m_folder->apply();
     m_boxes = std::make_unique<testing_support::ScriptedMessages>();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
@@ -154,7 +171,12 @@ MainLaunchers tst_main::recordingLaunchers()
 
 void tst_main::createWindow()
 {
-    MainForm = new TMainForm(recordingLaunchers());
+    createWindow(recordingLaunchers());
+}
+
+void tst_main::createWindow(MainLaunchers launchers)
+{
+    MainForm = new TMainForm(m_profile, std::move(launchers));
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     // The music and the help-page browser follow the window's first paint.
@@ -198,70 +220,82 @@ void tst_main::startState()
     QCOMPARE(MainForm->lblRandom->text(), kPracticeRandom);
     QCOMPARE(MainForm->lblRepeat->text(), kPracticeRepeat);
 
+    // The program's own banner.
+    QCOMPARE(shown(MainForm->Image1), shell_testing::bannerColour(m_profile.banner));
+
     QVERIFY(MainForm->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(MainForm->size(), QSize(800, 600));
     const QRect screen = MainForm->screen()->geometry();
     QCOMPARE(MainForm->pos(), QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2));
 }
 
-#ifdef ORAVIK_OPEXAM
 // opexam's window sets the title and the paths again when it is created, from
-// the program's own folder, and its exam start wears the login stem.
-void tst_main::creationSetsTitleAndPaths()
+// the program's own folder; penexam's leaves them as the data module set them.
+// Each program's exam start wears its own stem.
+void tst_main::creationSetsTitleAndPathsAsTheProfileSays()
 {
     const QString appPath = gAppPath;
     const QString picturePath = gPicturePath;
-    gAppPath = QStringLiteral("c:\\elsewhere");
-    gPicturePath = QStringLiteral("c:\\elsewhere\\Picture\\");
+    if (m_profile.setsGlobals) {
+        gAppPath = QStringLiteral("c:\\elsewhere");
+        gPicturePath = QStringLiteral("c:\\elsewhere\\Picture\\");
+    }
     gStudentPath.clear();
     platform::setApplicationTitle(QString());
 
     createWindow();
     QCOMPARE(gAppPath, appPath);
     QCOMPARE(gPicturePath, picturePath);
-    QCOMPARE(gStudentPath, QStringLiteral("c:\\wExam\\") + cStudentNo);
-    QCOMPARE(platform::applicationTitle(), QStringLiteral("Oravik"));
+    QCOMPARE(gStudentPath, m_profile.setsGlobals ? QStringLiteral("c:\\wExam\\") + cStudentNo : QString());
+    QCOMPARE(platform::applicationTitle(), m_profile.setsGlobals ? QStringLiteral("Oravik") : QString());
+    QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(MainForm->mimgStartBishi->ImgIndex, 10);
-    QCOMPARE(cImageNames[MainForm->mimgStartBishi->ImgIndex], QStringLiteral("登陆"));
+    m_loads.clear();
+    click(MainForm->Mimg_Exam);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), MainForm->mimgStartBishi->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(MainForm->mimgStartBishi, &enter);
+    QVERIFY2(m_loads.contains(gPicturePath + m_profile.examStartStem + QStringLiteral("-2.bmp")),
+             qPrintable(m_loads.join(QLatin1Char('\n'))));
 }
-#endif
 
 void tst_main::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::newRow("banner") << "Image1" << QRect(4, 26, 790, 68);
-    QTest::newRow("practice") << "Mimg_Excise" << QRect(27, 147, 153, 45);
-    QTest::newRow("exam") << "Mimg_Exam" << QRect(27, 201, 153, 45);
-#ifdef ORAVIK_OPEXAM
-    QTest::newRow("manual") << "Mimg_manual" << QRect(27, 255, 153, 45);
-    QTest::newRow("contact") << "mimg_Contact" << QRect(27, 310, 153, 45);
-    QTest::newRow("exit") << "mimg_Exit" << QRect(27, 365, 153, 45);
-#else
-    QTest::newRow("review") << "mimg_History" << QRect(27, 255, 153, 45);
-    QTest::newRow("manual") << "Mimg_manual" << QRect(27, 309, 153, 45);
-    QTest::newRow("contact") << "mimg_Contact" << QRect(27, 364, 153, 45);
-    QTest::newRow("exit") << "mimg_Exit" << QRect(27, 419, 153, 45);
-#endif
-    QTest::newRow("fixed") << "mimgFixed" << QRect(251, 130, 203, 32);
-    QTest::newRow("random") << "mimgRandom" << QRect(251, 250, 203, 32);
-    QTest::newRow("repeat") << "mimgRepeat" << QRect(251, 370, 203, 32);
-    QTest::newRow("start") << "mimgStartBishi" << QRect(579, 447, 203, 32);
-    QTest::newRow("music") << "sbtnMusic" << QRect(745, 520, 30, 30);
-    QTest::newRow("music file") << "ssbtnBjFile" << QRect(706, 520, 30, 30);
+    QTest::addColumn<QRect>("penexam"); // a null rectangle: the window has no such control
+    QTest::addColumn<QRect>("opexam");
+    const auto both = [](const char *row, const char *name, const QRect &geometry) {
+        QTest::newRow(row) << name << geometry << geometry;
+    };
+    both("banner", "Image1", QRect(4, 26, 790, 68));
+    both("practice", "Mimg_Excise", QRect(27, 147, 153, 45));
+    both("exam", "Mimg_Exam", QRect(27, 201, 153, 45));
+    // opexam has no review module: the images below it stand a row higher.
+    QTest::newRow("review") << "mimg_History" << QRect(27, 255, 153, 45) << QRect();
+    QTest::newRow("manual") << "Mimg_manual" << QRect(27, 309, 153, 45) << QRect(27, 255, 153, 45);
+    QTest::newRow("contact") << "mimg_Contact" << QRect(27, 364, 153, 45) << QRect(27, 310, 153, 45);
+    QTest::newRow("exit") << "mimg_Exit" << QRect(27, 419, 153, 45) << QRect(27, 365, 153, 45);
+    both("fixed", "mimgFixed", QRect(251, 130, 203, 32));
+    both("random", "mimgRandom", QRect(251, 250, 203, 32));
+    both("repeat", "mimgRepeat", QRect(251, 370, 203, 32));
+    both("start", "mimgStartBishi", QRect(579, 447, 203, 32));
+    both("music", "sbtnMusic", QRect(745, 520, 30, 30));
+    both("music file", "ssbtnBjFile", QRect(706, 520, 30, 30));
 }
 
 void tst_main::layout()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
+    QFETCH(QRect, penexam);
+    QFETCH(QRect, opexam);
+    const QRect geometry = this->penexam() ? penexam : opexam;
     createWindow();
     QWidget *widget = byName(name);
+    if (geometry.isNull()) {
+        QVERIFY(!widget);
+        return;
+    }
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
-#ifdef ORAVIK_OPEXAM
-    QVERIFY(!byName(QStringLiteral("mimg_History")));
-#endif
     QCOMPARE(MainForm->lblModule->pos(), QPoint(33, 111));
     QCOMPARE(MainForm->lblFixed->pos(), QPoint(260, 180));
     QCOMPARE(MainForm->lblRandom->pos(), QPoint(260, 300));
@@ -328,8 +362,10 @@ void tst_main::moduleSwitch_data()
     QTest::addColumn<bool>("startImage");
 
     const QStringList practiceLabels{kPracticeFixed, kPracticeRandom, kPracticeRepeat};
+    // The exam module's line, the program's own.
+    const QStringList examLine{QStringLiteral("exam text")};
     QTest::newRow("exam") << QStringList{"Mimg_Exam"} << 2 << "当前模块：考试模式" << ""
-                          << QList<int>{} << QStringList{kExamText} << true;
+                          << QList<int>{} << examLine << true;
     QTest::newRow("exam then practice") << QStringList{"Mimg_Exam", "Mimg_Excise"} << 1
                                         << "当前模块：练习模式" << "" << QList<int>{7, 8, 9}
                                         << practiceLabels << false;
@@ -339,11 +375,11 @@ void tst_main::moduleSwitch_data()
                              << "读者服务.mht" << QList<int>{7, 8, 9} << practiceLabels << false;
     QTest::newRow("exam then manual") << QStringList{"Mimg_Exam", "Mimg_manual"} << 4
                                       << "当前模块：使用手册" << "使用说明.mht" << QList<int>{}
-                                      << QStringList{kExamText} << true;
+                                      << examLine << true;
     QTest::newRow("exam, manual, practice")
         << QStringList{"Mimg_Exam", "Mimg_manual", "Mimg_Excise"} << 1 << "当前模块：练习模式" << ""
         << QList<int>{7, 8, 9} << practiceLabels << false;
-#ifndef ORAVIK_OPEXAM
+    // penexam's review module; opexam's window has no image for it.
     const QStringList reviewLabels{
         QStringLiteral("练习日志：用户可以使用此功能查看以前所作的练习记录及每次练习所作题目的记录!"),
         QStringLiteral("恢复现场：如果用户上次练习或考试没有交卷，则用户可以利用此功能继续完成上次未完成的考试或练习！"),
@@ -356,7 +392,6 @@ void tst_main::moduleSwitch_data()
     QTest::newRow("review then practice") << QStringList{"mimg_History", "Mimg_Excise"} << 1
                                           << "当前模块：练习模式" << "" << QList<int>{7, 8, 9}
                                           << practiceLabels << false;
-#endif
 }
 
 void tst_main::moduleSwitch()
@@ -368,8 +403,16 @@ void tst_main::moduleSwitch()
     QFETCH(QList<int>, actions);
     QFETCH(QStringList, labels);
     QFETCH(bool, startImage);
+    if (labels == QStringList{QStringLiteral("exam text")})
+        labels = QStringList{examText()};
 
     createWindow();
+    if (!m_profile.reviewModule && clicks.contains(QStringLiteral("mimg_History"))) {
+        // No sequence of clicks shows opexam the review module.
+        QVERIFY(!byName(QStringLiteral("mimg_History")));
+        QVERIFY(!MainForm->ModuleImage(3));
+        return;
+    }
     for (const QString &name : clicks)
         click(byName(name));
 
@@ -391,7 +434,7 @@ void tst_main::moduleSwitch()
     } else {
         QVERIFY(browser->isVisible());
         QCOMPARE(browser->geometry(), QRect(199, 106, 590, 400));
-        QCOMPARE(browser->currentPath(), gAppPath + kHelp + page);
+        QCOMPARE(browser->currentPath(), gAppPath + helpFolder() + page);
     }
 
     const QList<TMyImage *> images{MainForm->mimgFixed, MainForm->mimgRandom, MainForm->mimgRepeat};
@@ -421,14 +464,14 @@ void tst_main::moduleSwitch()
 void tst_main::actionAreaComesBackAfterBrowser()
 {
     createWindow();
-#ifdef ORAVIK_OPEXAM
-    const int first = 1;
-    const QList<int> indexes{7, 8, 9};
-#else
-    click(MainForm->mimg_History);
-    const int first = 3;
-    const QList<int> indexes{14, 15, 16};
-#endif
+    // The review tools where the window has them, the practice draws otherwise.
+    int first = 1;
+    QList<int> indexes{7, 8, 9};
+    if (m_profile.reviewModule) {
+        click(MainForm->mimg_History);
+        first = 3;
+        indexes = {14, 15, 16};
+    }
     click(MainForm->Mimg_manual);
     QVERIFY(MainForm->WebBrowser_Main->isVisible());
     m_loads.clear();
@@ -450,11 +493,11 @@ void tst_main::contactAfterManualNavigatesSameBrowser()
     createWindow();
     click(MainForm->Mimg_manual);
     platform::WebBrowser *browser = MainForm->WebBrowser_Main;
-    QCOMPARE(browser->currentPath(), gAppPath + kHelp + QStringLiteral("使用说明.mht"));
+    QCOMPARE(browser->currentPath(), gAppPath + helpFolder() + QStringLiteral("使用说明.mht"));
     click(MainForm->mimg_Contact);
     QCOMPARE(MainForm->WebBrowser_Main, browser);
     QCOMPARE(MainForm->findChildren<platform::WebBrowser *>().size(), 1);
-    QCOMPARE(browser->currentPath(), gAppPath + kHelp + QStringLiteral("读者服务.mht"));
+    QCOMPARE(browser->currentPath(), gAppPath + helpFolder() + QStringLiteral("读者服务.mht"));
     QVERIFY(browser->toPlainText().contains(QStringLiteral("读者服务")));
     QVERIFY(browser->isVisible());
     QCOMPARE(MainForm->lblModule->text(), QStringLiteral("当前模块：联系我们"));
@@ -535,14 +578,14 @@ void tst_main::launchersAreCalled()
     click(MainForm->Mimg_Exam);
     click(MainForm->mimgStartBishi);
     QStringList expected{"fixed MainForm 1", "random MainForm 1", "repeat MainForm 1", "start MainForm 2"};
-#ifndef ORAVIK_OPEXAM
-    // The review module's tools are the same three images, the same launchers.
-    click(MainForm->mimg_History);
-    click(MainForm->mimgFixed);
-    click(MainForm->mimgRandom);
-    click(MainForm->mimgRepeat);
-    expected << "fixed MainForm 3" << "random MainForm 3" << "repeat MainForm 3";
-#endif
+    if (m_profile.reviewModule) {
+        // The review module's tools are the same three images, the same launchers.
+        click(MainForm->mimg_History);
+        click(MainForm->mimgFixed);
+        click(MainForm->mimgRandom);
+        click(MainForm->mimgRepeat);
+        expected << "fixed MainForm 3" << "random MainForm 3" << "repeat MainForm 3";
+    }
     QCOMPARE(m_launches, expected);
 }
 
@@ -550,7 +593,7 @@ void tst_main::launchersAreCalled()
 // clicks on its action images and start image without doing anything.
 void tst_main::windowWithoutLaunchersIgnoresClicks()
 {
-    MainForm = new TMainForm();
+    MainForm = new TMainForm(m_profile);
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     QTRY_VERIFY(!MainForm->musicPending());
@@ -572,7 +615,7 @@ void tst_main::launcherFindsIdleWorkDone()
     QStringList done;
     MainLaunchers launchers;
     launchers.fixed = [&](TMainForm &) { m_launches << done.join(QLatin1Char(' ')); };
-    MainForm = new TMainForm(launchers);
+    MainForm = new TMainForm(m_profile, launchers);
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     QTRY_VERIFY(!MainForm->musicPending());
@@ -897,7 +940,8 @@ void tst_main::changeMusicWhilePlaying()
     QVERIFY(music.open(QIODevice::WriteOnly));
     music.write(shortPiece());
     music.close();
-    const QString other = m_folder->path() + QStringLiteral("/other.mp3");
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("other.mp3"));
     QFile otherMusic(other);
     QVERIFY(otherMusic.open(QIODevice::WriteOnly));
     otherMusic.write(shortPiece());

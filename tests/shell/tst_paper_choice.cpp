@@ -259,7 +259,7 @@ void tst_paper_choice::typeWithoutPapers()
 void tst_paper_choice::usesTheDataModuleConnection()
 {
     testing_support::ScriptedMessages boxes; // the module may not find a bank here
-    TDM_Exam module;
+    TDM_Exam module({});
     TfmPaperChoice dialog;
     QCOMPARE(dialog.qry_Paper->connection(), module.conn);
     QCOMPARE(dialog.DataSource1->dataSet(), dialog.qry_Paper);

@@ -2,8 +2,8 @@
 // by 768 screen whose window manager frames each framed window: each form takes
 // its designed size (the outer size or the client area, as its design says), at
 // its designed place moved in just enough to lie wholly on the screen; and the
-// image buttons of each form swap their skin pictures under the pointer. Built
-// once for each program.
+// image buttons of each form swap their skin pictures under the pointer. Each
+// case makes its program's data module and forms afresh.
 #include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "platform/core/guard.h"
@@ -16,17 +16,8 @@
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
 
-#ifdef ORAVIK_OPEXAM
 #include "operation/opexam_forms.h"
-#else
-#include "shell/main.h"
-#include "shell/paper_choice.h"
-#include "written/pas_form_Answer.h"
-#include "written/pas_form_Log.h"
-#include "written/pas_form_bs.h"
-#include "written/pas_form_bsAnaly.h"
 #include "written/penexam_forms.h"
-#endif
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -37,14 +28,25 @@
 #include <memory>
 
 using testing_support::ScriptedMessages;
-using testing_support::programForms;
 using testing_support::TempProgramFolder;
 
 namespace {
 
+CreationList programForms(const QString &program)
+{
+    return program == QLatin1String("penexam") ? PenexamForms() : OpexamForms();
+}
+
 // What the desktop's window manager puts around a sizeable window.
 const QMargins kFrame(1, 20, 1, 5);
 const QRect kScreen(0, 0, 1024, 768);
+
+// A row of a table for one program: its tag names the program.
+QTestData &row(const char *program, const char *tag)
+{
+    return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(program), QLatin1String(tag))))
+           << QString::fromLatin1(program);
+}
 
 QWidget *form(const QString &name)
 {
@@ -62,6 +64,8 @@ class tst_form_windows : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
     void designedSizeAndPlace_data();
     void designedSizeAndPlace();
     void captionButtons_data();
@@ -72,6 +76,7 @@ private slots:
 private:
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<TempProgramFolder> m_folder;
+    QString m_program; // whose forms are made
 };
 
 void tst_form_windows::initTestCase()
@@ -80,54 +85,66 @@ void tst_form_windows::initTestCase()
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     platform::setFrameOverride(kFrame);
-    // The data module first, then the program folder, then the forms.
-    m_folder = testing_support::dataModuleInTempFolder();
-    QVERIFY(m_folder);
-    QVERIFY(programForms().createFrom(QStringLiteral("MainForm")));
 }
 
 void tst_form_windows::cleanupTestCase()
 {
-    programForms().free();
-    m_folder.reset();
     platform::setFrameOverride(std::nullopt);
+}
+
+// The case's program, made as it starts: the data module first, then the
+// program folder, then the forms.
+void tst_form_windows::init()
+{
+    QFETCH(QString, program);
+    m_program = program;
+    m_messages->clear();
+    m_folder = testing_support::dataModuleInTempFolder(programForms(m_program));
+    QVERIFY(m_folder);
+    QVERIFY(programForms(m_program).createFrom(QStringLiteral("MainForm")));
+}
+
+void tst_form_windows::cleanup()
+{
+    programForms(m_program).free();
+    m_folder.reset();
 }
 
 void tst_form_windows::designedSizeAndPlace_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("outer");
     QTest::addColumn<QSize>("client");
     // Borderless: the outer size is the client area.
-    QTest::newRow("main window, centred") << "MainForm" << QRect(112, 84, 800, 600) << QSize(800, 600);
-    QTest::newRow("paper chooser, centred") << "fmPaperChoice" << QRect(388, 226, 247, 315) << QSize(247, 315);
-#ifdef ORAVIK_OPEXAM
+    row("penexam", "main window, centred") << "MainForm" << QRect(112, 84, 800, 600) << QSize(800, 600);
+    row("opexam", "main window, centred") << "MainForm" << QRect(112, 84, 800, 600) << QSize(800, 600);
+    row("penexam", "paper chooser, centred") << "fmPaperChoice" << QRect(388, 226, 247, 315) << QSize(247, 315);
+    row("opexam", "paper chooser, centred") << "fmPaperChoice" << QRect(388, 226, 247, 315) << QSize(247, 315);
     // Outer sizes.
-    QTest::newRow("exam window, centred") << "Form_exam" << QRect(186, 139, 652, 490) << QSize(650, 465);
-    QTest::newRow("commentary, centred") << "form_analy" << QRect(192, 144, 640, 480) << QSize(638, 455);
-    QTest::newRow("empty-number notice, where designed")
+    row("opexam", "exam window, centred") << "Form_exam" << QRect(186, 139, 652, 490) << QSize(650, 465);
+    row("opexam", "commentary, centred") << "form_analy" << QRect(192, 144, 640, 480) << QSize(638, 455);
+    row("opexam", "empty-number notice, where designed")
         << "Form_black" << QRect(307, 196, 337, 130) << QSize(335, 105);
-    QTest::newRow("login notice, centred") << "Form_black2" << QRect(344, 319, 336, 130) << QSize(334, 105);
+    row("opexam", "login notice, centred") << "Form_black2" << QRect(344, 319, 336, 130) << QSize(334, 105);
     // Client areas, framed.
-    QTest::newRow("confirmation, centred") << "Form_dialog" << QRect(373, 302, 277, 163) << QSize(275, 138);
+    row("opexam", "confirmation, centred") << "Form_dialog" << QRect(373, 302, 277, 163) << QSize(275, 138);
     // Client areas, borderless.
-    QTest::newRow("video, centred") << "form_Video" << QRect(112, 41, 800, 686) << QSize(800, 686);
-    QTest::newRow("title bar, at the top") << "Form_title" << QRect(286, 0, 451, 21) << QSize(451, 21);
-    QTest::newRow("waiting note, centred") << "Form_init" << QRect(399, 368, 226, 32) << QSize(226, 32);
-    QTest::newRow("login page, centred") << "Form_login" << QRect(192, 157, 639, 454) << QSize(639, 454);
-    QTest::newRow("exam notice page, centred") << "Form_begin" << QRect(192, 157, 639, 454) << QSize(639, 454);
-    QTest::newRow("welcome page, where designed")
+    row("opexam", "video, centred") << "form_Video" << QRect(112, 41, 800, 686) << QSize(800, 686);
+    row("opexam", "title bar, at the top") << "Form_title" << QRect(286, 0, 451, 21) << QSize(451, 21);
+    row("opexam", "waiting note, centred") << "Form_init" << QRect(399, 368, 226, 32) << QSize(226, 32);
+    row("opexam", "login page, centred") << "Form_login" << QRect(192, 157, 639, 454) << QSize(639, 454);
+    row("opexam", "exam notice page, centred") << "Form_begin" << QRect(192, 157, 639, 454) << QSize(639, 454);
+    row("opexam", "welcome page, where designed")
         << "form_Welcome" << QRect(324, 176, 631, 427) << QSize(631, 427);
-#else
     // Outer sizes.
-    QTest::newRow("sheet, the work area, maximised") << "Form_bs" << kScreen << QSize(1022, 743);
-    QTest::newRow("commentary, where designed")
+    row("penexam", "sheet, the work area, maximised") << "Form_bs" << kScreen << QSize(1022, 743);
+    row("penexam", "commentary, where designed")
         << "Form_bsAnaly" << QRect(190, 179, 657, 475) << QSize(655, 450);
     // Designed at 381, 128, it would reach x = 1085.
-    QTest::newRow("result viewer, moved onto the screen")
+    row("penexam", "result viewer, moved onto the screen")
         << "Form_Answer" << QRect(320, 128, 704, 572) << QSize(702, 547);
-    QTest::newRow("practice log, centred") << "form_Log" << QRect(182, 149, 659, 469) << QSize(657, 444);
-#endif
+    row("penexam", "practice log, centred") << "form_Log" << QRect(182, 149, 659, 469) << QSize(657, 444);
 }
 
 void tst_form_windows::designedSizeAndPlace()
@@ -151,25 +168,23 @@ void tst_form_windows::designedSizeAndPlace()
 // pulled to another size. "None" is a caption without any button.
 void tst_form_windows::captionButtons_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("close");
     QTest::addColumn<bool>("minimise");
     QTest::addColumn<bool>("maximise");
     QTest::addColumn<bool>("resizable");
-#ifdef ORAVIK_OPEXAM
-    QTest::newRow("exam window: all three") << "Form_exam" << true << true << true << true;
-    QTest::newRow("commentary: close only") << "form_analy" << true << false << false << true;
-    QTest::newRow("empty-number notice: none, resizable") << "Form_black" << false << false << false << true;
-    QTest::newRow("unknown-number notice: none, resizable") << "Form_black2" << false << false << false << true;
-    QTest::newRow("confirmation: none, dialog border") << "Form_dialog" << false << false << false << false;
-#else
+    row("opexam", "exam window: all three") << "Form_exam" << true << true << true << true;
+    row("opexam", "commentary: close only") << "form_analy" << true << false << false << true;
+    row("opexam", "empty-number notice: none, resizable") << "Form_black" << false << false << false << true;
+    row("opexam", "unknown-number notice: none, resizable") << "Form_black2" << false << false << false << true;
+    row("opexam", "confirmation: none, dialog border") << "Form_dialog" << false << false << false << false;
     // The sheet hides or blocks the main window: no minimise either.
-    QTest::newRow("sheet: close and maximise") << "Form_bs" << true << false << true << true;
-    QTest::newRow("commentary: close only") << "Form_bsAnaly" << true << false << false << true;
+    row("penexam", "sheet: close and maximise") << "Form_bs" << true << false << true << true;
+    row("penexam", "commentary: close only") << "Form_bsAnaly" << true << false << false << true;
     // Shown modally: no minimise.
-    QTest::newRow("result viewer: close and maximise") << "Form_Answer" << true << false << true << true;
-    QTest::newRow("practice log: close and maximise") << "form_Log" << true << false << true << true;
-#endif
+    row("penexam", "result viewer: close and maximise") << "Form_Answer" << true << false << true << true;
+    row("penexam", "practice log: close and maximise") << "form_Log" << true << false << true << true;
 }
 
 void tst_form_windows::captionButtons()
@@ -233,26 +248,24 @@ void tst_form_windows::captionButtons()
 // one again on leaving; a hint button reloads the pictures of its hint each time.
 void tst_form_windows::skinHover_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("stem");
     QTest::addColumn<bool>("hint");
-#ifdef ORAVIK_OPEXAM
-    QTest::newRow("commentary, back") << "form_analy" << "mimgLogin" << "A返回" << false;
-    QTest::newRow("video, play") << "form_Video" << "mimgPlay" << "暂停" << false;
-    QTest::newRow("video, stop") << "form_Video" << "mimgStop" << "停止" << false;
-    QTest::newRow("video, back") << "form_Video" << "mimgClose" << "返回" << false;
-    QTest::newRow("video, full screen") << "form_Video" << "mimgFullscreen" << "全屏" << false;
-    QTest::newRow("video, title close") << "form_Video" << "MyImage1" << "关闭" << false;
-    QTest::newRow("login, check") << "Form_login" << "mimg_Test" << "dl考号验证" << true;
-    QTest::newRow("login, exit") << "Form_login" << "mimg_Exit" << "dl退出登录" << true;
-    QTest::newRow("welcome, start") << "form_Welcome" << "MyImage1" << "dl开始登录" << true;
-    QTest::newRow("welcome, exit") << "form_Welcome" << "mimg_Exit" << "dl退出系统" << true;
-#else
-    QTest::newRow("commentary, back") << "Form_bsAnaly" << "mimgLogin" << "A返回" << false;
-    QTest::newRow("result viewer, back") << "Form_Answer" << "mimgLogin" << "A返回" << false;
-    QTest::newRow("practice log, back") << "form_Log" << "mimgLogin" << "A返回" << false;
-#endif
+    row("opexam", "commentary, back") << "form_analy" << "mimgLogin" << "A返回" << false;
+    row("opexam", "video, play") << "form_Video" << "mimgPlay" << "暂停" << false;
+    row("opexam", "video, stop") << "form_Video" << "mimgStop" << "停止" << false;
+    row("opexam", "video, back") << "form_Video" << "mimgClose" << "返回" << false;
+    row("opexam", "video, full screen") << "form_Video" << "mimgFullscreen" << "全屏" << false;
+    row("opexam", "video, title close") << "form_Video" << "MyImage1" << "关闭" << false;
+    row("opexam", "login, check") << "Form_login" << "mimg_Test" << "dl考号验证" << true;
+    row("opexam", "login, exit") << "Form_login" << "mimg_Exit" << "dl退出登录" << true;
+    row("opexam", "welcome, start") << "form_Welcome" << "MyImage1" << "dl开始登录" << true;
+    row("opexam", "welcome, exit") << "form_Welcome" << "mimg_Exit" << "dl退出系统" << true;
+    row("penexam", "commentary, back") << "Form_bsAnaly" << "mimgLogin" << "A返回" << false;
+    row("penexam", "result viewer, back") << "Form_Answer" << "mimgLogin" << "A返回" << false;
+    row("penexam", "practice log, back") << "form_Log" << "mimgLogin" << "A返回" << false;
 }
 
 void tst_form_windows::skinHover()

@@ -205,7 +205,7 @@ void tst_attempt_whole::initTestCase()
     m_disk = std::make_unique<FaultyDisk>();
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(PenexamForms());
     QVERIFY(m_folder);
 }
 
@@ -226,7 +226,7 @@ void tst_attempt_whole::init()
     QString error;
     QVERIFY2(testing_support::renewProgramFolder(m_folder, fixturePapers(), &error), qPrintable(error));
     gClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); };
-    QVERIFY(testing_support::remakeForms({"Form_bs"}));
+    QVERIFY(testing_support::remakeForms(PenexamForms(), {"Form_bs"}));
     m_form = Form_bs;
     m_messages->onShow({});
     m_messages->clear();

@@ -138,7 +138,7 @@ void tst_form_Answer::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(PenexamForms());
     QVERIFY(m_folder);
     QVERIFY(PenexamForms().create({"Form_Answer", "Form_bs"}));
 }
@@ -155,7 +155,7 @@ void tst_form_Answer::cleanupTestCase()
 void tst_form_Answer::init()
 {
     QVERIFY(testing_support::renewProgramFolder(m_folder));
-    QVERIFY(testing_support::remakeForms({"Form_Answer"}));
+    QVERIFY(testing_support::remakeForms(PenexamForms(), {"Form_Answer"}));
     m_messages->clear();
     m_mixed = makeAttempt(QStringLiteral("BS01"),
                           {{"01", 1, 0, "A", "A", 1},

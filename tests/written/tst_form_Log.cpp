@@ -109,7 +109,7 @@ void tst_form_Log::initTestCase()
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(PenexamForms());
     QVERIFY(m_folder);
     QVERIFY(PenexamForms().createFrom(QStringLiteral("MainForm")));
 }
@@ -126,7 +126,7 @@ void tst_form_Log::cleanupTestCase()
 void tst_form_Log::init()
 {
     QVERIFY(testing_support::renewProgramFolder(m_folder));
-    QVERIFY(testing_support::remakeForms({"form_Log", "Form_Answer", "Form_bs"}));
+    QVERIFY(testing_support::remakeForms(PenexamForms(), {"form_Log", "Form_Answer", "Form_bs"}));
     m_practice = addAttempt("BS02", "01", "01", "2026-07-08 09:00:00");
     addAttempt("SJ1", "02", "01", "2026-07-08 09:30:00"); // operation attempt
     m_exam = addAttempt("BS01", "01", "02", "2026-07-08 10:00:00");

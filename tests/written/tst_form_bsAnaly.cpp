@@ -146,7 +146,7 @@ void tst_form_bsAnaly::initTestCase()
 {
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(PenexamForms());
     QVERIFY(m_folder);
     SetAnalyTextObserver([this](const QString &text, const QRect &rect, const QPoint &at) {
         m_drawn.append({text, rect, at});
@@ -167,7 +167,7 @@ void tst_form_bsAnaly::init()
 {
     QString error;
     QVERIFY2(testing_support::renewProgramFolder(m_folder, fixturePapers(), &error), qPrintable(error));
-    QVERIFY(testing_support::remakeForms({"Form_bsAnaly", "Form_bs"}));
+    QVERIFY(testing_support::remakeForms(PenexamForms(), {"Form_bsAnaly", "Form_bs"}));
     m_messages->onShow({});
     m_messages->clear();
     m_drawn.clear();

@@ -191,7 +191,7 @@ void tst_form_bs_score::initTestCase()
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-    m_folder = testing_support::dataModuleInTempFolder();
+    m_folder = testing_support::dataModuleInTempFolder(PenexamForms());
     QVERIFY(m_folder);
     m_messages->clear(); // the data module found no bank beside the test program
     QVERIFY(PenexamForms().create({"MainForm", "Form_bsAnaly"}));
@@ -213,7 +213,7 @@ void tst_form_bs_score::init()
     QString error;
     QVERIFY2(testing_support::renewProgramFolder(m_folder, scoringPaper(), &error), qPrintable(error));
     gClock = [] { return kStart; };
-    QVERIFY(testing_support::remakeForms({"Form_bs"}));
+    QVERIFY(testing_support::remakeForms(PenexamForms(), {"Form_bs"}));
     m_form = Form_bs;
     MainForm->Mimg_Exam->Selected = false;
     MainForm->hide();

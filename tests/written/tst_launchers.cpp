@@ -212,7 +212,7 @@ void tst_launchers::init()
 {
     QString error;
     QVERIFY2(testing_support::renewProgramFolder(m_folder, drawFixture(), &error), qPrintable(error));
-    QVERIFY(testing_support::remakeForms({"Form_bs"}));
+    QVERIFY(testing_support::remakeForms(PenexamForms(), {"Form_bs"}));
     form_Log->hide();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));

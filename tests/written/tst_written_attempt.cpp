@@ -138,8 +138,9 @@ void tst_written_attempt::initTestCase()
     m_disk = std::make_unique<FaultyDisk>();
     m_messages = std::make_unique<ScriptedMessages>();
     // The data module finds no bank beside the test program (one error box);
-    // each test's folder gives it one.
-    new TDM_Exam();
+    // each test's folder gives it one. penexam's module: with the query that
+    // holds the attempt's blank rows.
+    new TDM_Exam({.blankRowsQuery = true});
     QVERIFY(DM_Exam);
 }
 

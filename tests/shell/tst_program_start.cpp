@@ -1,18 +1,9 @@
-// A program's start and end (each program's variant): the data module and the
-// main window are made at once; the hidden forms follow, in the program's order,
+// Each program's start and end: the data module and the main window are made
+// at once; the hidden forms follow, in the program's order,
 // once the main window has been painted, so the window shows without waiting
 // for them. At the end everything goes in the reverse order, the data module
 // last.
 #include "bank/DM.h"
-#include "platform/core/guard.h"
-#include "platform/core/idle_work.h"
-#include "platform/media/media_player.h"
-#include "shell/main.h"
-#include "shell/paper_choice.h"
-#include "tests/support/program_forms.h"
-#include "tests/support/scripted_messages.h"
-#include "tests/support/test_main.h"
-#ifdef ORAVIK_OPEXAM
 #include "operation/Pas_Form_Video.h"
 #include "operation/opexam_forms.h"
 #include "operation/pas_form_begin.h"
@@ -25,13 +16,18 @@
 #include "operation/pas_form_title.h"
 #include "operation/pas_from_analy.h"
 #include "operation/pas_from_welcome.h"
-#else
+#include "platform/core/guard.h"
+#include "platform/core/idle_work.h"
+#include "platform/media/media_player.h"
+#include "shell/main.h"
+#include "shell/paper_choice.h"
+#include "tests/support/scripted_messages.h"
+#include "tests/support/test_main.h"
 #include "written/pas_form_Answer.h"
 #include "written/pas_form_Log.h"
 #include "written/pas_form_bs.h"
 #include "written/pas_form_bsAnaly.h"
 #include "written/penexam_forms.h"
-#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,43 +36,29 @@
 
 #include <algorithm>
 
-using testing_support::programForms;
-
 namespace {
 
-// The hidden forms, in the order of their creation.
-QList<QWidget *> hiddenForms()
+// The hidden forms of both programs, in the order of their creation: those of
+// the program a test starts, or of neither.
+QList<QWidget *> penexamForms()
 {
-#ifdef ORAVIK_OPEXAM
+    return {Form_bsAnaly, fmPaperChoice, form_Log, Form_Answer, Form_bs};
+}
+
+QList<QWidget *> opexamForms()
+{
     return {fmPaperChoice, Form_exam, form_Video, form_analy, Form_title, Form_init,
             Form_login, Form_black, Form_black2, Form_begin, Form_dialog, form_Welcome};
-#else
-    return {Form_bsAnaly, fmPaperChoice, form_Log, Form_Answer, Form_bs};
-#endif
 }
 
-void createProgramForms()
+bool anyOf(const QList<QWidget *> &forms)
 {
-#ifdef ORAVIK_OPEXAM
-    CreateOpexamForms();
-#else
-    CreatePenexamForms();
-#endif
-}
-
-void freeProgramForms()
-{
-#ifdef ORAVIK_OPEXAM
-    FreeOpexamForms();
-#else
-    FreePenexamForms();
-#endif
+    return std::any_of(forms.begin(), forms.end(), [](QWidget *form) { return form != nullptr; });
 }
 
 bool anyHiddenForm()
 {
-    const QList<QWidget *> forms = hiddenForms();
-    return std::any_of(forms.begin(), forms.end(), [](QWidget *form) { return form != nullptr; });
+    return anyOf(penexamForms()) || anyOf(opexamForms());
 }
 
 } // namespace
@@ -84,18 +66,38 @@ bool anyHiddenForm()
 class tst_program_start : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
 
     void hiddenFormsFollowTheFirstPaint();
     void actionBeforeTheFormsFindsThemMade();
     void endFreesInTheReverseOrder();
+
+private:
+    // The program the test starts: its creation list and its hidden forms.
+    CreationList m_forms{{}};
+    QList<QWidget *> hiddenForms() const { return m_penexam ? penexamForms() : opexamForms(); }
+    void createProgramForms() { m_forms.createAtStart(2); }
+    void freeProgramForms() { m_forms.free(); }
+    bool m_penexam = true;
 };
+
+// Every test starts each program.
+void tst_program_start::initTestCase_data()
+{
+    QTest::addColumn<bool>("penexam");
+    QTest::newRow("penexam") << true;
+    QTest::newRow("opexam") << false;
+}
 
 // Each test starts the program from nothing and takes it down again, also when
 // it failed half-way.
 void tst_program_start::init()
 {
+    QFETCH_GLOBAL(bool, penexam);
+    m_penexam = penexam;
+    m_forms = penexam ? PenexamForms() : OpexamForms();
     QVERIFY(!DM_Exam && !MainForm && !anyHiddenForm());
 }
 
@@ -159,19 +161,18 @@ void tst_program_start::actionBeforeTheFormsFindsThemMade()
     platform::finishIdleWork();
     for (QWidget *form : hiddenForms())
         QVERIFY(form && form->isHidden());
-#ifndef ORAVIK_OPEXAM
-    // Its creation handler has run: the answer sheet is there.
-    QCOMPARE(Form_bs->FChoiceGroups.size(), 35);
-    QCOMPARE(Form_bs->windowTitle(), QStringLiteral("Oravik"));
-#endif
+    if (m_penexam) {
+        // Its creation handler has run: the answer sheet is there.
+        QCOMPARE(Form_bs->FChoiceGroups.size(), 35);
+        QCOMPARE(Form_bs->windowTitle(), QStringLiteral("Oravik"));
+    }
     // What only makes a first use quicker follows in its turn, and no form
     // is shown by it.
     QTRY_VERIFY_WITH_TIMEOUT(!platform::idleWorkPending(), 20000);
     for (QWidget *form : hiddenForms())
         QVERIFY(form->isHidden());
-#ifndef ORAVIK_OPEXAM
-    QVERIFY(gChoiceFrames.isEmpty());
-#endif
+    if (m_penexam)
+        QVERIFY(gChoiceFrames.isEmpty());
     freeProgramForms();
 }
 
@@ -187,7 +188,7 @@ void tst_program_start::endFreesInTheReverseOrder()
     QList<QObject *> made{DM_Exam, MainForm};
     for (QWidget *form : hiddenForms())
         made << form;
-    const QStringList names = programForms().names();
+    const QStringList names = m_forms.names();
     QCOMPARE(made.size(), names.size());
     QStringList freed;
     for (qsizetype i = 0; i < made.size(); ++i) {
