@@ -18,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
+#include "platform/doc/fonts.h"
 #include "platform/doc/render.h"
 #include "platform/doc/rvstyle.h"
 #include "platform/window/border_icons.h"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/first_show.h"
+#include "platform/doc/fonts.h"
 #include "platform/doc/rvstyle.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 // Windows colours their answer boxes and result lists were designed with.
 #pragma once
 
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 
 #include <QColor>
 #include <QFont>

@@ -11,7 +11,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "platform/core/start_probe.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "platform/web/web_browser.h"
 #include "platform/window/form_geometry.h"

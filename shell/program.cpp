@@ -2,7 +2,7 @@
 #include "shell/program.h"
 
 #include "platform/core/guard.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 
 int RunProgram(int argc, char *argv[], const CreationList &forms)
 {

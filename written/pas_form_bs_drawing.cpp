@@ -13,7 +13,7 @@
 #include "platform/core/image.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/window/window_front.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"

@@ -7,6 +7,7 @@
 #include "platform/core/error.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/doc/fonts.h"
 #include "platform/doc/layout_limits.h"
 #include "platform/doc/page_pictures.h"
 #include "platform/doc/picture_cache.h"

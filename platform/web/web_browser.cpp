@@ -3,9 +3,9 @@
 #include "platform/web/web_browser.h"
 
 #include "platform/core/paths.h"
+#include "platform/doc/fonts.h"
 #include "platform/doc/layout_limits.h"
 #include "platform/doc/page_pictures.h"
-#include "platform/doc/rvstyle.h"
 
 #include <QScrollBar>
 #include <QTextDocument>

@@ -11,7 +11,7 @@
 // build's in the program-start figures.
 
 #include "platform/core/guard.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "tests/bench/bench_support.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/sound_server.h"

@@ -13,6 +13,7 @@
 
 #include "platform/core/guard.h"
 #include "platform/doc/dbrichview.h"
+#include "platform/doc/fonts.h"
 #include "platform/doc/rtfreader.h"
 #include "platform/doc/rvstyle.h"
 #include "tests/bench/bench_support.h"

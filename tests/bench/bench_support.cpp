@@ -3,7 +3,7 @@
 #include "tests/bench/bench_support.h"
 
 #include "platform/core/guard.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "shell/main.h"
 
 #include <QCoreApplication>

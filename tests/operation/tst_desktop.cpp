@@ -9,7 +9,7 @@
 #include "operation/pas_form_exam.h"
 #include "operation/pas_form_title.h"
 #include "operation/pas_from_analy.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"

@@ -13,7 +13,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
 #include "platform/doc/dbrichview.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_look.h"

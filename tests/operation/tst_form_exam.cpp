@@ -18,7 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/help/htmlhelp.h"
 #include "platform/movie/flash_player.h"
 #include "platform/winshell/winshell.h"

@@ -13,7 +13,7 @@
 #include "platform/controls/track_bar.h"
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/movie/flash_player.h"
 #include "shell/MyImage.h"
 #include "tests/operation/costly_movies.h"

@@ -19,7 +19,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
 #include "platform/db/dataset.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "shell/MyImage.h"
 #include "shell/main.h"

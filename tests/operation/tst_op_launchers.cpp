@@ -20,7 +20,7 @@
 #include "platform/core/image.h"
 #include "platform/core/paths.h"
 #include "platform/db/dataset.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"

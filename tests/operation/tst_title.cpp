@@ -11,7 +11,7 @@
 #include "operation/pas_from_analy.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "tests/support/program_folder.h"

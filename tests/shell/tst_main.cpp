@@ -4,7 +4,7 @@
 #include "bank/pub_head.h"
 #include "operation/opexam_profile.h"
 #include "platform/core/paths.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "platform/web/web_browser.h"
 #include "shell/main.h"

@@ -7,7 +7,7 @@
 #include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "platform/core/guard.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"

@@ -12,7 +12,7 @@
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/db/connection.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "tests/support/faulty_disk.h"
 #include "tests/support/held_bank.h"
 #include "tests/support/other_writer.h"

@@ -7,7 +7,7 @@
 #include "platform/core/guard.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "shell/form_look.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_forms.h"

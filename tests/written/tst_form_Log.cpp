@@ -5,7 +5,7 @@
 #include "bank/pub_head.h"
 #include "platform/core/guard.h"
 #include "platform/db/dataset.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/grid/db_grid.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"

@@ -9,7 +9,7 @@
 #include "platform/core/guard.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "shell/creation_steps.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"

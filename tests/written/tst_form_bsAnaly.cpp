@@ -8,7 +8,7 @@
 #include "platform/core/image.h"
 #include "platform/db/dataset.h"
 #include "platform/doc/dbrichview.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "shell/MyImage.h"
 #include "shell/pas_frame_blank.h"
 #include "shell/pas_frame_choice.h"

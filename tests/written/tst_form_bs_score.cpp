@@ -10,7 +10,7 @@
 #include "platform/core/messages.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "tests/support/program_folder.h"

@@ -9,7 +9,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
 #include "platform/db/dataset.h"
-#include "platform/doc/rvstyle.h"
+#include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
 #include "shell/main.h"
 #include "shell/paper_choice.h"
