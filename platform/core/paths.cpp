@@ -84,4 +84,35 @@ QString programFolder()
     return file.left(slash + 1).chopped(1);
 }
 
+QString windowsPathOnDisk(const QString &windowsPath)
+{
+    const QString native = nativePath(windowsPath);
+    if (QFileInfo::exists(native))
+        return native;
+    const QString root = QDir::cleanPath(driveC());
+    const QString clean = QDir::cleanPath(native);
+    if (!clean.startsWith(root + QLatin1Char('/')))
+        return native;
+    const QString realRoot = resolvedPath(root);
+    QString path = root;
+    for (const QString &part : clean.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString next = path + QLatin1Char('/') + part;
+        // Names are looked up only in folders that lie on drive C once links are
+        // resolved: a folder a link leads to elsewhere is not read.
+        if (!QFileInfo::exists(next) && isInside(realRoot, resolvedPath(path))) {
+            const QString folded = part.toCaseFolded();
+            const QStringList names =
+                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &name : names) {
+                if (name.toCaseFolded() == folded) {
+                    next = path + QLatin1Char('/') + name;
+                    break;
+                }
+            }
+        }
+        path = next;
+    }
+    return path;
+}
+
 } // namespace platform

@@ -36,4 +36,10 @@ bool staysOnDriveC(const QString &nativePath);
 // in "/" gives the empty text.
 QString programFolder();
 
+// The native path of a Windows path. Below drive C each part that is not on the
+// disk as written is matched to an entry of its folder without regard to case,
+// as wine does ("c:\program files\..." finds "Program Files"); parts that match
+// nothing, and parts below a link leading off drive C, stay as written.
+QString windowsPathOnDisk(const QString &windowsPath);
+
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/web/help_page.h"
 
-#include "platform/core/read_file.h"
+#include "platform/core/whole_file.h"
 #include "platform/doc/page_pictures.h"
 
 #include <QDir>

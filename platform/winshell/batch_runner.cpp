@@ -8,7 +8,7 @@
 #include "platform/core/code_pages.h"
 #include "platform/core/folder_handle.h"
 #include "platform/core/paths.h"
-#include "platform/core/read_file.h"
+#include "platform/core/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -530,37 +530,6 @@ int startBatch(const QString &nativeFile)
 }
 
 } // namespace shell_parts
-
-QString replaceFile(const QString &windowsFile, const QByteArray &bytes)
-{
-    const QFileInfo target(nativePath(windowsFile));
-    // mkstemp makes a file that was not there (O_EXCL): it never opens a link.
-    QByteArray temporary = diskName(target.absolutePath() + QStringLiteral("/.") + target.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    ::fchmod(fd, 0644);
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const int writeError = written == bytes.size() ? 0 : errno ? errno : ENOSPC;
-    const int closeError = ::close(fd) == 0 ? 0 : errno;
-    // rename() puts the new file in the place of the name, a link there included.
-    const int error = writeError ? writeError
-                    : closeError ? closeError
-                    : ::rename(temporary.constData(), diskName(target.absoluteFilePath()).constData()) == 0 ? 0
-                                                                                                           : errno;
-    if (!error)
-        return QString();
-    ::unlink(temporary.constData());
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 bool waitForShellCommand(int id, int timeoutMs)
 {

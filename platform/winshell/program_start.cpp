@@ -1,6 +1,5 @@
 // Program start: documents and folders handed to the desktop's opener, batch
-// files to the batch interpreter, Windows programs started through wine, and
-// Windows paths on drive C matched to the disk without regard to case.
+// files to the batch interpreter, Windows programs started through wine.
 #include "platform/winshell/shell_parts.h"
 #include "platform/winshell/winshell.h"
 
@@ -91,37 +90,6 @@ bool openOnDesktop(const QUrl &url)
 }
 
 } // namespace
-
-QString windowsPathOnDisk(const QString &windowsPath)
-{
-    const QString native = nativePath(windowsPath);
-    if (QFileInfo::exists(native))
-        return native;
-    const QString root = QDir::cleanPath(driveC());
-    const QString clean = QDir::cleanPath(native);
-    if (!clean.startsWith(root + QLatin1Char('/')))
-        return native;
-    const QString realRoot = resolvedPath(root);
-    QString path = root;
-    for (const QString &part : clean.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        QString next = path + QLatin1Char('/') + part;
-        // Names are looked up only in folders that lie on drive C once links are
-        // resolved: a folder a link leads to elsewhere is not read.
-        if (!QFileInfo::exists(next) && isInside(realRoot, resolvedPath(path))) {
-            const QString folded = part.toCaseFolded();
-            const QStringList names =
-                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString &name : names) {
-                if (name.toCaseFolded() == folded) {
-                    next = path + QLatin1Char('/') + name;
-                    break;
-                }
-            }
-        }
-        path = next;
-    }
-    return path;
-}
 
 int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile, const QString &params,
                  const QString &dir, int showCmd)

@@ -5,7 +5,7 @@
 #include "platform/winshell/winshell.h"
 
 #include "platform/core/paths.h"
-#include "platform/core/read_file.h"
+#include "platform/core/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>

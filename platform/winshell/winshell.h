@@ -27,19 +27,6 @@ enum { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 int ShellExecute(QObject *owner, const QString &verb, const QString &windowsFile, const QString &params,
                  const QString &dir, int showCmd);
 
-// The native path of a Windows path. Below drive C each part that is not on the
-// disk as written is matched to an entry of its folder without regard to case,
-// as wine does ("c:\program files\..." finds "Program Files"); parts that match
-// nothing, and parts below a link leading off drive C, stay as written.
-QString windowsPathOnDisk(const QString &windowsPath);
-
-// Writes bytes as the whole content of the file at a Windows path without ever
-// writing through a link: they go into a new file beside it, which then takes its
-// place, so a link there is replaced and what it points to stays as it was.
-// Returns the system's words when that fails (the file is then unchanged), the
-// empty text on success.
-QString replaceFile(const QString &windowsFile, const QByteArray &bytes);
-
 // Waits for the batch run started under `id`; true once it has ended (also for an
 // unknown or already finished id), false on timeout.
 bool waitForShellCommand(int id, int timeoutMs);

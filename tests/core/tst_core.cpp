@@ -10,7 +10,7 @@
 #include "platform/core/image.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
-#include "platform/core/read_file.h"
+#include "platform/core/whole_file.h"
 #include "tests/support/environment.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"

@@ -1,10 +1,13 @@
 // The shell calls against a throw-away wine prefix: batch files that delete and
 // create folders and files (and refuse anything outside drive C), waiting for
 // them, documents and programs handed on, and registry values read from the
-// prefix's system.reg.
+// prefix's system.reg; also the batch file written in its place whatever lies
+// there (platform/core/whole_file.h) and Windows paths matched on drive C
+// without regard to case (platform/core/paths.h).
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/paths.h"
+#include "platform/core/whole_file.h"
 #include "platform/winshell/winshell.h"
 #include "tests/support/test_main.h"
 
@@ -426,7 +429,8 @@ void tst_winshell::batchFileReplacesALink()
         QVERIFY(QDir().mkpath(batch));
     const QStringList outside = snapshot(m_outside);
 
-    const QString failure = replaceFile(QStringLiteral("c:\\cmd_exe.bat"), "rd /s /q c:\\wExam\\84233633\r\n");
+    const QString failure =
+        replaceFile(nativePath(QStringLiteral("c:\\cmd_exe.bat")), "rd /s /q c:\\wExam\\84233633\r\n");
     QCOMPARE(snapshot(m_outside), outside);
     QCOMPARE(QDir(driveC()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              folder ? QStringList() : QStringList{"cmd_exe.bat"}); // no temporary file left

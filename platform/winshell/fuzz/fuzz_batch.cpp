@@ -5,6 +5,7 @@
 // aborts when it did).
 
 #include "platform/core/paths.h"
+#include "platform/core/whole_file.h"
 #include "platform/winshell/fuzz/scratch_prefix.h"
 #include "platform/winshell/winshell.h"
 
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     resetDriveC(size % 2 == 1);
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (!platform::replaceFile(QStringLiteral("c:\\cmd_exe.bat"), bytes).isEmpty())
+    if (!platform::replaceFile(platform::nativePath(QStringLiteral("c:\\cmd_exe.bat")), bytes).isEmpty())
         abort();
     const int id = platform::ShellExecute(nullptr, QStringLiteral("open"), QStringLiteral("c:\\cmd_exe.bat"),
                                           QString(), QString(), platform::SW_HIDE);

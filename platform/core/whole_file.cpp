@@ -1,9 +1,14 @@
-#include "platform/core/read_file.h"
+// Whole files read within a cap and written in place without following a
+// link, whatever may lie at their names.
+#include "platform/core/whole_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -87,6 +92,39 @@ CappedRead readFileCapped(const QString &nativePath, qint64 maxBytes)
     data.squeeze();
     result.outcome = CappedRead::Read;
     return result;
+}
+
+QString replaceFile(const QString &nativePath, const QByteArray &bytes)
+{
+    const QFileInfo target(nativePath);
+    // mkstemp makes a file that was not there (O_EXCL): it never opens a link.
+    QByteArray temporary =
+        QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::fchmod(fd, 0644);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const int writeError = written == bytes.size() ? 0 : errno ? errno : ENOSPC;
+    const int closeError = ::close(fd) == 0 ? 0 : errno;
+    // rename() puts the new file in the place of the name, a link there included.
+    const QByteArray name = QFile::encodeName(target.absoluteFilePath());
+    const int error = writeError ? writeError
+                    : closeError ? closeError
+                    : ::rename(temporary.constData(), name.constData()) == 0 ? 0
+                                                                            : errno;
+    if (!error)
+        return QString();
+    ::unlink(temporary.constData());
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace platform
