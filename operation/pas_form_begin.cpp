@@ -3,6 +3,7 @@
 #include "operation/pas_form_begin.h"
 
 #include "bank/pub_head.h"
+#include "operation/login_pages.h"
 #include "operation/pas_form_exam.h"
 #include "operation/pas_form_init.h"
 #include "operation/pas_form_title.h"

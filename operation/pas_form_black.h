@@ -3,7 +3,7 @@
 // accepts and stays until its own button hides it. One instance, Form_black.
 #pragma once
 
-#include "shell/form_parts.h"
+#include "operation/login_pages.h"
 
 class TForm_black : public TNoticeForm {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "platform/core/messages.h"
 #include "platform/window/form_geometry.h"
+#include "shell/form_parts.h"
 
 #include <QCoreApplication>
 #include <QLabel>

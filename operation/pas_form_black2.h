@@ -3,7 +3,7 @@
 // program, its "取消" hides it. One instance, Form_black2.
 #pragma once
 
-#include "shell/form_parts.h"
+#include "operation/login_pages.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // instance, Form_login, created hidden at start and run modally by the welcome page.
 #pragma once
 
-#include "shell/form_parts.h"
+#include "operation/login_pages.h"
 
 class QLineEdit;
 class QPushButton;

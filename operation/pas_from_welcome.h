@@ -4,7 +4,7 @@
 // window. One instance, form_Welcome, created hidden at start.
 #pragma once
 
-#include "shell/form_parts.h"
+#include "operation/login_pages.h"
 
 class Tform_Welcome : public TModalPage {
     Q_OBJECT

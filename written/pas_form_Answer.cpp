@@ -17,6 +17,7 @@
 #include "shell/form_parts.h"
 #include "written/pas_form_bs.h"
 #include "written/verdict_images.h"
+#include "written/written_parts.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>

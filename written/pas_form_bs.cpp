@@ -28,6 +28,7 @@
 #include "shell/pas_frame_choice.h"
 #include "written/pas_form_bsAnaly.h"
 #include "written/verdict_images.h"
+#include "written/written_parts.h"
 
 #include <QApplication>
 #include <QFocusEvent>

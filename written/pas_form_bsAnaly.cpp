@@ -11,6 +11,7 @@
 #include "platform/window/form_geometry.h"
 #include "shell/MyImage.h"
 #include "shell/form_parts.h"
+#include "written/written_parts.h"
 
 #include <QApplication>
 #include <QLabel>
