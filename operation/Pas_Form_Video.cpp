@@ -51,7 +51,8 @@ platform::Image *Picture(QWidget *parent, const QString &name, const QString &fi
 } // namespace
 
 Tform_Video::Tform_Video(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dragStrip(this, DragStripHeight)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_dragStrip(this, DragStripHeight, DragStrip::Surface::OwnSurface)
 {
     // A dialog-type window, which the window manager keeps in front of the exam
     // window it belongs to.
@@ -416,26 +417,4 @@ bool Tform_Video::AEMessage(QObject *watched, QEvent *event)
     default:
         return false;
     }
-}
-
-// ---- The drag strip --------------------------------------------------------------
-
-void Tform_Video::mousePressEvent(QMouseEvent *event)
-{
-    // Only the window's own surface is the strip: a press that the title strip
-    // or the movie passed on to its parents is theirs, also in full screen.
-    if (childAt(event->position().toPoint()) != nullptr || !m_dragStrip.press(event))
-        QWidget::mousePressEvent(event);
-}
-
-void Tform_Video::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragStrip.move(event))
-        QWidget::mouseMoveEvent(event);
-}
-
-void Tform_Video::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragStrip.release();
-    QWidget::mouseReleaseEvent(event);
 }

@@ -77,9 +77,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void FormClose();
@@ -104,6 +101,8 @@ private:
     QPixmap m_headPicture;
     QPixmap m_sidePicture;
     QPixmap m_barPicture;
+    // Only the window's own surface is the strip: a press that the title strip
+    // or the movie passed on to its parents is theirs, also in full screen.
     DragStrip m_dragStrip;
     // The last double click acted on, so that one click passed on from a
     // control to its parents toggles once.

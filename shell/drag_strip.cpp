@@ -1,4 +1,5 @@
-// The drag strip of the borderless windows.
+// The drag strip of the borderless windows: a filter on the window's own mouse
+// events.
 #include "shell/drag_strip.h"
 
 #include <QApplication>
@@ -6,15 +7,46 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// The pointer's screen y minus the window's top is at most the strip's last row.
 bool InDragStrip(const QWidget *window, const QPoint &globalPos, int maxOffset)
 {
     return globalPos.y() - window->frameGeometry().top() <= maxOffset;
+}
+
+} // namespace
+
+DragStrip::DragStrip(QWidget *window, int maxOffset, Surface surface)
+    : m_window(window), m_maxOffset(maxOffset), m_surface(surface)
+{
+    window->installEventFilter(this);
+}
+
+bool DragStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        return press(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseMove:
+        return move(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseButtonRelease:
+        m_state = State::Idle;
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool DragStrip::press(QMouseEvent *event)
 {
     const QPoint at = event->globalPosition().toPoint();
     if (event->button() != Qt::LeftButton || !InDragStrip(m_window, at, m_maxOffset))
+        return false;
+    // A press that a child passed on to the window is the child's.
+    if (m_surface == Surface::OwnSurface && m_window->childAt(event->position().toPoint()))
         return false;
     // The move waits for the pointer to travel: a move the window system
     // started on a tap would outlive the release it never saw and carry the

@@ -3,26 +3,34 @@
 // once the pointer has moved past the platform's drag distance with the left
 // button still held, the window moves (by the window system where it can, else
 // by following the pointer). A click alone leaves the window where it is. The
-// window forwards its own mouse events here.
+// strip watches the window's own mouse events itself; what it does not take
+// goes on to the window's handlers.
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 
 class QMouseEvent;
 class QWidget;
 
-bool InDragStrip(const QWidget *window, const QPoint &globalPos, int maxOffset);
-
-class DragStrip {
+class DragStrip : public QObject {
 public:
-    DragStrip(QWidget *window, int maxOffset) : m_window(window), m_maxOffset(maxOffset) {}
+    enum class Surface {
+        Window,     // a press anywhere in the strip that reaches the window
+        OwnSurface, // only on the window's own surface: not one a child passed on
+    };
 
+    // Watches `window`, whose strip ends at maxOffset rows below its top.
+    DragStrip(QWidget *window, int maxOffset, Surface surface = Surface::Window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     // Each returns true when it took the event.
     bool press(QMouseEvent *event);
     bool move(QMouseEvent *event);
-    void release() { m_state = State::Idle; }
 
-private:
     enum class State {
         Idle,
         Pressed,   // left press in the strip, the pointer not yet past the drag distance
@@ -30,6 +38,7 @@ private:
     };
     QWidget *m_window;
     int m_maxOffset;
+    Surface m_surface;
     State m_state = State::Idle;
     QPoint m_pressedAt; // the press, on the screen
     QPoint m_offset;    // the press from the window's top left corner

@@ -22,7 +22,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
@@ -221,12 +220,12 @@ void TMainForm::FormCreate()
 {
     if (m_profile.setsGlobals)
         InitGlobals();
-    // 1-3: the background's size, no border, centred on the screen.
+    // The background's size, no border, centred on the screen.
     platform::setFormDesign(this, {RgnImage->size(), platform::FormDesign::Size::Outer,
                                    platform::FormDesign::Place::Centred, {}});
-    // 4: the practice module.
+    // The practice module.
     Mimg_ExciseClick(Mimg_Excise);
-    // 5-6: the music. Asking for the sound devices and opening the piece load
+    // The music. Asking for the sound devices and opening the piece load
     // the sound libraries and wait for the player: all of it after the
     // window's first paint, the libraries read on a thread of their own, the
     // rest in slices while the user reads the window, so that the window
@@ -245,15 +244,15 @@ void TMainForm::FormCreate()
     }, 1000);
 }
 
-// The first half of step 5: whether the system has a wave output device.
+// Whether the system has a wave output device, the music's first question.
 void TMainForm::CountSoundDevices()
 {
     if (m_musicPending && !m_soundDevices)
         m_soundDevices = platform::MediaPlayer::waveOutDeviceCount();
 }
 
-// A head start for step 5 with a sound device: the player made. Should that
-// fail, opening it tells.
+// A head start for the music with a sound device: the player made. Should
+// that fail, opening it tells.
 void TMainForm::PrepareMusic()
 {
     if (m_musicPending && m_soundDevices > 0) {
@@ -264,9 +263,10 @@ void TMainForm::PrepareMusic()
     }
 }
 
-// Steps 5 and 6 of the creation, run once the window is on screen (or at once
-// when the music is used before); a failure shows the standard error box as
-// the creation would have.
+// The music of the creation: played where there is a sound device, its two
+// buttons disabled where there is none. Run once the window is on screen (or
+// at once when the music is used before); a failure shows the standard error
+// box as the creation would have.
 void TMainForm::StartMusic()
 {
     if (!m_musicPending)
@@ -498,22 +498,3 @@ void TMainForm::ssbtnBjFileClick()
         mpbj->play();
 }
 
-// The drag strip answers as the caption: presses in the top 51 rows that land
-// on the window itself or on a picture without click action move the window.
-void TMainForm::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_dragStrip.press(event))
-        QWidget::mousePressEvent(event);
-}
-
-void TMainForm::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragStrip.move(event))
-        QWidget::mouseMoveEvent(event);
-}
-
-void TMainForm::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragStrip.release();
-    QWidget::mouseReleaseEvent(event);
-}

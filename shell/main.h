@@ -113,9 +113,6 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void FormCreate();
@@ -134,6 +131,8 @@ private:
 
     MainWindowProfile m_profile;
     MainLaunchers m_launchers;
+    // The strip answers as the caption: presses in the top 51 rows that land on
+    // the window itself or on a picture without click action move the window.
     DragStrip m_dragStrip{this, 50};
     bool m_musicPending = false;
     std::optional<int> m_soundDevices; // counted once, when the music starts

@@ -9,7 +9,6 @@
 #include "platform/window/form_geometry.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QRegion>
 
@@ -126,22 +125,3 @@ void TfmPaperChoice::keyPressEvent(QKeyEvent *event)
     }
 }
 
-// The top 31 rows drag the dialog; the grid, reaching into them, takes its
-// own clicks.
-void TfmPaperChoice::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_dragStrip.press(event))
-        QDialog::mousePressEvent(event);
-}
-
-void TfmPaperChoice::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragStrip.move(event))
-        QDialog::mouseMoveEvent(event);
-}
-
-void TfmPaperChoice::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragStrip.release();
-    QDialog::mouseReleaseEvent(event);
-}

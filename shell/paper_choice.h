@@ -38,14 +38,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
 
+    // The top 31 rows drag the dialog; the grid, reaching into them, takes its
+    // own clicks.
     DragStrip m_dragStrip{this, 30};
 };
 
