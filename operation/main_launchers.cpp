@@ -4,25 +4,22 @@
 // starts the attempt in the exam window beside the title bar.
 #include "operation/main_launchers.h"
 
-#include "bank/DM.h"
-#include "bank/draw_paper.h"
-#include "bank/pub_Function.h"
 #include "bank/pub_head.h"
 #include "operation/pas_form_exam.h"
 #include "operation/pas_form_title.h"
 #include "operation/pas_from_welcome.h"
 #include "platform/core/error.h"
 #include "platform/core/messages.h"
-#include "platform/db/dataset.h"
 #include "platform/window/window_front.h"
+#include "shell/launcher_papers.h"
 #include "shell/main.h"
-#include "shell/paper_choice.h"
 
 #include <QPushButton>
 
 namespace {
 
-const QString kOperationPapers = QStringLiteral("select * from tbl_ExamInfo where Exam_Type='02'");
+// The operation papers and attempts.
+const QString kOperation = QStringLiteral("02");
 
 void announce(const QString &text)
 {
@@ -50,17 +47,11 @@ void fixedClick(TMainForm &main)
 {
     if (gCurrentModule != 1)
         return;
-    OpenQuery(fmPaperChoice->qry_Paper, kOperationPapers);
-    // As the draw by the clock: no paper, nothing to choose and nothing started.
-    if (fmPaperChoice->qry_Paper->isEmpty())
-        platform::raise(QStringLiteral("试题库中没有可以抽取的试卷！"));
-    if (fmPaperChoice->exec() != 1)
+    const std::optional<LauncherPaper> paper = ChoosePaper(kOperation);
+    if (!paper)
         return;
-    const QString code = fmPaperChoice->qry_Paper->field(0).asString();
-    const QString name = fmPaperChoice->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).asString();
-    const int paperNo = fmPaperChoice->qry_Paper->recNo();
-    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行上机练习！"));
-    StartPractice(main, code, paperNo);
+    announce(QStringLiteral("您将使用“") + paper->name + QStringLiteral("”进行上机练习！"));
+    StartPractice(main, paper->code, paper->recNo);
 }
 
 // The second: a paper by the clock.
@@ -69,11 +60,9 @@ void randomClick(TMainForm &main)
     if (gCurrentModule != 1)
         return;
     // Raises when the bank holds no operation paper: nothing is started.
-    DrawPaperByClock(QStringLiteral("02"));
-    const QString code = DM_Exam->qryRead->field(0).asString();
-    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行上机练习！"));
-    StartPractice(main, code);
+    const LauncherPaper paper = DrawPaper(kOperation);
+    announce(QStringLiteral("您将使用“") + paper.name + QStringLiteral("”进行上机练习！"));
+    StartPractice(main, paper.code);
 }
 
 // The third: the paper of the latest operation attempt again.
@@ -81,31 +70,28 @@ void repeatClick(TMainForm &main)
 {
     if (gCurrentModule != 1)
         return;
-    OpenFirstRecord(DM_Exam->qryRead,
-                    QStringLiteral("select * from tbl_ExamMain Where Exam_Type='02' order by Exam_ID Desc"));
-    if (DM_Exam->qryRead->isEmpty()) {
+    // The latest operation attempt, practice or exam alike.
+    const std::optional<QString> latest = LatestAttemptPaper(kOperation);
+    if (!latest) {
         announce(QStringLiteral("您以前没有进行过上机练习或考试，无法抽取上次的试题！"));
         return;
     }
-    // The latest operation attempt, practice or exam alike.
-    const QString code = DM_Exam->qryRead->field(1).asString();
+    const QString code = *latest;
     // The paper's number, which names its videos, is the code's third character.
     const QChar third = code.size() >= 3 ? code.at(2) : QChar();
     if (third < QLatin1Char('0') || third > QLatin1Char('9'))
         platform::raise(QStringLiteral("“") + (third.isNull() ? QString() : QString(third))
                         + QStringLiteral("”不是有效的整数值"));
     const int paperNo = third.unicode() - '0';
-    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='02'"),
-              {code});
     // A paper taken out of the bank since has no files to unpack: no attempt
     // is started on it.
-    if (DM_Exam->qryRead->isEmpty()) {
+    const std::optional<QString> name = PaperName(code, kOperation);
+    if (!name) {
         announce(QStringLiteral("上次使用过的试卷已不在试题库中，无法抽取上次的试题！"));
         return;
     }
     gPaperNo = paperNo;
-    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行上机练习！"));
+    announce(QStringLiteral("您将继续使用上次使用过的“") + *name + QStringLiteral("”进行上机练习！"));
     StartPractice(main, code);
 }
 

@@ -4,15 +4,11 @@
 // module's start image. Each draw announces the paper, then starts the attempt.
 #include "written/main_launchers.h"
 
-#include "bank/DM.h"
-#include "bank/draw_paper.h"
-#include "bank/pub_Function.h"
 #include "bank/pub_head.h"
-#include "platform/core/error.h"
 #include "platform/core/messages.h"
 #include "platform/window/window_front.h"
+#include "shell/launcher_papers.h"
 #include "shell/main.h"
-#include "shell/paper_choice.h"
 #include "written/clock.h"
 #include "written/pas_form_Log.h"
 #include "written/pas_form_bs.h"
@@ -24,7 +20,8 @@
 
 namespace {
 
-const QString kWrittenPapers = QStringLiteral("select * from tbl_ExamInfo where Exam_Type='01'");
+// The written papers and attempts.
+const QString kWritten = QStringLiteral("01");
 
 void announce(const QString &text)
 {
@@ -62,17 +59,11 @@ void fixedClick(TMainForm &main)
         openPracticeLog(Tform_Log::Role::PracticeLog);
         return;
     }
-    OpenQuery(fmPaperChoice->qry_Paper, kWrittenPapers);
-    // Without a written paper there is nothing to choose: refused as the random
-    // draw refuses, and nothing is created.
-    if (fmPaperChoice->qry_Paper->isEmpty())
-        platform::raise(QStringLiteral("试题库中没有可以抽取的试卷！"));
-    if (fmPaperChoice->exec() != 1)
+    const std::optional<LauncherPaper> paper = ChoosePaper(kWritten);
+    if (!paper)
         return;
-    const QString code = fmPaperChoice->qry_Paper->field(0).asString();
-    const QString name = fmPaperChoice->qry_Paper->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试练习！"));
-    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    announce(QStringLiteral("您将使用“") + paper->name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(paper->code, paper->name, QStringLiteral("01"));
     ShowSheet();
     // Like the other draws: a second paper cannot be started under a running one.
     main.hide();
@@ -87,20 +78,15 @@ void randomClick(TMainForm &main)
         // from there, shown over the main window until it closes.
         if (!Form_bs->RestorePaper())
             return;
-        OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
-                  {gExamCode});
-        Form_bs->lbl_Title->setText(QChar(13)
-                                    + DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString());
+        Form_bs->lbl_Title->setText(QChar(13) + PaperName(gExamCode, kWritten).value_or(QString()));
         Form_bs->LoadPaper();
         Form_bs->ResumeAnswering();
         ShowSheetModal();
         return;
     }
-    DrawPaperByClock(QStringLiteral("01"));
-    const QString code = DM_Exam->qryRead->field(0).asString();
-    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试练习！"));
-    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    const LauncherPaper paper = DrawPaper(kWritten);
+    announce(QStringLiteral("您将使用“") + paper.name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(paper.code, paper.name, QStringLiteral("01"));
     ShowSheet();
     main.hide();
 }
@@ -112,24 +98,20 @@ void repeatClick(TMainForm &main)
         openPracticeLog(Tform_Log::Role::WrongReview);
         return;
     }
-    OpenFirstRecord(DM_Exam->qryRead,
-                    QStringLiteral("select * from tbl_ExamMain Where Exam_Type='01' order by Exam_ID Desc"));
-    if (DM_Exam->qryRead->isEmpty()) {
+    // The latest written attempt, practice or exam, handed in or not.
+    const std::optional<QString> code = LatestAttemptPaper(kWritten);
+    if (!code) {
         announce(QStringLiteral("您以前没有进行过笔试练习或考试，无法抽取上次的试题！"));
         return;
     }
-    // The latest written attempt, practice or exam, handed in or not.
-    const QString code = DM_Exam->qryRead->field(1).asString();
-    OpenQuery(DM_Exam->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID=? and Exam_Type='01'"),
-              {code});
     // A paper taken out of the bank since has no questions to start on.
-    if (DM_Exam->qryRead->isEmpty()) {
+    const std::optional<QString> name = PaperName(*code, kWritten);
+    if (!name) {
         announce(QStringLiteral("上次使用过的试卷已不在试题库中，无法抽取上次的试题！"));
         return;
     }
-    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将继续使用上次使用过的“") + name + QStringLiteral("”进行笔试练习！"));
-    StartWrittenAttempt(code, name, QStringLiteral("01"));
+    announce(QStringLiteral("您将继续使用上次使用过的“") + *name + QStringLiteral("”进行笔试练习！"));
+    StartWrittenAttempt(*code, *name, QStringLiteral("01"));
     ShowSheet();
     main.hide();
 }
@@ -137,11 +119,9 @@ void repeatClick(TMainForm &main)
 // The exam module's start image: an exam on a paper by the clock.
 void startClick(TMainForm &main)
 {
-    DrawPaperByClock(QStringLiteral("01"));
-    const QString code = DM_Exam->qryRead->field(0).asString();
-    const QString name = DM_Exam->qryRead->fieldByName(QStringLiteral("Exam_Name")).asString();
-    announce(QStringLiteral("您将使用“") + name + QStringLiteral("”进行笔试模拟考试！"));
-    StartWrittenAttempt(code, name, QStringLiteral("02"));
+    const LauncherPaper paper = DrawPaper(kWritten);
+    announce(QStringLiteral("您将使用“") + paper.name + QStringLiteral("”进行笔试模拟考试！"));
+    StartWrittenAttempt(paper.code, paper.name, QStringLiteral("02"));
     ShowSheet();
     main.hide();
 }
