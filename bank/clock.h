@@ -1,14 +1,13 @@
 // The one clock of both programs. The start and the hand-in of an attempt, the
 // paper draw and the title bar's countdown read the local date and time here,
-// once per action, so that tests can set it; DateTimeText is the stored form.
+// once per action, so that tests can set it (gClock, bank/test_hooks.h);
+// DateTimeText is the stored form.
 #pragma once
+
+#include "bank/test_hooks.h"
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
-
-// Returns the current local date and time; tests replace it to set the clock.
-inline std::function<QDateTime()> gClock = [] { return QDateTime::currentDateTime(); };
 
 inline QDateTime Now() { return gClock(); }
 

@@ -2,11 +2,11 @@
 // end the program after a question, "取消" to hide the notice.
 #include "operation/pas_form_black2.h"
 
+#include "bank/test_hooks.h"
 #include "platform/core/messages.h"
 #include "platform/window/form_geometry.h"
 #include "shell/form_parts.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -68,11 +68,6 @@ private:
 };
 
 } // namespace
-
-// Every running event loop, the modal runs of the welcome and login pages
-// included, returns; the main loop's return lets the program block free the forms
-// and the data module, which closes the connection.
-std::function<void()> gHaltProgram = [] { QCoreApplication::exit(0); };
 
 TForm_black2::TForm_black2(QWidget *parent)
     : TNoticeForm(parent, QStringLiteral("Form_black2"), QStringLiteral("icon_question.bmp"))

@@ -5,8 +5,6 @@
 
 #include "operation/login_pages.h"
 
-#include <functional>
-
 class TForm_black2 : public TNoticeForm {
     Q_OBJECT
 public:
@@ -28,7 +26,3 @@ private:
 };
 
 extern TForm_black2 *Form_black2;
-
-// Ends the program in an orderly way: every event loop returns and the program
-// block frees the forms and the data module. Tests replace it to stay alive.
-extern std::function<void()> gHaltProgram;

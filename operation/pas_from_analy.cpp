@@ -131,22 +131,24 @@ void Tform_analy::DrawAnalysis()
     // A hidden window's size change reaches its controls only when laid out.
     layout()->activate();
 
-    // 1.
+    // The commentaries of the question type, bound to the hidden view.
     OpenQuery(query, AnalySQL, AnalyValues);
     dbrv_Analy->setDataField(QStringLiteral("Rec_Analy"));
 
-    // 2., 3. The documents are formatted to the box's width at this moment.
+    // The picture as wide as the box allows; the documents are formatted to
+    // that width, at the box's width at this moment.
     const int width = ScBox_Analy->width() - 30;
     img_Temp->resize(width - 20, img_Temp->height());
     dbrv_Analy->resize(img_Temp->width(), dbrv_Analy->height());
 
-    // 4. 12 points, bold; 6. then 10 points, not bold. The pen stays the canvas
-    // default (window text).
+    // The heading in 12 points, bold; the rest in 10 points, not bold. The pen
+    // stays the canvas default (window text).
     const QFont headingFont = songti(16, true);
     const QFont bodyFont = songti(13, false);
 
-    // 7. Every commentary is rendered first, so that the picture is made as
-    // tall as the whole drawing and as wide as the box: nothing is cut.
+    // Every commentary, under its points, is rendered first, so that the
+    // picture is made as tall as the whole drawing and as wide as the box:
+    // nothing is cut.
     struct Part {
         QString points;
         QPicture picture;
@@ -175,7 +177,7 @@ void Tform_analy::DrawAnalysis()
         QPainter canvas(&bitmap);
         canvas.setPen(Qt::black);
         canvas.setFont(headingFont);
-        // 5.
+        // The question type's heading, then each commentary under its points.
         canvas.drawText(5, 5 + QFontMetrics(headingFont).ascent(), Heading(gQuestionType));
         canvas.setFont(bodyFont);
         const int ascent = QFontMetrics(bodyFont).ascent();
@@ -185,7 +187,7 @@ void Tform_analy::DrawAnalysis()
         }
     }
 
-    // 8.
+    // The picture shows the whole drawing.
     img_analy->setPixmap(bitmap);
     img_analy->setGeometry(0, 0, width, y);
     ScBox_Analy->updateRange();

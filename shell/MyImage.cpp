@@ -3,19 +3,12 @@
 #include "shell/MyImage.h"
 
 #include "bank/pub_head.h"
+#include "bank/test_hooks.h"
 #include "platform/core/error.h"
 
 #include <QCursor>
 #include <QEnterEvent>
 #include <QToolTip>
-
-namespace {
-std::function<void(const QString &)> &loadObserver()
-{
-    static std::function<void(const QString &)> observer;
-    return observer;
-}
-} // namespace
 
 TMyImage::TMyImage(QWidget *parent) : platform::Image(parent) {}
 
@@ -33,11 +26,6 @@ void TMyImage::leaveEvent(QEvent *event)
         OnMouseLeave(this);
 }
 
-void SetSkinLoadObserver(std::function<void(const QString &)> observer)
-{
-    loadObserver() = std::move(observer);
-}
-
 QString SkinFile(const TMyImage *button, const QString &suffix)
 {
     const int index = button->ImgIndex;
@@ -47,8 +35,8 @@ QString SkinFile(const TMyImage *button, const QString &suffix)
 
 void SkinLoad(TMyImage *button, const QString &windowsPath)
 {
-    if (loadObserver())
-        loadObserver()(windowsPath);
+    if (gSkinLoadObserver)
+        gSkinLoadObserver(windowsPath);
     button->loadFromFile(windowsPath);
 }
 

@@ -59,7 +59,3 @@ void SkinHintEnter(TMyImage *button);
 void SkinHintLeave(TMyImage *button);
 // The button follows the hint variant on its own.
 void FollowHintSkin(TMyImage *button);
-
-// Test hook: told of every skin file a button loads (also of failed loads,
-// before the error is raised). Null removes it.
-void SetSkinLoadObserver(std::function<void(const QString &windowsPath)> observer);

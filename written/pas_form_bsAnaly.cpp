@@ -4,6 +4,7 @@
 #include "written/pas_form_bsAnaly.h"
 
 #include "bank/pub_head.h"
+#include "bank/test_hooks.h"
 #include "platform/controls/scroll_box.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
@@ -21,25 +22,10 @@
 
 TForm_bsAnaly *Form_bsAnaly = nullptr;
 
-namespace {
-
-std::function<void(const QString &, const QRect &, const QPoint &)> &textObserver()
-{
-    static std::function<void(const QString &, const QRect &, const QPoint &)> observer;
-    return observer;
-}
-
-} // namespace
-
-void SetAnalyTextObserver(std::function<void(const QString &, const QRect &, const QPoint &)> observer)
-{
-    textObserver() = std::move(observer);
-}
-
 void NotifyAnalyText(const QString &text, const QRect &rect, const QPoint &at)
 {
-    if (textObserver())
-        textObserver()(text, rect, at);
+    if (gAnalyTextObserver)
+        gAnalyTextObserver(text, rect, at);
 }
 
 TForm_bsAnaly::TForm_bsAnaly(QWidget *parent)

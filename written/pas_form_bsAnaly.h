@@ -8,8 +8,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 class QRect;
@@ -55,8 +53,6 @@ private:
 
 extern TForm_bsAnaly *Form_bsAnaly;
 
-// Test hook: told of every text line drawn on the commentary picture, with the
-// rectangle it is clipped to and the point it is drawn at. Null removes it.
-void SetAnalyTextObserver(std::function<void(const QString &text, const QRect &rect, const QPoint &at)> observer);
-// For the drawing code: reports one drawn line to the observer, if any.
+// For the drawing code: reports one drawn line to the observer of the tests
+// (gAnalyTextObserver, bank/test_hooks.h), if any.
 void NotifyAnalyText(const QString &text, const QRect &rect, const QPoint &at);

@@ -5,6 +5,7 @@
 // drag) and the hover of its buttons.
 #include "bank/DM.h"
 #include "bank/pub_head.h"
+#include "bank/test_hooks.h"
 #include "operation/Pas_Form_Video.h"
 #include "operation/opexam_forms.h"
 #include "operation/pas_form_exam.h"
@@ -99,7 +100,7 @@ void tst_form_video::initTestCase()
     m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
     QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
-    SetSkinLoadObserver([this](const QString &path) { m_loads << path; });
+    gSkinLoadObserver = [this](const QString &path) { m_loads << path; };
 }
 
 void tst_form_video::init()
@@ -118,7 +119,7 @@ void tst_form_video::cleanup()
 
 void tst_form_video::cleanupTestCase()
 {
-    SetSkinLoadObserver(nullptr);
+    gSkinLoadObserver = nullptr;
     OpexamForms().free();
     m_folder.reset();
 }

@@ -4,6 +4,7 @@
 #include "bank/DM.h"
 #include "bank/clock.h"
 #include "bank/pub_head.h"
+#include "bank/test_hooks.h"
 #include "operation/opexam_forms.h"
 #include "operation/pas_form_begin.h"
 #include "operation/pas_form_black.h"
@@ -117,9 +118,9 @@ class SkinLoads {
 public:
     SkinLoads()
     {
-        SetSkinLoadObserver([this](const QString &file) { files << file; });
+        gSkinLoadObserver = [this](const QString &file) { files << file; };
     }
-    ~SkinLoads() { SetSkinLoadObserver({}); }
+    ~SkinLoads() { gSkinLoadObserver = {}; }
     QStringList files;
 };
 

@@ -2,6 +2,7 @@
 // which file each enter, leave, select and unselect loads, the hover state in
 // Tag, and a missing bitmap.
 #include "bank/pub_head.h"
+#include "bank/test_hooks.h"
 #include "platform/core/guard.h"
 #include "shell/MyImage.h"
 #include "shell_fixture.h"
@@ -67,12 +68,12 @@ void tst_MyImage::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_loads.clear();
     m_senders.clear();
-    SetSkinLoadObserver([this](const QString &path) { m_loads << path; });
+    gSkinLoadObserver = [this](const QString &path) { m_loads << path; };
 }
 
 void tst_MyImage::cleanup()
 {
-    SetSkinLoadObserver(nullptr);
+    gSkinLoadObserver = nullptr;
     m_window.reset();
     m_folder.reset();
 }

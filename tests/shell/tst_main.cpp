@@ -2,6 +2,7 @@
 // action area, exit, drag strip, current folder, and the music with and without
 // a sound device. Every test runs with each program's profile of the window.
 #include "bank/pub_head.h"
+#include "bank/test_hooks.h"
 #include "operation/opexam_profile.h"
 #include "platform/core/paths.h"
 #include "platform/doc/fonts.h"
@@ -151,7 +152,7 @@ void tst_main::init()
     gMusicOn = false;
     m_launches.clear();
     m_loads.clear();
-    SetSkinLoadObserver([this](const QString &path) { m_loads << path; });
+    gSkinLoadObserver = [this](const QString &path) { m_loads << path; };
 }
 
 // The test's launchers record each click: which one, on which window, in which
@@ -186,7 +187,7 @@ void tst_main::createWindow(MainLaunchers launchers)
 
 void tst_main::cleanup()
 {
-    SetSkinLoadObserver(nullptr);
+    gSkinLoadObserver = nullptr;
     delete MainForm;
     MainForm = nullptr;
     platform::MediaPlayer::setWaveOutDeviceCountOverride(std::nullopt);

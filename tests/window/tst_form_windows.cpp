@@ -6,6 +6,7 @@
 // case makes its program's data module and forms afresh.
 #include "bank/DM.h"
 #include "bank/pub_head.h"
+#include "bank/test_hooks.h"
 #include "platform/core/guard.h"
 #include "platform/doc/fonts.h"
 #include "platform/media/media_player.h"
@@ -281,7 +282,7 @@ void tst_form_windows::skinHover()
     const int tag = image->tag();
     m_messages->clear();
     QStringList loads;
-    SetSkinLoadObserver([&loads](const QString &path) { loads << path; });
+    gSkinLoadObserver = [&loads](const QString &path) { loads << path; };
     QStringList tags;
     for (int i = 0; i < 2; ++i) {
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), image->mapToGlobal(QPointF(1, 1)));
@@ -291,7 +292,7 @@ void tst_form_windows::skinHover()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(image, &leave);
     tags << QString::number(image->tag());
-    SetSkinLoadObserver(nullptr);
+    gSkinLoadObserver = nullptr;
 
     const QString hover = gPicturePath + stem + QStringLiteral("-2.bmp");
     const QString normal = gPicturePath + stem + QStringLiteral("-1.bmp");

@@ -3,6 +3,7 @@
 // button and the wheel, over a copy of the delivered bank with small papers added.
 #include "bank/DM.h"
 #include "bank/pub_head.h"
+#include "bank/test_hooks.h"
 #include "platform/controls/scroll_box.h"
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
@@ -148,14 +149,14 @@ void tst_form_bsAnaly::initTestCase()
     platform::installFontSubstitutes();
     m_folder = testing_support::dataModuleInTempFolder(PenexamForms());
     QVERIFY(m_folder);
-    SetAnalyTextObserver([this](const QString &text, const QRect &rect, const QPoint &at) {
+    gAnalyTextObserver = [this](const QString &text, const QRect &rect, const QPoint &at) {
         m_drawn.append({text, rect, at});
-    });
+    };
 }
 
 void tst_form_bsAnaly::cleanupTestCase()
 {
-    SetAnalyTextObserver(nullptr);
+    gAnalyTextObserver = nullptr;
     PenexamForms().free();
     m_folder.reset();
     m_messages.reset();
