@@ -1,17 +1,13 @@
 // The document view: reads its column lazily (when its layout is first needed
-// after the dataset moved), converts it into one QTextDocument and lays that out
-// at the view's current width.
+// after the dataset moved), has it read into one QTextDocument
+// (document_reader.h) and lays that out at the view's current width.
 
 #include "platform/doc/dbrichview.h"
 
 #include "platform/core/error.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
-#include "platform/doc/fonts.h"
-#include "platform/doc/layout_limits.h"
-#include "platform/doc/page_pictures.h"
-#include "platform/doc/picture_cache.h"
-#include "platform/doc/rtfreader.h"
+#include "platform/doc/document_reader.h"
 #include "platform/doc/rvstyle.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -21,73 +17,11 @@
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QUrl>
 #include <QtMath>
-
-#include <algorithm>
 
 namespace platform {
 
 namespace {
-
-// A document that never reaches outside itself for resources: a stored
-// document must not make the program read local files or the network. Only
-// inline "data:" pictures are shown, within the reader's picture limits and
-// the document's picture budget; every other picture is the see-through pixel.
-class ContainedDocument : public QTextDocument {
-public:
-    using QTextDocument::QTextDocument;
-
-protected:
-    QVariant loadResource(int type, const QUrl &name) override
-    {
-        if (type != QTextDocument::ImageResource)
-            return {};
-        // Kept with the document, which asks again at every layout and paint:
-        // each picture is decoded, and counted, once.
-        const QVariant picture = pictureResource(inlinePicture(name));
-        addResource(type, name, picture);
-        return picture;
-    }
-
-private:
-    QImage inlinePicture(const QUrl &name)
-    {
-        if (name.scheme() != QLatin1String("data"))
-            return {};
-        const QByteArray url = name.toEncoded();
-        const int comma = url.indexOf(',');
-        if (comma < 0 || !url.left(comma).endsWith(";base64"))
-            return {};
-        const QByteArray bytes = QByteArray::fromBase64(url.mid(comma + 1));
-        if (m_pictures.admit(pictureCost(bytes)) != PictureBudget::Admitted)
-            return {};
-        return keptPicture(bytes);
-    }
-
-    // Each loaded document is one of its own: its pictures, one budget.
-    PictureBudget m_pictures{RtfLimits().pictures()};
-};
-
-bool isNativeDocument(const QString &text)
-{
-    // Only a document that opens with a tag counts as rich text: C++ code such
-    // as "if (a<b && c>d)" would otherwise pass for HTML and lose its text.
-    for (const QChar c : text) {
-        if (c.isSpace())
-            continue;
-        return c == QLatin1Char('<') && Qt::mightBeRichText(text);
-    }
-    return false;
-}
-
-template <class Text> bool isRtf(const Text &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n' || text[i] == '\t'))
-        ++i;
-    return text.sliced(i).startsWith(QLatin1String("{\\rtf"));
-}
 
 // The look of a view without a style component: the designed one.
 const QFont &designedFont()
@@ -103,7 +37,7 @@ QFont DBRichView::defaultFont() const
     return m_style ? m_style->defaultFont() : designedFont();
 }
 
-DBRichView::DBRichView(QWidget *parent) : QWidget(parent), m_doc(std::make_unique<ContainedDocument>())
+DBRichView::DBRichView(QWidget *parent) : QWidget(parent), m_doc(std::make_unique<QTextDocument>())
 {
     setAttribute(Qt::WA_DontShowOnScreen);
     hide();
@@ -159,13 +93,8 @@ QString DBRichView::columnContent() const
                                 QString::number(MaxDocumentBytes >> 20)),
                        ds->connection() ? ds->connection()->databaseFile() : QString());
     const QVariant value = field.value();
-    if (value.typeId() == QMetaType::QByteArray) {
-        // A blob column keeps RTF in its own code page; other bytes are text.
-        const QByteArray bytes = value.toByteArray();
-        if (isRtf(QByteArrayView(bytes)))
-            return QString::fromLatin1(bytes); // byte-for-byte; the reader takes it back
-        return QString::fromUtf8(bytes);
-    }
+    if (value.typeId() == QMetaType::QByteArray)
+        return documentText(value.toByteArray());
     return value.toString();
 }
 
@@ -180,37 +109,8 @@ void DBRichView::loadContent(const QString &content)
 {
     // Each load reads into a fresh document, which takes the view's place
     // only once it is read: a document the layout would never finish is
-    // refused like one too large to read, before anything changes. The check
-    // looks at the very document the view will lay out, so the HTML is read
-    // once. RTF needs no such check: its reader makes no tables and bounds
-    // every size it takes.
-    auto doc = std::make_unique<ContainedDocument>();
-    doc->setDocumentMargin(LeftMargin);
-    doc->setDefaultFont(defaultFont());
-    if (isNativeDocument(content)) {
-        QString refusal = htmlRefusal(content);
-        if (refusal.isEmpty()) {
-            doc->setHtml(content);
-            refusal = documentRefusal(*doc);
-        }
-        if (!refusal.isEmpty())
-            platform::raise(QStringLiteral("题库中的文档无法显示：") + refusal);
-    } else if (isRtf(QStringView(content))) {
-        // RTF is 7-bit by design; a column that came as text may still carry
-        // raw UTF-8 for its non-ASCII characters, which the reader accepts.
-        const bool latin1 = std::all_of(content.begin(), content.end(), [](QChar c) { return c.unicode() < 256; });
-        RtfReader reader;
-        reader.setPictureDecoder(&keptPicture);
-        reader.read(latin1 ? content.toLatin1() : content.toUtf8(), doc.get());
-    } else if (!content.isEmpty()) {
-        doc->setPlainText(content);
-    }
-    if (!content.isEmpty()) {
-        songFaces(doc.get());
-        doc->setDocumentMargin(LeftMargin);
-    }
-
-    m_doc = std::move(doc);
+    // refused like one too large to read, before anything changes.
+    m_doc = readDocument(content, defaultFont(), LeftMargin);
     m_content = content;
     m_peeked.reset();
     m_loadPending = false;

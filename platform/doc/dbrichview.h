@@ -1,6 +1,8 @@
 // The hidden, data-aware document view: shows the document held in one column
 // of a dataset's current record, laid out at the view's width with 5-pixel
 // margins. It is never shown; renderRichView paints its layout into a picture.
+// The view only lays out and paints: the column's text is read into a document
+// by readDocument (document_reader.h), which knows the formats.
 #pragma once
 
 #include "platform/db/dataset.h"
@@ -44,7 +46,8 @@ public:
     QFont defaultFont() const;
 
     // Loads a column's content: our native rich text (HTML), else RTF, else
-    // plain text. Empty content gives an empty document.
+    // plain text. Empty content gives an empty document. A document whose
+    // layout would not finish raises and leaves the view's document as it was.
     void loadContent(const QString &content);
 
     // The laid-out document; valid until the next load.

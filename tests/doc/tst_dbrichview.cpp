@@ -1,6 +1,6 @@
 // The document view bound to the question bank, its styles, and the picture
-// routine: format detection, bold Song runs, re-reading on every move, layout
-// at the view's width, and the recorded picture's size, offset and strips.
+// routine: re-reading on every move, layout at the view's width, and the
+// recorded picture's size, offset and strips; documents the view refuses.
 
 #include "platform/core/guard.h"
 #include "platform/core/image.h"
@@ -141,16 +141,12 @@ private slots:
     void init();
     void cleanup();
 
-    void formatDetection_data();
-    void formatDetection();
     void rereadsOnEveryChange();
     void missingColumnGivesEmptyDocument();
     void htmlReachesNoFiles();
     void layoutFollowsWidth();
     void styles_data();
     void styles();
-    void boldSongRunsOfDocuments_data();
-    void boldSongRunsOfDocuments();
 
     void renderSizeAndResult();
     void renderStripsBackgroundAndOffset();
@@ -203,50 +199,13 @@ void tst_dbrichview::cleanup()
     m_bank.reset();
 }
 
-void tst_dbrichview::formatDetection_data()
-{
-    QTest::addColumn<QString>("content");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("firstWordBold");
-
-    QTextDocument rich;
-    rich.setHtml(QStringLiteral("<b>粗体</b> text"));
-    QTest::newRow("html tag") << htmlDoc << "以下叙述中正确的是" << false;
-    QTest::newRow("html as Qt writes it") << rich.toHtml() << "粗体 text" << true;
-    QTest::newRow("rtf") << "{\\rtf1 {\\b bold} rest}" << "bold rest" << true;
-    QTest::newRow("rtf after white space") << "\r\n {\\rtf1\\b x}" << "x" << true;
-    QTest::newRow("rtf that mentions html") << "{\\rtf1 <b>not bold</b>}" << "<b>not bold</b>" << false;
-    QTest::newRow("plain text") << "int a = 1;\nint b = 2;" << "int a = 1;\nint b = 2;" << false;
-    QTest::newRow("plain C++ with a tag-like comparison") << "if (a<b && c>d) x = 1;" << "if (a<b && c>d) x = 1;" << false;
-    QTest::newRow("plain include of <map>") << "#include <map>\nusing namespace std;" << "#include <map>\nusing namespace std;" << false;
-    QTest::newRow("plain text starting like rtf without the word") << "{\\rt" << "{\\rt" << false;
-    QTest::newRow("empty") << "" << "" << false;
-}
-
-void tst_dbrichview::formatDetection()
-{
-    QFETCH(QString, content);
-    QFETCH(QString, text);
-    QFETCH(bool, firstWordBold);
-    m_view->setDataSource(nullptr);
-    m_view->loadContent(content);
-    QTextDocument *doc = m_view->document();
-    QCOMPARE(doc->toPlainText(), text);
-    if (!text.isEmpty()) {
-        QTextCursor at(doc);
-        at.setPosition(1);
-        QCOMPARE(at.charFormat().fontWeight() >= QFont::Bold, firstWordBold);
-    }
-    // Plain text shows as written, in text style 0's face and size.
-    QCOMPARE(doc->defaultFont().family(), QStringLiteral("宋体"));
-    QCOMPARE(doc->defaultFont().pointSize(), 9);
-    QCOMPARE(doc->documentMargin(), 5.0);
-}
-
 void tst_dbrichview::rereadsOnEveryChange()
 {
     auto text = [this] { return m_view->document()->toPlainText(); };
     QCOMPARE(text(), QStringLiteral("以下叙述中正确的是"));
+    // Read in the style's text style 0, with the view's margins.
+    QCOMPARE(m_view->document()->defaultFont(), m_style.defaultFont());
+    QCOMPARE(m_view->document()->documentMargin(), 5.0);
     m_bank->choice.next();
     QVERIFY(text().startsWith(QStringLiteral("中文 picture:")));
     m_bank->choice.setRecNo(3);
@@ -386,62 +345,6 @@ void tst_dbrichview::styles()
     QCOMPARE(f.font().italic(), italic);
     QCOMPARE(f.font().underline(), underline);
     QCOMPARE(f.foreground().color().name(), colour);
-}
-
-void tst_dbrichview::boldSongRunsOfDocuments_data()
-{
-    QTest::addColumn<QString>("content");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("drawnBy");
-    // Fonts 0 宋体, 1 黑体, 2 新宋体; the texts 选项 (plain), 正确 (bold), 答案 (bold).
-    const QString rtf = QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
-        "{\\f1\\fnil\\fcharset134 \\'ba\\'da\\'cc\\'e5;}{\\f2\\fnil\\fcharset134 \\'d0\\'c2\\'cb\\'ce\\'cc\\'e5;}}"
-        "\\f0\\fs24 \\'d1\\'a1\\'cf\\'ee \\b \\'d5\\'fd\\'c8\\'b7\\b0 \\par"
-        "\\f%1\\b \\'b4\\'f0\\'b0\\'b8\\b0\\par}");
-    QTest::newRow("RTF, plain 宋体") << rtf.arg(0) << "选项" << "AR PL UMing CN Light";
-    QTest::newRow("RTF, bold 宋体") << rtf.arg(0) << "正确" << "Noto Serif CJK SC Bold";
-    QTest::newRow("RTF, bold 新宋体") << rtf.arg(2) << "答案" << "Noto Serif CJK SC Bold";
-    QTest::newRow("RTF, bold 黑体 stays") << rtf.arg(1) << "答案" << "WenQuanYi Micro Hei Regular";
-    // The view's own default face is 宋体.
-    QTest::newRow("HTML, <b> in the default face") << "<p>选项<b>正确</b></p>" << "正确" << "Noto Serif CJK SC Bold";
-    QTest::newRow("HTML, plain in the default face") << "<p>选项<b>正确</b></p>" << "选项" << "AR PL UMing CN Light";
-    QTest::newRow("HTML, bold SimSun span")
-        << "<p><span style=\"font-family:SimSun; font-weight:bold\">答案</span></p>" << "答案" << "Noto Serif CJK SC Bold";
-    QTest::newRow("HTML, not bold in a bold paragraph")
-        << "<p style=\"font-weight:bold\">正确<span style=\"font-weight:normal\">选项</span></p>" << "选项"
-        << "AR PL UMing CN Light";
-    QTest::newRow("HTML, bold 宋体 in a table cell")
-        << "<table><tr><td style=\"font-family:'宋体'\"><b>答案</b></td></tr></table>" << "答案"
-        << "Noto Serif CJK SC Bold";
-    QTest::newRow("HTML, bold 黑体 stays") << "<p><b style=\"font-family:黑体\">正确</b></p>" << "正确"
-                                         << "WenQuanYi Micro Hei Regular";
-}
-
-// Bold Song runs of a stored document are drawn by a bold Song face, as the
-// forms' own bold Song texts are; everything else keeps its face.
-void tst_dbrichview::boldSongRunsOfDocuments()
-{
-    QFETCH(QString, content);
-    QFETCH(QString, text);
-    QFETCH(QString, drawnBy);
-    m_view->loadContent(content);
-    QTextDocument *doc = m_view->document();
-    QVERIFY(m_view->documentHeight() > 0);
-    const QTextCursor found = doc->find(text);
-    QVERIFY2(!found.isNull(), qPrintable(doc->toPlainText()));
-    QStringList faces;
-    for (auto it = found.block().begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.position() > found.selectionStart() || fragment.position() + fragment.length() <= found.selectionStart())
-            continue;
-        for (const QGlyphRun &run : fragment.glyphRuns()) {
-            const QRawFont raw = run.rawFont();
-            faces << raw.familyName() + QLatin1Char(' ') + raw.styleName();
-        }
-    }
-    QCOMPARE(faces.size(), 1);
-    QCOMPARE(faces.first().toLower(), drawnBy.toLower());
 }
 
 void tst_dbrichview::renderSizeAndResult()
