@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test of Oravik on Debian 12.
-#   scripts/oravik.sh run [penexam|opexam]   build, then start a program on the delivered bank
-#   scripts/oravik.sh test                   build, then run the whole test suite
+#   scripts/oravik.sh run [penexam|opexam]   build the program and what it needs, then start it on the delivered bank
+#   scripts/oravik.sh test                   build everything, then run the whole test suite
 # Optional, each installing its own tools first:
 #   scripts/oravik.sh bench [flags...]       build, then run the speed benchmarks (Google Benchmark flags)
 #   scripts/oravik.sh fuzz NAME [flags...]   build a reader's fuzzer (fuzz_NAME) with clang, then run it (libFuzzer flags)
@@ -56,9 +56,12 @@ install_packages() {
   fi
 }
 
-build_all() {
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$build" -j"$jobs"
+# Configures (adding the flags in $configure), then builds the targets named,
+# or everything.
+configure=()
+build() {
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
+  cmake --build "$build" -j"$jobs" ${1:+--target "$@"}
 }
 
 # Runs a program with a display: the desktop's, or a virtual one when there is none.
@@ -79,13 +82,16 @@ case "$cmd" in
       exit 2
     fi
     install_packages
-    build_all
+    # The program and what its folder needs at run time (bank, skin, music,
+    # help, and for opexam the movies, help file and help control), no test.
+    build "$program"
     cd "$build/bin"
     with_display "./$program"
     ;;
   test)
     install_packages
-    build_all
+    configure=(-DBUILD_TESTING=ON)
+    build
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$jobs}" --timeout 600
     ;;
