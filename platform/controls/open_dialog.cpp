@@ -1,3 +1,5 @@
+// The open-file dialog: Qt's own, its file list's sizes and dates written again
+// in the application's locale.
 #include "platform/controls/open_dialog.h"
 
 #include <QDateTime>

@@ -12,9 +12,7 @@ class ShadowLabel : public QLabel {
 public:
     explicit ShadowLabel(const QString &text = QString(), QWidget *parent = nullptr);
 
-    QColor shadowColor() const { return m_shadowColor; }
     void setShadowColor(const QColor &color);
-    int shadowSize() const { return m_shadowSize; }
     void setShadowSize(int pixels);
 
     QSize sizeHint() const override;

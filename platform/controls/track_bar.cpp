@@ -8,6 +8,12 @@
 
 namespace platform {
 
+namespace {
+
+const QColor kThumbColor(0xA6, 0xCA, 0xF0); // the toolkit's sky blue
+
+} // namespace
+
 TrackBar::TrackBar(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground, true);
@@ -38,12 +44,6 @@ void TrackBar::setPosition(int value)
     emit positionChanged(m_pos);
 }
 
-void TrackBar::setThumbColor(const QColor &color)
-{
-    m_thumbColor = color;
-    update();
-}
-
 QRect TrackBar::thumbRect() const
 {
     const int span = m_max - m_min;
@@ -66,8 +66,8 @@ void TrackBar::paintEvent(QPaintEvent *)
     const int mid = height() / 2;
     p.fillRect(QRect(trackLeft(), mid - 2, trackWidth(), 4), QColor(60, 70, 90));
     p.fillRect(QRect(trackLeft(), mid - 2, thumbRect().center().x() - trackLeft(), 4), QColor(120, 170, 230));
-    p.setPen(m_thumbColor.darker(140));
-    p.setBrush(m_thumbColor);
+    p.setPen(kThumbColor.darker(140));
+    p.setBrush(kThumbColor);
     p.drawRoundedRect(QRectF(thumbRect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 

@@ -25,9 +25,6 @@ public:
     int position() const { return m_pos; }
     void setPosition(int value); // clamped to the range
 
-    QColor thumbColor() const { return m_thumbColor; }
-    void setThumbColor(const QColor &color);
-
     // The thumb's rectangle and the position a point of the track stands for.
     QRect thumbRect() const;
     int positionAt(int x) const;
@@ -50,7 +47,6 @@ private:
     int m_min = 0;
     int m_max = 10;
     int m_pos = 0;
-    QColor m_thumbColor = QColor(0xA6, 0xCA, 0xF0); // the toolkit's sky blue
     bool m_dragging = false;
     int m_grab = 0; // pointer x minus thumb centre at the press
 };

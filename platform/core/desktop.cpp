@@ -1,3 +1,5 @@
+// The window system chosen before the application object, and Qt's Chinese
+// texts installed as it starts.
 #include "platform/core/desktop.h"
 
 #include <QCoreApplication>

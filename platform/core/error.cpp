@@ -1,3 +1,5 @@
+// The platform layer's error and the texts it carries: a sentence, a file's
+// name in the programs' own form, the system's words on a line of their own.
 #include "platform/core/error.h"
 
 #include "platform/core/paths.h"

@@ -26,7 +26,6 @@ public:
     // Lets the lock go and removes its file.
     void unlock();
 
-    bool isLocked() const { return m_fd >= 0; }
     QString errorString() const { return m_error; }
 
 private:

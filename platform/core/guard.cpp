@@ -1,3 +1,5 @@
+// The event guard: an exception that leaves a handler is shown in the standard
+// error box and ends only that event.
 #include "platform/core/guard.h"
 
 #include "platform/core/desktop.h"

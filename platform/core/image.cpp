@@ -1,3 +1,5 @@
+// The image control: skin bitmaps read once while their file is unchanged,
+// pictures and bitmaps painted at the top-left corner, and its mouse events.
 #include "platform/core/image.h"
 
 #include "platform/core/error.h"

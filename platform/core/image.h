@@ -45,7 +45,6 @@ public:
     // when the image holds no bitmap yet. Call update() after drawing.
     QPixmap &canvas();
 
-    bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
     bool transparent() const { return m_transparent; }
     void setTransparent(bool on);

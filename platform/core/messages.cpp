@@ -1,3 +1,5 @@
+// The message service: the modal message box the programs show, and the
+// service tests put in its place.
 #include "platform/core/messages.h"
 
 #include <QApplication>

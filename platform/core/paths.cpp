@@ -1,3 +1,5 @@
+// Windows paths mapped to native ones and back, drive C, the program's folder,
+// and where links lead.
 #include "platform/core/paths.h"
 
 #include <QCoreApplication>

@@ -116,7 +116,6 @@ public:
     // The most records the next open() reads, for look-ups that want only the
     // first rows; 0, the default, reads them all. The statement runs as it is;
     // reading stops.
-    int maxRecords() const { return m_maxRecords; }
     void setMaxRecords(int count) { m_maxRecords = qMax(0, count); }
 
     // Whether edit() is possible on the open result.
@@ -200,7 +199,6 @@ public:
     QString tableName() const { return m_tableName; }
     void setTableName(const QString &name);
     QString filter() const { return m_filter; }
-    QVariantList filterValues() const { return m_filterValues; }
     // The filter's "?" placeholders take values, in order; re-opens an open table.
     void setFilter(const QString &filter, const QVariantList &values = {});
     bool filtered() const { return m_filtered; }

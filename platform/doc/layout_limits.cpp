@@ -1,3 +1,5 @@
+// The layout check: the HTML read into a document that is never laid out, and
+// its tables, frames, spacings and pictures looked at against the limits.
 #include "platform/doc/layout_limits.h"
 
 #include <QTextBlock>

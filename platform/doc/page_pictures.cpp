@@ -1,3 +1,5 @@
+// Pictures answered to pages and documents: the see-through pixel, the cost of
+// a picture read from its header, and the budget the pictures spend.
 #include "platform/doc/page_pictures.h"
 
 #include <QBuffer>

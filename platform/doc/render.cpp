@@ -21,7 +21,7 @@ int renderRichView(DBRichView *view, Image *image)
     const QByteArray key = view->renderingKey();
     std::optional<RenderedDocument> kept = keptRendering(key);
 
-    // 1-3. Painting draws relative to the scroll position: start at the
+    // Painting draws relative to the scroll position: start at the
     // document's top-left corner, with nothing marked.
     view->setHScrollPos(0);
     view->setVScrollPos(0);
@@ -29,26 +29,26 @@ int renderRichView(DBRichView *view, Image *image)
     view->invalidate();
 
     if (!kept) {
-        // 4. The view's own layout, margins included.
+        // The view's own layout, margins included.
         const int w = view->documentWidth();
         const int h = view->documentHeight();
 
-        // 5. The picture, sized exactly; the strips right and below stay unpainted.
+        // The picture, sized exactly; the strips right and below stay unpainted.
         QPicture picture;
         const QRect bounds(0, 0, w + 10, h + 10);
         picture.setBoundingRect(bounds);
         {
-            // 6. The window colour behind the document only.
+            // The window colour behind the document only.
             QPainter canvas(&picture);
             if (!canvas.isActive())
                 platform::raise(QStringLiteral("无法绘制题目的图片：内存不足。"));
             canvas.fillRect(QRect(0, 0, w, h), QGuiApplication::palette().color(QPalette::Base));
-            // 7. The document 3 pixels higher than laid out, unclipped, text
+            // The document 3 pixels higher than laid out, unclipped, text
             // without background.
             canvas.translate(0, -3);
             canvas.setBrush(Qt::NoBrush);
             view->paintDocument(&canvas);
-            // 8. Ending the painter ends the recording.
+            // Ending the painter ends the recording.
         }
         // Recording recomputes the bounds from what was drawn; keep the exact size.
         picture.setBoundingRect(bounds);
@@ -57,11 +57,11 @@ int renderRichView(DBRichView *view, Image *image)
     }
     const int r = kept->picture.boundingRect().height();
 
-    // 9. The image keeps its own copy and takes the picture's height.
+    // The image keeps its own copy and takes the picture's height.
     image->resize(image->width(), r);
     image->setPicture(kept->picture);
 
-    // 10.
+    // The picture's height: the next picture of a stack goes below it.
     return r;
 }
 

@@ -41,7 +41,6 @@ public:
 
     const QList<RVTextStyle> &textStyles() const { return m_text; }
     const QList<RVParaStyle> &paraStyles() const { return m_para; }
-    bool useSound() const { return false; }
 
     // The Qt font and character format of a text style (0 when out of range).
     QFont font(int textStyle) const;

@@ -1,3 +1,5 @@
+// A help page read with a cap, and the answers its references get from the
+// page's own parts or folder.
 #include "platform/web/help_page.h"
 
 #include "platform/core/whole_file.h"

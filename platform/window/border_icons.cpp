@@ -1,3 +1,5 @@
+// Caption buttons: the window's hints set as the form names them, and the
+// window states the form has no button for undone.
 #include "platform/window/border_icons.h"
 
 #include <QEvent>

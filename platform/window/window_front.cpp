@@ -1,3 +1,4 @@
+// A window brought back from minimised and raised in front of the student.
 #include "platform/window/window_front.h"
 
 #include <QWidget>

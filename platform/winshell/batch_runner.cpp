@@ -1,7 +1,7 @@
 // The batch interpreter: the hidden batch files the programs write ("rd /s /q",
 // "md", "del") run on a background thread, one after the other, acting only
-// inside drive C and within fixed bounds; and the writing of such a file
-// without ever writing through a link.
+// inside drive C and within fixed bounds. (The file itself is written with
+// replaceFile, platform/core/whole_file.h, never through a link.)
 #include "platform/winshell/shell_parts.h"
 #include "platform/winshell/winshell.h"
 

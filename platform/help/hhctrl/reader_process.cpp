@@ -131,7 +131,6 @@ QString ReaderProcess::program()
 
 void ReaderProcess::setRequestTimeout(int milliseconds) { timeoutMs = milliseconds; }
 
-int ReaderProcess::requestTimeout() { return timeoutMs; }
 
 bool ReaderProcess::start(QString *reason)
 {

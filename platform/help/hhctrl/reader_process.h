@@ -52,7 +52,6 @@ public:
     static void setProgram(const QString &path);
     static QString program();
     static void setRequestTimeout(int milliseconds);
-    static int requestTimeout();
 
 private:
     bool start(QString *reason);

@@ -1,3 +1,5 @@
+// The shell fuzzers' scratch wine prefix, made once per process and removed
+// at its end; the code-page module compiled in.
 #include "platform/winshell/fuzz/scratch_prefix.h"
 
 #include "platform/core/code_pages.h"
