@@ -1,7 +1,7 @@
-// The data module: its components, the exact connection string, a start without
-// the bank (one error box, a usable module, every later use trying again), and
-// the filtered question tables; each program's module holds what its profile
-// asks for.
+// The data module: its components, the bank it opens (the program folder's,
+// shared with the other program), a start without the bank (one error box, a
+// usable module, every later use trying again), and the filtered question
+// tables; each program's module holds what its profile asks for.
 #include "bank/DM.h"
 #include "bank/pub_Function.h"
 #include "bank/pub_head.h"
@@ -30,9 +30,10 @@ class tst_DM : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void startWithoutBankShowsOneErrorAndRetries();
-    void connectionStringExactText();
+    void opensTheProgramFoldersBankSharedWithTheOtherProgram();
     void bankPathOfProgramFolder_data();
     void bankPathOfProgramFolder();
     void components_data();
@@ -40,6 +41,9 @@ private slots:
     void questionTablesFilteredInQuestionOrder();
     void newRowsLeaveUnwrittenColumnsNull();
     void destructionClearsTheInstance();
+
+private:
+    std::unique_ptr<ScriptedMessages> m_boxes; // the module finds no bank beside the test program
 };
 
 void tst_DM::initTestCase()
@@ -48,15 +52,26 @@ void tst_DM::initTestCase()
         QSKIP("a question bank lies beside the test program");
 }
 
+// Each case makes its own module, from a program that has set nothing yet.
+void tst_DM::init()
+{
+    QVERIFY(!DM_Exam);
+    gAppPath.clear();
+    gPicturePath.clear();
+    platform::setApplicationTitle(QString());
+    m_boxes = std::make_unique<ScriptedMessages>();
+}
+
 void tst_DM::cleanup()
 {
     delete DM_Exam;
     QVERIFY(!DM_Exam);
+    m_boxes.reset();
 }
 
 void tst_DM::startWithoutBankShowsOneErrorAndRetries()
 {
-    ScriptedMessages boxes;
+    ScriptedMessages &boxes = *m_boxes;
     TDM_Exam *dm = new TDM_Exam(PenexamProfile().dataModule);
     QCOMPARE(DM_Exam, dm); // the module stays, ready for later uses
     QCOMPARE(boxes.shown().size(), 1);
@@ -91,26 +106,38 @@ void tst_DM::startWithoutBankShowsOneErrorAndRetries()
     QVERIFY(dm->qryRead->active());
 }
 
-void tst_DM::connectionStringExactText()
+// The module opens the bank in the folder its creation found for the program,
+// and shares it: while it has the bank open, the other program reads and
+// writes it too, each seeing the other's attempts. No login is asked for.
+void tst_DM::opensTheProgramFoldersBankSharedWithTheOtherProgram()
 {
-    ScriptedMessages boxes;
-    new TDM_Exam(PenexamProfile().dataModule);
-    const QString expected =
-        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" + QCoreApplication::applicationDirPath()
-        + "\\Question.mdb;Mode=Share Deny None;Extended Properties=\"\";Persist Security Info=False;"
-          "Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";Jet OLEDB:Database Password=\"\";"
-          "Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;Jet OLEDB:Global Partial Bulk Ops=2;"
-          "Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:New Database Password=\"\";"
-          "Jet OLEDB:Create System Database=False;Jet OLEDB:Encrypt Database=False;"
-          "Jet OLEDB:Don't Copy Locale on Compact=False;Jet OLEDB:Compact Without Replica Repair=False;"
-          "Jet OLEDB:SFP=False";
-    QCOMPARE(DM_Exam->conn->connectionString(), expected);
-    QCOMPARE(DM_Exam->conn->connectionString().split(QLatin1Char(';')).size(), 19);
-    QCOMPARE(DM_Exam->conn->property(QStringLiteral("Mode")), QStringLiteral("Share Deny None"));
-    QVERIFY(!DM_Exam->conn->loginPrompt());
-    // Creation filled the globals first.
-    QCOMPARE(gAppPath, QCoreApplication::applicationDirPath());
-    QCOMPARE(gPicturePath, gAppPath + QStringLiteral("\\Picture\\"));
+    TDM_Exam *dm = new TDM_Exam(PenexamProfile().dataModule);
+    QCOMPARE(gAppPath, QCoreApplication::applicationDirPath()); // no bank there: one box
+
+    TempProgramFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(folder.exec(QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('DM1','这一份','02')")));
+    folder.apply();
+    m_boxes->clear();
+    OpenQuery(dm->qryRead, QStringLiteral("select Exam_Name from tbl_ExamInfo where Exam_ID='DM1'"));
+    QCOMPARE(dm->qryRead->field(0).asString(), QStringLiteral("这一份"));
+    QVERIFY(dm->conn->connected());
+
+    // The other program, with the module's bank open all the while.
+    Connection other;
+    other.setConnectionString(BankConnectionString(gAppPath));
+    Query otherQuery;
+    otherQuery.setConnection(&other);
+    otherQuery.setSql(QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('DM1','02','01')"));
+    otherQuery.execSql();
+    ExecQuery(dm->qryExec, QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('DM1','01','01')"));
+    OpenQuery(dm->qryRead, QStringLiteral("select group_concat(Exam_Type) from (select Exam_Type from tbl_ExamMain "
+                                          "where Exam_Code='DM1' order by Exam_ID)"));
+    QCOMPARE(dm->qryRead->field(0).asString(), QStringLiteral("02,01"));
+    otherQuery.setSql(QStringLiteral("select count(*) from tbl_ExamMain where Exam_Code='DM1'"));
+    otherQuery.open();
+    QCOMPARE(otherQuery.field(0).asInteger(), 2);
+    QVERIFY(m_boxes->shown().isEmpty());
 }
 
 void tst_DM::bankPathOfProgramFolder_data()
@@ -145,7 +172,6 @@ void tst_DM::components()
 {
     QFETCH(DataModuleProfile, profile);
     QFETCH(bool, blankRowsQuery);
-    ScriptedMessages boxes;
     TDM_Exam *dm = new TDM_Exam(profile);
     for (Query *q : {dm->qryRead, dm->qryExec})
         QCOMPARE(q->connection(), dm->conn);
@@ -183,7 +209,6 @@ void tst_DM::components()
 
 void tst_DM::questionTablesFilteredInQuestionOrder()
 {
-    ScriptedMessages boxes;
     TDM_Exam *dm = new TDM_Exam(PenexamProfile().dataModule);
     TempProgramFolder folder(QStringLiteral("/nonexistent/none.mdb"));
     QVERIFY(!folder.isValid()); // a given file that is missing makes no folder
@@ -215,7 +240,6 @@ void tst_DM::questionTablesFilteredInQuestionOrder()
 
 void tst_DM::newRowsLeaveUnwrittenColumnsNull()
 {
-    ScriptedMessages boxes;
     TDM_Exam *dm = new TDM_Exam(PenexamProfile().dataModule);
     TempProgramFolder bank;
     QVERIFY(bank.isValid());
@@ -264,7 +288,6 @@ void tst_DM::newRowsLeaveUnwrittenColumnsNull()
 
 void tst_DM::destructionClearsTheInstance()
 {
-    ScriptedMessages boxes;
     TDM_Exam *first = new TDM_Exam(PenexamProfile().dataModule);
     QCOMPARE(DM_Exam, first);
     delete first;

@@ -1,35 +1,90 @@
-// The shared globals as a program starts, the score bands and the title and
-// paths that InitGlobals fills. The constants' values are checked where they
+// The shared globals as a fresh program sees them, the score bands and the
+// title and paths that InitGlobals fills. The constants' values are checked where they
 // are shown or used: the candidate's number and name by the login and title
 // bar tests, the captions by the sheet's, the skin stems by the image
 // button's, the separators by the commentary's.
+#include "bank/DM.h"
 #include "bank/pub_head.h"
 #include "platform/core/guard.h"
 #include "platform/core/messages.h"
 #include "platform/core/paths.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// A fresh program, the test program started again with this argument: it
+// makes its data module, gives it a bank that holds papers and attempts, and
+// writes how many of the bank's rows its current attempt, paper code and drawn
+// paper name, as "attempts papers drawn".
+const char *const kFreshProgram = "fresh-program";
+
+int freshProgram(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    testing_support::ScriptedMessages boxes; // the module finds no bank beside the program
+    new TDM_Exam({});
+    testing_support::TempProgramFolder folder;
+    if (!folder.isValid())
+        return 1;
+    folder.apply();
+    if (!folder.exec(QStringLiteral(
+            "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('P1','甲','01'),('P2','乙','02');"
+            "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('P1','01','01'),('P2','02','01');")))
+        return 1;
+    using testing_support::dbValue;
+    const int attempts = dbValue(QStringLiteral("select count(*) from tbl_ExamMain where Exam_ID=?"), {gExamID}).toInt();
+    const int papers = dbValue(QStringLiteral("select count(*) from tbl_ExamInfo where Exam_ID=?"), {gExamCode}).toInt();
+    // A draw numbers the papers from 1.
+    const int drawn =
+        dbValue(QStringLiteral("select ? between 1 and (select count(*) from tbl_ExamInfo)"), {gPaperNo}).toInt();
+    std::printf("%d %d %d\n", attempts, papers, drawn);
+    delete DM_Exam;
+    return 0;
+}
+
+} // namespace
 
 class tst_pub_head : public QObject {
     Q_OBJECT
 private slots:
-    void globalsStartEmpty();
+    void init();
+    void freshProgramHasNoCurrentAttempt();
     void scoreBands_data();
     void scoreBands();
     void initGlobals();
 };
 
-void tst_pub_head::globalsStartEmpty()
+// Each case starts from the globals of a program that has just started.
+void tst_pub_head::init()
 {
-    QVERIFY(gAppPath.isEmpty());
-    QVERIFY(gStudentPath.isEmpty());
-    QVERIFY(gPicturePath.isEmpty());
-    QVERIFY(gExamCode.isEmpty());
-    QCOMPARE(gPaperNo, 0);
-    QCOMPARE(gExamID, 0);
-    QCOMPARE(gLoginPaperCount, 0);
+    gAppPath.clear();
+    gStudentPath.clear();
+    gPicturePath.clear();
+    gExamCode.clear();
+    gPaperNo = 0;
+    gExamID = 0;
+    gLoginPaperCount = 0;
+    platform::setApplicationTitle(QString());
+}
+
+// Until a program starts, resumes or views an attempt, its current attempt is
+// none of the bank's: no attempt row, no paper and no drawn paper is named by
+// it, whatever the bank holds. A fresh process of its own shows it.
+void tst_pub_head::freshProgramHasNoCurrentAttempt()
+{
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFreshProgram)});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("0 0 0"));
 }
 
 void tst_pub_head::scoreBands_data()
@@ -87,6 +142,11 @@ void tst_pub_head::initGlobals()
     QCOMPARE(gExamID, 7);
 }
 
-ORAVIK_TEST_MAIN(tst_pub_head)
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kFreshProgram) == 0)
+        return freshProgram(argc, argv);
+    return testing_support::runTests<tst_pub_head>(argc, argv);
+}
 
 #include "tst_pub_head.moc"

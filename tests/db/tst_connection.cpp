@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "tests/support/environment.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/raised.h"
 #include "tests/support/scripted_messages.h"
@@ -86,6 +87,7 @@ const char *const endlessCount = "with recursive c(n) as (select 1 union all sel
 class tst_connection : public QObject {
     Q_OBJECT
 private slots:
+    void init();
     void properties_data();
     void properties();
     void missingFileFailsCreatesNothingAndRetries();
@@ -103,7 +105,20 @@ private slots:
     void bankRunningStatementsOfItsOwnIsRefused();
     void statementPastItsBudgetIsStopped_data();
     void statementPastItsBudgetIsStopped();
+
+private:
+    // Each case's own folder, and the bank file's place in it (the case makes
+    // the file when it needs one).
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
 };
+
+void tst_connection::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_file = m_dir->filePath(QStringLiteral("Question.mdb"));
+}
 
 void tst_connection::properties_data()
 {
@@ -135,8 +150,7 @@ void tst_connection::properties()
 
 void tst_connection::missingFileFailsCreatesNothingAndRetries()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    const QString file = m_file;
     Connection conn;
     conn.setConnectionString(connectionTo(file));
     Query q;
@@ -149,7 +163,7 @@ void tst_connection::missingFileFailsCreatesNothingAndRetries()
         QVERIFY(!conn.connected());
         QVERIFY(!q.active());
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
     QVERIFY(TempProgramFolder::createEmptyBank(file));
@@ -183,10 +197,9 @@ void tst_connection::notADatabase()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, cause);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    const QString file = m_file;
     if (QByteArray(QTest::currentDataTag()) == "folder") {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Question.mdb")));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Question.mdb")));
     } else {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -206,8 +219,7 @@ void tst_connection::notADatabase()
 
 void tst_connection::lockedFileFailsAtOpen()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    const QString file = m_file;
     QVERIFY(TempProgramFolder::createEmptyBank(file));
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -241,9 +253,8 @@ void tst_connection::windowsPathIsMapped()
 
 void tst_connection::newStringClosesTheConnection()
 {
-    QTemporaryDir dir;
-    const QString first = dir.filePath(QStringLiteral("a.mdb"));
-    const QString second = dir.filePath(QStringLiteral("b.mdb"));
+    const QString first = m_dir->filePath(QStringLiteral("a.mdb"));
+    const QString second = m_dir->filePath(QStringLiteral("b.mdb"));
     QVERIFY(TempProgramFolder::createEmptyBank(first));
     QVERIFY(TempProgramFolder::createEmptyBank(second));
     Connection conn;
@@ -257,8 +268,9 @@ void tst_connection::newStringClosesTheConnection()
 
 void tst_connection::writerWaitsForAnotherProgramsLock()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    // The file system tells when a connection waits for another one's lock.
+    testing_support::FaultyDisk disk;
+    const QString file = m_file;
     QVERIFY(TempProgramFolder::createEmptyBank(file));
     Connection conn;
     conn.setConnectionString(connectionTo(file));
@@ -279,7 +291,9 @@ void tst_connection::writerWaitsForAnotherProgramsLock()
     std::thread writer([&] {
         error = raised([&] { exec(conn, QStringLiteral("insert into tbl_ExamMain(Exam_Code,Exam_Type) values('P01','01')")); });
     });
-    QTest::qWait(300);
+    // The writer has met the other program's lock and waits for it: only then
+    // does the other program commit.
+    QTRY_VERIFY(disk.lockWaits() > 0);
     QCOMPARE(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
     writer.join();
     sqlite3_close_v2(other);
@@ -289,8 +303,7 @@ void tst_connection::writerWaitsForAnotherProgramsLock()
 
 void tst_connection::twoWritersBothLand()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    const QString file = m_file;
     QVERIFY(TempProgramFolder::createEmptyBank(file));
     constexpr int perWriter = 40;
     QStringList errors[2];
@@ -332,8 +345,7 @@ void tst_connection::transactionWritesAllOrNothing()
 {
     QFETCH(QString, how);
     QFETCH(QString, kept);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    const QString file = m_file;
     QVERIFY(TempProgramFolder::createEmptyBank(file));
     Connection conn;
     conn.setConnectionString(connectionTo(file));
@@ -371,8 +383,7 @@ void tst_connection::transactionWritesAllOrNothing()
 // insert made, and the rows it writes under that key are all its own.
 void tst_connection::twoWritersTakeTheirOwnKeys()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    const QString file = m_file;
     QVERIFY(TempProgramFolder::createEmptyBank(file));
     constexpr int perWriter = 30;
     QStringList errors[2];
@@ -457,8 +468,7 @@ void tst_connection::bankRunningStatementsOfItsOwnIsRefused()
     QFETCH(QString, craft);
     QFETCH(QString, use);
     QFETCH(QString, says);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    const QString file = m_file;
     QVERIFY(TempProgramFolder::createEmptyBank(file));
     QVERIFY(runOn(file, QStringLiteral("insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('01','一','01');")
                             + craft));
@@ -509,8 +519,7 @@ void tst_connection::statementPastItsBudgetIsStopped()
     QFETCH(QString, trigger);
     QFETCH(QString, statement);
     QFETCH(bool, stops);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Question.mdb"));
+    const QString file = m_file;
     QVERIFY(TempProgramFolder::createEmptyBank(file));
     Connection conn;
     conn.setConnectionString(connectionTo(file));

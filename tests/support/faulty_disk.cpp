@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -28,6 +29,9 @@ struct State {
     int holds = 0;
     qint64 longestHold = 0; // microseconds
 };
+
+// Written by whichever thread waits for a lock.
+std::atomic<int> waits{0};
 
 State state;
 
@@ -176,7 +180,12 @@ void (*xDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void)
 }
 void xDlClose(sqlite3_vfs *, void *handle) { state.real->xDlClose(state.real, handle); }
 int xRandomness(sqlite3_vfs *, int size, char *out) { return state.real->xRandomness(state.real, size, out); }
-int xSleep(sqlite3_vfs *, int microseconds) { return state.real->xSleep(state.real, microseconds); }
+// A connection's busy timeout pauses here between its tries for the lock.
+int xSleep(sqlite3_vfs *, int microseconds)
+{
+    ++waits;
+    return state.real->xSleep(state.real, microseconds);
+}
 int xCurrentTime(sqlite3_vfs *, double *out) { return state.real->xCurrentTime(state.real, out); }
 int xGetLastError(sqlite3_vfs *, int size, char *out) { return state.real->xGetLastError(state.real, size, out); }
 int xCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
@@ -190,6 +199,7 @@ FaultyDisk::FaultyDisk()
 {
     sqlite3_initialize();
     state = State();
+    waits = 0;
     state.real = sqlite3_vfs_find(nullptr);
     state.watched = std::this_thread::get_id();
     sqlite3_vfs &vfs = state.vfs;
@@ -245,5 +255,7 @@ void FaultyDisk::resetWriteLocks()
 int FaultyDisk::writeLockHolds() const { return state.holds; }
 
 qint64 FaultyDisk::longestWriteLockHold() const { return state.longestHold; }
+
+int FaultyDisk::lockWaits() const { return waits; }
 
 } // namespace testing_support

@@ -3,7 +3,8 @@
 // told, fails the Nth write (a write, a sync or a truncation of any database or
 // journal file) once or from then on, as a failing disk or as a full one. It
 // also times the write lock of the bank files: how long the thread that made
-// it held a bank's write lock, from taking it to letting it go.
+// it held a bank's write lock, from taking it to letting it go; and it counts
+// the pauses of a connection that waits for another one's lock.
 // While it lives it is the default file system of every connection opened.
 #pragma once
 
@@ -41,6 +42,11 @@ public:
     void resetWriteLocks();
     int writeLockHolds() const;
     qint64 longestWriteLockHold() const;
+
+    // How many times a connection of any thread paused in its wait for another
+    // connection's lock (its busy timeout's sleeps) since the disk was made:
+    // once it is above zero, a writer is known to be waiting.
+    int lockWaits() const;
 };
 
 } // namespace testing_support
