@@ -149,16 +149,6 @@ void tst_desktop::initTestCase()
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
     m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
-    QVERIFY(OpexamForms().create({"MainForm"}));
-    m_folder->apply();
-    QVERIFY(OpexamForms().create({"fmPaperChoice", "Form_exam", "form_Video", "form_analy", "Form_title"}));
-    // A delivered operation paper: its commentary rows and its first video.
-    gExamCode = testing_support::dbValue(
-                    QStringLiteral("select Exam_ID from tbl_ExamInfo where Exam_Type='02' order by Exam_ID"))
-                    .toString();
-    QVERIFY(!gExamCode.isEmpty());
-    gPaperNo = 1;
-    gQuestionType = 1;
 }
 
 void tst_desktop::cleanupTestCase()
@@ -168,20 +158,33 @@ void tst_desktop::cleanupTestCase()
     m_messages.reset();
 }
 
+// Each case starts from a program that has just started: a bank of its own
+// and the forms made anew, the current paper a delivered operation paper with
+// its commentary rows and its first video.
 void tst_desktop::init()
 {
+    QVERIFY(testing_support::renewProgramFolder(m_folder));
+    gCurrentModule = 0;
+    QVERIFY(testing_support::remakeForms(OpexamForms(), {"MainForm"}));
+    m_folder->apply();
+    QVERIFY(testing_support::remakeForms(OpexamForms(),
+                                         {"fmPaperChoice", "Form_exam", "form_Video", "form_analy", "Form_title"}));
+    gExamCode = testing_support::dbValue(
+                    QStringLiteral("select Exam_ID from tbl_ExamInfo where Exam_Type='02' order by Exam_ID"))
+                    .toString();
+    QVERIFY(!gExamCode.isEmpty());
+    gPaperNo = 1;
+    gQuestionType = 1;
     m_messages->clear();
 }
 
+// The windows a case opened go before the next case makes its own.
 void tst_desktop::cleanup()
 {
     for (QWidget *window : {static_cast<QWidget *>(form_analy), static_cast<QWidget *>(form_Video)}) {
         if (window->isVisible())
             window->close();
     }
-    for (QWidget *window : QList<QWidget *>{Form_title, Form_exam, fmPaperChoice, MainForm})
-        window->hide();
-    Form_exam->setWindowState(Qt::WindowNoState);
 }
 
 void tst_desktop::windowOverTheExamWindowStaysInFront_data()

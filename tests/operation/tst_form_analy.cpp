@@ -61,7 +61,6 @@ class tst_form_analy : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void cleanupTestCase();
 
     void windowLooksAsDesigned();
@@ -82,6 +81,7 @@ private:
 
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<TempProgramFolder> m_folder;
+    QString m_questions; // the bank's rows of every case
 };
 
 void tst_form_analy::initTestCase()
@@ -90,9 +90,7 @@ void tst_form_analy::initTestCase()
     platform::installFontSubstitutes();
     m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
-    QString error;
-    QVERIFY2(m_folder->exec(
-                 "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('A1','analy paper','02');"
+    m_questions = "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('A1','analy paper','02');"
                  "insert into tbl_Operation values('A1',1,'题一',30,'评析一');"
                  "insert into tbl_Operation values('A1',2,'题二甲',20,'评析二甲');"
                  "insert into tbl_Operation values('A1',2,'题二乙',25,'评析二乙\n第二行');"
@@ -100,24 +98,20 @@ void tst_form_analy::initTestCase()
                  "insert into tbl_Operation values('S2',1,'分',7,'评析');"
                  "insert into tbl_Operation values('T1',1,'长',40,'"
                      + numberedLines(QStringLiteral("评析第%1行"), 260) + "');"
-                     "insert into tbl_Operation values('W1',1,'宽',10,'" + QString(60, QChar(0x5BBD)) + "');",
-                 &error),
-             qPrintable(error));
+                     "insert into tbl_Operation values('W1',1,'宽',10,'" + QString(60, QChar(0x5BBD)) + "');";
     // A sizeable frame of 4 pixels with a 30-pixel caption, as on the desktop the
     // window was designed for.
     platform::setFrameOverride(QMargins(4, 30, 4, 4));
-    QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
 }
 
+// Each case gets a bank of its own with the test's questions, and the forms
+// made anew.
 void tst_form_analy::init()
 {
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(m_folder, m_questions, &error), qPrintable(error));
+    QVERIFY(testing_support::remakeForms(OpexamForms(), {"Form_exam", "form_Video", "form_analy", "Form_title"}));
     m_messages->clear();
-}
-
-void tst_form_analy::cleanup()
-{
-    form_analy->hide();
-    Form_exam->setEnabled(true);
 }
 
 void tst_form_analy::cleanupTestCase()

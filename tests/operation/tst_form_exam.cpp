@@ -21,6 +21,7 @@
 #include "platform/doc/fonts.h"
 #include "platform/help/htmlhelp.h"
 #include "platform/movie/flash_player.h"
+#include "platform/window/form_geometry.h"
 #include "platform/winshell/winshell.h"
 #include "tests/support/crafted_zip.h"
 #include "tests/support/environment.h"
@@ -179,6 +180,7 @@ private:
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<TempProgramFolder> m_folder;
     std::unique_ptr<testing_support::WinePrefix> m_prefix;
+    QString m_papers; // the bank's rows of every case: the test papers and their questions
     TForm_exam *m_form = nullptr;
     QList<QUrl> m_opened;
     QList<QStringList> m_launched;
@@ -196,9 +198,7 @@ void tst_form_exam::initTestCase()
                                       {"src/prog.cpp", "int main() { return 0; }"},
                                       {"说明.txt", "read me"}});
     const QByteArray answers = makeZip({{"proj1.dsw", "solved"}, {"src/prog.cpp", "int main() { return 1; }"}});
-    QString error;
-    QVERIFY2(m_folder->exec(
-                 "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File,Exam_AnswerFile) values('T201','test paper','02',"
+    m_papers = "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File,Exam_AnswerFile) values('T201','test paper','02',"
                      + hex(start) + "," + hex(answers) + ");"
                      "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type,Exam_File,Exam_AnswerFile) values('T202','tall paper','02',"
                      + hex(makeZip({{"a.txt", "a"}})) + ",NULL);"
@@ -217,13 +217,7 @@ void tst_form_exam::initTestCase()
                      "insert into tbl_Operation values('T201',2,'简单应用甲。',20,'评析二甲');"
                      "insert into tbl_Operation values('T201',2,'简单应用乙。',NULL,'评析二乙');"
                      "insert into tbl_Operation values('T202',1,'"
-                     + numberedLines(QStringLiteral("第%1行"), 120) + "',40,'');",
-                 &error),
-             qPrintable(error));
-    gClock = [] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)); };
-
-    QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
-    m_form = Form_exam;
+                     + numberedLines(QStringLiteral("第%1行"), 120) + "',40,'');";
     platform::setUrlOpener([this](const QUrl &url) {
         m_opened << url;
         return true;
@@ -237,6 +231,12 @@ void tst_form_exam::initTestCase()
 
 void tst_form_exam::init()
 {
+    // A bank of the case's own with the test papers, and the forms made anew.
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(m_folder, m_papers, &error), qPrintable(error));
+    QVERIFY(testing_support::remakeForms(OpexamForms(), {"Form_exam", "form_Video", "form_analy", "Form_title"}));
+    m_form = Form_exam;
+    gClock = [] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)); };
     // A fresh drive C for each case.
     m_prefix.reset(); // the previous case's prefix gives WINEPREFIX back first
     m_prefix = std::make_unique<testing_support::WinePrefix>();
@@ -250,10 +250,7 @@ void tst_form_exam::init()
 
 void tst_form_exam::cleanup()
 {
-    m_form->setEnabled(true);
-    form_analy->hide();
-    form_Video->hide();
-    Form_title->hide();
+    gClock = [] { return QDateTime::currentDateTime(); };
 }
 
 void tst_form_exam::cleanupTestCase()
@@ -278,7 +275,9 @@ void tst_form_exam::setRegistry(const QByteArray &productDirLine, bool wow64)
 
 void tst_form_exam::windowLooksAsDesigned()
 {
-    QCOMPARE(m_form->size(), QSize(652, 490));
+    // Designed with its frame: the client area is what the frame the window
+    // manager puts around it (or was last seen putting around one) leaves.
+    QCOMPARE(m_form->size().grownBy(platform::formFrame(m_form)), QSize(652, 490));
     QCOMPARE(m_form->Label1->text(), QStringLiteral("考生文件夹"));
     QCOMPARE(m_form->lblStudentPath->toolTip(), QStringLiteral("双击可以打开考生文件夹！"));
     const struct {
@@ -402,6 +401,9 @@ void tst_form_exam::prepareFolderStopsWhenTheBatchFileCannotBeWritten()
 // trigger) does not give this attempt the other's key.
 void tst_form_exam::attemptKeyIsTheInsertsOwn()
 {
+    // The program has had the bank open since it started: the other program's
+    // insert (a trigger stands in for it) comes while it is open.
+    DM_Exam->conn->open();
     QVERIFY(m_folder->exec(QStringLiteral(
         "create trigger other_writer after insert on tbl_ExamMain when new.Exam_Code='T201' begin "
         "insert into tbl_ExamMain(Exam_Code,Exam_Type,Exam_Execise) values('OTHER','02','01'); end;")));

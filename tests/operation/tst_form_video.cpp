@@ -99,12 +99,16 @@ void tst_form_video::initTestCase()
     platform::installFontSubstitutes();
     m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
-    QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title"}));
     gSkinLoadObserver = [this](const QString &path) { m_loads << path; };
 }
 
+// Each case meets the player as a program that has just started: its forms
+// made anew, in window mode.
 void tst_form_video::init()
 {
+    QVERIFY(testing_support::renewProgramFolder(m_folder));
+    gVideoFullScreen = 0;
+    QVERIFY(testing_support::remakeForms(OpexamForms(), {"Form_exam", "form_Video", "form_analy", "Form_title"}));
     m_messages->clear();
     m_loads.clear();
 }

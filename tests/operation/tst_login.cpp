@@ -43,6 +43,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
 #include <cmath>
@@ -140,23 +141,31 @@ void hover(TMyImage *button, bool enter)
     }
 }
 
-// Counts the times a widget is shown.
+// Counts the times a widget is shown, and notes what a label of it read then.
 class ShowRecorder : public QObject {
 public:
-    explicit ShowRecorder(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    explicit ShowRecorder(QWidget *widget, QLabel *label = nullptr) : m_widget(widget), m_label(label)
+    {
+        widget->installEventFilter(this);
+    }
     ~ShowRecorder() override { m_widget->removeEventFilter(this); }
     int shows = 0;
+    QString shownText;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             ++shows;
+            if (m_label)
+                shownText = m_label->text();
+        }
         return false;
     }
 
 private:
     QWidget *m_widget;
+    QLabel *m_label;
 };
 
 } // namespace
@@ -170,7 +179,7 @@ private slots:
     void init();
     void cleanup();
 
-    void textsSetAtCreation();
+    void pagesShowTheCandidateTheirTexts();
     void titleShadowFollowsTheText();
     void emptyNumberNoticeAndWaitingNoteLook();
     void unknownOrEmptyNumber_data();
@@ -202,7 +211,7 @@ private:
     void typeNumber(const QString &text);
     void confirmNumber();
 
-    testing_support::WinePrefix m_prefix;
+    std::unique_ptr<testing_support::WinePrefix> m_prefix;
     std::unique_ptr<ScriptedMessages> m_messages;
     std::unique_ptr<TempProgramFolder> m_folder;
     int m_halts = 0;
@@ -210,47 +219,54 @@ private:
 
 void tst_login::initTestCase()
 {
-    // Drive C of this run: a fresh, empty one.
-    QVERIFY(m_prefix.isValid());
     m_messages = std::make_unique<ScriptedMessages>();
     platform::installFontSubstitutes();
     platform::MediaPlayer::setWaveOutDeviceCountOverride(0);
-
     m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
-    // Four operation papers of the test's own, without archives, in this order;
-    // the delivered ones stay in the bank under another type for the start.
-    QString error;
-    QVERIFY2(m_folder->exec(QStringLiteral(
-                                "update tbl_ExamInfo set Exam_Type='92' where Exam_Type='02';"
-                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L1','登录试卷1','02');"
-                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L2','登录试卷2','02');"
-                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L3','登录试卷3','02');"
-                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L4','登录试卷4','02');"),
-                            &error),
-             qPrintable(error));
-
-    // The program block's order for the forms this walk meets.
-    QVERIFY(OpexamForms().create({"MainForm"}));
-    // The main window sets the paths from the program's folder again.
-    m_folder->apply();
-    QVERIFY(OpexamForms().create({"Form_exam", "Form_title", "Form_init", "Form_login", "Form_black",
-                                  "Form_black2", "Form_begin", "Form_dialog", "form_Welcome"}));
     gHaltProgram = [this] { ++m_halts; };
 }
 
 void tst_login::cleanupTestCase()
 {
+    gHaltProgram = [] { QCoreApplication::exit(0); };
     OpexamForms().free();
     m_folder.reset();
     m_messages.reset();
+    m_prefix.reset();
 }
 
+// Each case walks in from a program that has just started, on the login page:
+// a fresh drive C, a bank of its own and the forms made anew.
 void tst_login::init()
 {
+    m_prefix.reset(); // the previous case's prefix gives WINEPREFIX back first
+    m_prefix = std::make_unique<testing_support::WinePrefix>();
+    QVERIFY(m_prefix->isValid());
+    // Four operation papers of the test's own, without archives, in this order;
+    // the delivered ones stay in the bank under another type for the start.
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(
+                 m_folder,
+                 QStringLiteral("update tbl_ExamInfo set Exam_Type='92' where Exam_Type='02';"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L1','登录试卷1','02');"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L2','登录试卷2','02');"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L3','登录试卷3','02');"
+                                "insert into tbl_ExamInfo(Exam_ID,Exam_Name,Exam_Type) values('L4','登录试卷4','02');"),
+                 &error),
+             qPrintable(error));
+    // The program block's order for the forms this walk meets.
+    QVERIFY(testing_support::remakeForms(OpexamForms(), {"MainForm"}));
+    // The main window sets the paths from the program's folder again.
+    m_folder->apply();
+    QVERIFY(testing_support::remakeForms(OpexamForms(), {"Form_exam", "Form_title", "Form_init", "Form_login",
+                                                         "Form_black", "Form_black2", "Form_begin", "Form_dialog",
+                                                         "form_Welcome"}));
+    gPaperNo = 0;
+    gLoginPaperCount = 0;
+    gExamCode.clear();
     m_messages->clear();
     m_halts = 0;
-    Form_login->ResetLogin();
     Form_login->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form_login));
 }
@@ -258,11 +274,6 @@ void tst_login::init()
 void tst_login::cleanup()
 {
     gClock = [] { return QDateTime::currentDateTime(); };
-    for (QWidget *form : std::initializer_list<QWidget *>{Form_login, Form_black, Form_black2, Form_begin, Form_init,
-                                                           form_Welcome, Form_title, Form_exam})
-        form->hide();
-    Form_login->Label_name->hide();
-    Form_login->Label_card_number->hide();
 }
 
 void tst_login::typeNumber(const QString &text)
@@ -281,28 +292,77 @@ void tst_login::confirmNumber()
     QCOMPARE(Form_login->mimg_Test->hint(), QStringLiteral("dl抽取试题"));
 }
 
-void tst_login::textsSetAtCreation()
+// What the candidate reads on each page of the way in, as the page is shown:
+// the welcome page where it was designed, its two buttons in the pictures of
+// their hints; the login page's title and, under the pointer, the accepted
+// number on the number field, the page's test button out of sight; the two
+// notices and the confirmation in the application's caption, the notices with
+// the accepted number; the exam notice page with the candidate, the time and
+// its start button.
+void tst_login::pagesShowTheCandidateTheirTexts()
 {
-    QCOMPARE(Form_login->Edit_number->toolTip(), kNumber);
-    QCOMPARE(Form_login->RxLabel1->text(), QStringLiteral("第27次全国计算机等级考试 考生登录"));
-    QCOMPARE(Form_login->size(), QSize(639, 454));
-    QVERIFY(Form_login->Button_test->isHidden());
-    QCOMPARE(form_Welcome->MyImage1->hint(), QStringLiteral("dl开始登录"));
-    QCOMPARE(form_Welcome->mimg_Exit->hint(), QStringLiteral("dl退出系统"));
+    form_Welcome->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_Welcome));
     QCOMPARE(form_Welcome->pos(), QPoint(324, 176));
+    {
+        SkinLoads loads;
+        for (TMyImage *button : {form_Welcome->MyImage1, form_Welcome->mimg_Exit}) {
+            QVERIFY(button->isVisible());
+            hover(button, true);
+            hover(button, false);
+        }
+        QCOMPARE(loads.files, (QStringList{skin("dl开始登录-2.bmp"), skin("dl开始登录-1.bmp"), skin("dl退出系统-2.bmp"),
+                                           skin("dl退出系统-1.bmp")}));
+    }
+    form_Welcome->hide();
 
-    const QString hint = QStringLiteral("本模拟软件中考号为：") + kNumber;
-    QCOMPARE(Form_black->label_hint->text(), hint);
-    QCOMPARE(Form_black2->label_hint->text(), hint);
+    QCOMPARE(Form_login->size(), QSize(639, 454));
+    QVERIFY(Form_login->RxLabel1->isVisible());
+    QCOMPARE(Form_login->RxLabel1->text(), QStringLiteral("第27次全国计算机等级考试 考生登录"));
+    QVERIFY(!Form_login->Button_test->isVisible());
+    QLineEdit *number = Form_login->Edit_number;
+    const QPoint inside = number->rect().center();
+    QHelpEvent tip(QEvent::ToolTip, inside, number->mapToGlobal(inside));
+    QApplication::sendEvent(number, &tip);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), kNumber);
+    QToolTip::hideText();
+
+    const QString accepted = QStringLiteral("本模拟软件中考号为：") + kNumber;
+    typeNumber(QString());
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    QVERIFY(Form_black->isVisible());
+    QCOMPARE(Form_black->windowTitle(), QStringLiteral("Oravik"));
+    QVERIFY(Form_black->Label_number->isVisible());
     QCOMPARE(Form_black->Label_number->text(), QStringLiteral("考号不能为空，请重新输入考号"));
-    for (QWidget *form : std::initializer_list<QWidget *>{Form_black, Form_black2, Form_dialog})
-        QCOMPARE(form->windowTitle(), QStringLiteral("Oravik"));
-    QCOMPARE(Form_init->StaticText1->text(), QStringLiteral("程序正在初始化......"));
+    QVERIFY(Form_black->label_hint->isVisible());
+    QCOMPARE(Form_black->label_hint->text(), accepted);
+    typeNumber(QStringLiteral("12"));
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    QVERIFY(Form_black2->isVisible());
+    QCOMPARE(Form_black2->windowTitle(), QStringLiteral("Oravik"));
+    QVERIFY(Form_black2->label_hint->isVisible());
+    QCOMPARE(Form_black2->label_hint->text(), accepted);
+
+    typeNumber(kNumber);
+    QString caption;
+    whenModal(Form_dialog, [&caption] {
+        caption = Form_dialog->windowTitle();
+        QTest::mouseClick(Form_dialog->Button_no, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form_login->mimg_Test, Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral("Oravik"));
 
     Form_begin->show();
-    QCOMPARE(Form_begin->Label4->text(), kNumber);
-    QCOMPARE(Form_begin->Label6->text(), kName);
-    QCOMPARE(Form_begin->Label25->text(), QStringLiteral("90分0秒"));
+    QVERIFY(QTest::qWaitForWindowExposed(Form_begin));
+    const QList<QPair<QLabel *, QString>> lines{{Form_begin->Label4, kNumber},
+                                                {Form_begin->Label6, kName},
+                                                {Form_begin->Label25, QStringLiteral("90分0秒")}};
+    for (const auto &[label, text] : lines) {
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), text);
+    }
+    QVERIFY(Form_begin->SpeedButton1->isVisible());
     QCOMPARE(Form_begin->SpeedButton1->text(), QStringLiteral("开始考试并计时"));
 }
 
@@ -931,12 +991,13 @@ void tst_login::examNoticeStartsTheAttempt()
     gExamCode = QStringLiteral("SJ1");
     gPaperNo = 2;
     const int attempts = attemptCount(kOperation);
-    ShowRecorder note(Form_init);
+    ShowRecorder note(Form_init, Form_init->StaticText1);
     Form_begin->show();
     QTest::mouseClick(Form_begin->SpeedButton1, Qt::LeftButton);
 
     QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
     QCOMPARE(note.shows, 1); // on screen during the start, hidden by the title bar
+    QCOMPARE(note.shownText, QStringLiteral("程序正在初始化......"));
     QVERIFY(Form_begin->isHidden());
     QVERIFY(Form_init->isHidden());
     QVERIFY(Form_exam->isVisible());

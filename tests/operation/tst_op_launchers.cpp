@@ -27,6 +27,7 @@
 #include "tests/support/bank_rows.h"
 #include "tests/support/environment.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/program_forms.h"
 #include "tests/support/scripted_messages.h"
 #include "tests/support/test_main.h"
 
@@ -181,10 +182,6 @@ void tst_op_launchers::initTestCase()
         }
     }
     QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->texts().join('\n')));
-    // The main window's creation set the paths from the program's folder.
-    m_folder->apply();
-    QString error;
-    QVERIFY2(m_folder->exec(papersFixture(), &error), qPrintable(error));
 
     const QList<QWidget *> hidden = {fmPaperChoice, Form_exam, form_Video, form_analy, Form_title, Form_init,
                                      Form_login, Form_black, Form_black2, Form_begin, Form_dialog,
@@ -204,8 +201,19 @@ void tst_op_launchers::cleanupTestCase()
     m_messages.reset();
 }
 
+// Each case starts from a program that has just started: a bank of its own
+// with the test's papers, the forms made anew in the program's order, the main
+// window shown in its practice module.
 void tst_op_launchers::init()
 {
+    QString error;
+    QVERIFY2(testing_support::renewProgramFolder(m_folder, papersFixture(), &error), qPrintable(error));
+    gCurrentModule = 0;
+    QStringList forms = OpexamForms().names();
+    forms.removeOne(QStringLiteral("DM_Exam"));
+    QVERIFY(testing_support::remakeForms(OpexamForms(), forms));
+    // The main window's creation set the paths from the program's folder.
+    m_folder->apply();
     MainForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(MainForm));
     selectModule(MainForm->Mimg_Excise);

@@ -95,10 +95,6 @@ void tst_title::initTestCase()
     // The data module finds no bank beside the test program: one error box.
     m_folder = testing_support::dataModuleInTempFolder(OpexamForms());
     QVERIFY(m_folder);
-    QVERIFY(OpexamForms().create({"MainForm"}));
-    // The main window sets the paths from the program's folder again.
-    m_folder->apply();
-    QVERIFY(OpexamForms().create({"Form_exam", "form_Video", "form_analy", "Form_title", "Form_init"}));
 }
 
 void tst_title::cleanupTestCase()
@@ -108,16 +104,19 @@ void tst_title::cleanupTestCase()
     m_messages.reset();
 }
 
+// Each case starts from a program that has just started, with the main window
+// shown in its practice module: a bank of its own and the forms made anew.
 void tst_title::init()
 {
-    Form_title->hide();
-    Form_title->Timer_jishi->stop();
-    Form_title->Timer_jishi->setInterval(1000);
-    Form_exam->hide();
-    form_Video->hide();
-    form_analy->hide();
-    Form_init->hide();
-    selectModule(MainForm->Mimg_Excise);
+    QVERIFY(testing_support::renewProgramFolder(m_folder));
+    gCurrentModule = 0;
+    gCountdownMinute = 90;
+    gCountdownSecond = 0;
+    QVERIFY(testing_support::remakeForms(OpexamForms(), {"MainForm"}));
+    // The main window sets the paths from the program's folder again.
+    m_folder->apply();
+    QVERIFY(testing_support::remakeForms(OpexamForms(),
+                                         {"Form_exam", "form_Video", "form_analy", "Form_title", "Form_init"}));
     MainForm->show();
     m_messages->clear();
     m_messages->onShow({});
